@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the unit and
+# widget tests, the core tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+"$root/scripts/deps.sh"
+
+echo "== Build (RelWithDebInfo)"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j "$jobs"
+
+echo "== Build (core, AddressSanitizer + UndefinedBehaviorSanitizer, fuzz targets)"
+cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_COMPILER=clang++ -DVISTREL_CORE_ONLY=ON -DVISTREL_SANITIZE=ON -DVISTREL_FUZZ=ON >/dev/null
+cmake --build "$root/build-sanitize" -j "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+echo "== Tests"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" || status=1
+echo "== Core tests under sanitizers, and fuzz runs"
+ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" || status=1
+exit $status

@@ -1,0 +1,1 @@
+# Progress window, About box, help viewer, main window.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+namespace vistrel {
+
+/// Icon of a modal message box.
+enum class MessageIcon { None, Error, Warning, Information, Question };
+
+/**
+ * The one way the program shows a modal message box.
+ *
+ * The editor installs a QMessageBox implementation, the command line one that
+ * prints to stderr, and tests a recorder that answers from a queue. Until
+ * something is installed, messages go to stderr and questions are answered No.
+ */
+class Messages {
+public:
+    virtual ~Messages();
+
+    /// Shows @p text with @p icon and a single OK button.
+    virtual void show(MessageIcon icon, const QString &text) = 0;
+    /// Asks @p text with @p icon and the buttons Yes and No; true for Yes.
+    virtual bool ask(MessageIcon icon, const QString &text) = 0;
+
+    /// Makes @p messages the current implementation (not owned; null restores the default).
+    static void install(Messages *messages);
+    /// The current implementation.
+    static Messages &current();
+
+    /// Error box with OK.
+    static void error(const QString &text) { current().show(MessageIcon::Error, text); }
+    /// Warning box with OK.
+    static void warning(const QString &text) { current().show(MessageIcon::Warning, text); }
+    /// Information box with OK.
+    static void information(const QString &text) { current().show(MessageIcon::Information, text); }
+    /// Box without icon, with OK.
+    static void plain(const QString &text) { current().show(MessageIcon::None, text); }
+    /// Confirmation (question icon), Yes and No; true for Yes.
+    static bool question(const QString &text) { return current().ask(MessageIcon::Question, text); }
+};
+
+/// Prints every message to stderr; questions are answered No.
+class ConsoleMessages : public Messages {
+public:
+    void show(MessageIcon icon, const QString &text) override;
+    bool ask(MessageIcon icon, const QString &text) override;
+};
+
+} // namespace vistrel

@@ -1,0 +1,4 @@
+target_sources(vistrel_common_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/QtMessages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QtFileDialogs.cpp
+)

@@ -1,0 +1,1 @@
+# Crop marks and the Add Picture dialog.

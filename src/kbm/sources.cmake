@@ -1,0 +1,4 @@
+target_sources(vistrel_kbm PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/raster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imagelist.cpp
+)

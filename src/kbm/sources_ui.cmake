@@ -1,0 +1,1 @@
+# Properties dialog and device chooser.
