@@ -1,1 +1,0 @@
-# Progress window, About box, help viewer, main window.

@@ -1,1 +1,0 @@
-# Picture import core sources.

@@ -1,1 +1,0 @@
-# Crop marks and the Add Picture dialog.

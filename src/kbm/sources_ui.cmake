@@ -1,1 +1,0 @@
-# Properties dialog and device chooser.
