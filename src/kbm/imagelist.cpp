@@ -1,5 +1,7 @@
 #include "kbm/imagelist.h"
 
+#include <stdexcept>
+
 namespace vistrel {
 
 int TImages::Add(const QImage &bitmap)
@@ -11,12 +13,16 @@ int TImages::Add(const QImage &bitmap)
 
 void TImages::Delete(int index)
 {
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("TImages::Delete: index out of range");
     bitmaps.erase(bitmaps.begin() + index);
     changed();
 }
 
 void TImages::Move(int currentIndex, int newIndex)
 {
+    if (currentIndex < 0 || currentIndex >= Count() || newIndex < 0 || newIndex >= Count())
+        throw std::out_of_range("TImages::Move: index out of range");
     if (currentIndex != newIndex) {
         QImage moved = std::move(bitmaps[size_t(currentIndex)]);
         bitmaps.erase(bitmaps.begin() + currentIndex);
@@ -25,9 +31,15 @@ void TImages::Move(int currentIndex, int newIndex)
     changed();
 }
 
-QImage &TImages::Items(int index) { return bitmaps.at(size_t(index)); }
+QImage &TImages::Items(int index)
+{
+    return bitmaps.at(size_t(index));
+}
 
-const QImage &TImages::Items(int index) const { return bitmaps.at(size_t(index)); }
+const QImage &TImages::Items(int index) const
+{
+    return bitmaps.at(size_t(index));
+}
 
 void TImages::changed()
 {

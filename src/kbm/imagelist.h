@@ -19,9 +19,10 @@ public:
 
     /// Appends @p bitmap; returns its index.
     int Add(const QImage &bitmap);
-    /// Removes and destroys the bitmap at @p index.
+    /// Removes and destroys the bitmap at @p index; std::out_of_range for an invalid index.
     void Delete(int index);
-    /// Takes the bitmap at @p currentIndex out and inserts it at @p newIndex.
+    /// Takes the bitmap at @p currentIndex out and inserts it at @p newIndex; std::out_of_range for an
+    /// invalid index.
     void Move(int currentIndex, int newIndex);
     /// The bitmap at @p index; no notification.
     QImage &Items(int index);
