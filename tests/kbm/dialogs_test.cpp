@@ -1,0 +1,263 @@
+#include "kbm/device.h"
+#include "kbm/properties.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vistrel {
+namespace {
+
+/// Switches the default locale for one test and restores it afterwards.
+class LocaleGuard {
+public:
+    explicit LocaleGuard(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(saved); }
+
+private:
+    QLocale saved;
+};
+
+/// Fills the dialog the way the document window does for a new document.
+void fillNewDocument(TfrmProperties &dialog, quint16 interval = 100, quint8 typ = 0)
+{
+    dialog.SetKTyp(typ);
+    dialog.SetKInterval(interval);
+    dialog.SetKHeight(64);
+    dialog.SetKWidth(256);
+    dialog.SetKVersion(5);
+    dialog.SetKTech(0xDD);
+    dialog.SetKMinRead(3);
+}
+
+TEST(PropertiesDialog, ShowsTheHeaderOfANewDocument)
+{
+    LocaleGuard locale(QLocale::c());
+    TfrmProperties dialog;
+    fillNewDocument(dialog);
+
+    EXPECT_EQ(dialog.windowTitle(), "Properties");
+    EXPECT_EQ(dialog.size(), QSize(258, 282));
+    EXPECT_EQ(dialog.property("helpTopic").toInt(), 324);
+    EXPECT_EQ(dialog.txtX->text(), "256");
+    EXPECT_EQ(dialog.txtY->text(), "64");
+    EXPECT_FALSE(dialog.txtX->isEnabled());
+    EXPECT_FALSE(dialog.txtY->isEnabled());
+    EXPECT_EQ(dialog.lblVersion->text(), "5");
+    EXPECT_EQ(dialog.cboType->currentText(), "Still Images");
+    EXPECT_EQ(dialog.cboColors->currentText(), "12 Bit (4096)");
+    EXPECT_EQ(dialog.spInterval->value(), 100);
+    EXPECT_EQ(dialog.lblFps->text(), "(10.00 fps)");
+    EXPECT_EQ(dialog.txtX->toolTip(), "KBM Width");
+    EXPECT_EQ(dialog.txtY->toolTip(), "KBM Height");
+    EXPECT_EQ(dialog.cboType->toolTip(), "KBM Type");
+    EXPECT_EQ(dialog.cboColors->toolTip(), "Color Mode");
+    EXPECT_EQ(dialog.spInterval->toolTip(), "Frame Interval");
+    EXPECT_EQ(dialog.btnAbort->text(), "&Abort");
+    EXPECT_EQ(dialog.btnAbort->toolTip(), "Abort Editing Properties");
+    EXPECT_EQ(dialog.btnOk->text(), "&Ok");
+    EXPECT_EQ(dialog.btnOk->toolTip(), "Apply Changes");
+    EXPECT_TRUE(dialog.btnOk->isDefault());
+
+    QStringList labels;
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        labels << label->text();
+    for (const char *text : {"KBM File Configuration", "Dimension:", "X",
+                             "Version:", "File Type:", "Colors:", "Interval:", "ms"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+
+    // Values shown but not edited come back unchanged.
+    EXPECT_EQ(dialog.KVersion(), 5);
+    EXPECT_EQ(dialog.KTech(), 0xDD);
+    EXPECT_EQ(dialog.KMinRead(), 3);
+    EXPECT_EQ(dialog.KWidth(), 256);
+    EXPECT_EQ(dialog.KHeight(), 64);
+    EXPECT_EQ(dialog.KTyp(), 0);
+    EXPECT_EQ(dialog.KInterval(), 100);
+}
+
+TEST(PropertiesDialog, TypeEntriesAndSelection)
+{
+    TfrmProperties dialog;
+    ASSERT_EQ(dialog.cboType->count(), 2);
+    EXPECT_EQ(dialog.cboType->itemText(0), "Still Images");
+    EXPECT_EQ(dialog.cboType->itemText(1), "Movie");
+    ASSERT_EQ(dialog.cboColors->count(), 1);
+
+    dialog.SetKTyp(1);
+    EXPECT_EQ(dialog.cboType->currentText(), "Movie");
+    EXPECT_EQ(dialog.KTyp(), 1);
+    dialog.cboType->setCurrentIndex(0);
+    EXPECT_EQ(dialog.KTyp(), 0);
+
+    // An unknown type shows no entry and survives OK unchanged.
+    dialog.SetKTyp(7);
+    EXPECT_EQ(dialog.cboType->currentIndex(), -1);
+    EXPECT_EQ(dialog.KTyp(), 7);
+    dialog.cboType->setCurrentIndex(1);
+    EXPECT_EQ(dialog.KTyp(), 1);
+}
+
+TEST(PropertiesDialog, SteppingDownStopsAtFortyMilliseconds)
+{
+    LocaleGuard locale(QLocale::c());
+    TfrmProperties dialog;
+    fillNewDocument(dialog);
+
+    const std::vector<std::pair<int, QString>> steps = {
+        {80, "(12.50 fps)"}, {60, "(16.67 fps)"}, {40, "(25.00 fps)"}, {40, "(25.00 fps)"}};
+    for (const auto &[value, text] : steps) {
+        dialog.spInterval->stepDown();
+        EXPECT_EQ(dialog.spInterval->value(), value);
+        EXPECT_EQ(dialog.lblFps->text(), text);
+    }
+    EXPECT_EQ(dialog.KInterval(), 40);
+
+    dialog.spInterval->stepUp();
+    EXPECT_EQ(dialog.KInterval(), 60);
+}
+
+TEST(PropertiesDialog, ArrowKeysStepButTypingDoesNot)
+{
+    TfrmProperties dialog;
+    fillNewDocument(dialog);
+    dialog.show();
+    dialog.spInterval->setFocus();
+
+    QTest::keyClick(dialog.spInterval, Qt::Key_Up);
+    EXPECT_EQ(dialog.spInterval->value(), 120);
+    QTest::keyClick(dialog.spInterval, Qt::Key_Down);
+    QTest::keyClick(dialog.spInterval, Qt::Key_Down);
+    EXPECT_EQ(dialog.spInterval->value(), 80);
+
+    auto *edit = dialog.spInterval->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+    QTest::keyClicks(dialog.spInterval, "5");
+    QTest::keyClick(dialog.spInterval, Qt::Key_Return);
+    EXPECT_EQ(dialog.spInterval->value(), 80);
+}
+
+TEST(PropertiesDialog, IntervalRules)
+{
+    LocaleGuard locale(QLocale::c());
+    struct Case {
+        quint16 documentInterval;
+        int shown;
+        QString fps;
+    };
+    const Case cases[] = {
+        {0, 0, "--"},
+        {30, 40, "(25.00 fps)"},
+        {1, 40, "(25.00 fps)"},
+        {39, 40, "(25.00 fps)"},
+        {40, 40, "(25.00 fps)"},
+        {60, 60, "(16.67 fps)"},
+        {100, 100, "(10.00 fps)"},
+        {65535, 65535, "(0.02 fps)"},
+    };
+    for (const Case &c : cases) {
+        TfrmProperties dialog;
+        fillNewDocument(dialog, c.documentInterval);
+        EXPECT_EQ(dialog.spInterval->value(), c.shown) << c.documentInterval;
+        EXPECT_EQ(dialog.lblFps->text(), c.fps) << c.documentInterval;
+        EXPECT_EQ(dialog.KInterval(), c.shown) << c.documentInterval;
+    }
+}
+
+TEST(PropertiesDialog, IntervalZeroStaysZeroAndCannotGoBelow)
+{
+    TfrmProperties dialog;
+    fillNewDocument(dialog, 0);
+    dialog.spInterval->stepDown();
+    EXPECT_EQ(dialog.KInterval(), 0);
+    EXPECT_EQ(dialog.lblFps->text(), "--");
+    // One step up from 0 gives 20, which the dialog raises to 40.
+    dialog.spInterval->stepUp();
+    EXPECT_EQ(dialog.KInterval(), 40);
+}
+
+TEST(PropertiesDialog, FrameRateUsesTheLocaleDecimalSeparator)
+{
+    LocaleGuard locale(QLocale(QLocale::German, QLocale::Germany));
+    TfrmProperties dialog;
+    EXPECT_EQ(dialog.lblFps->text(), "(10,00 fps)");
+    dialog.SetKInterval(60);
+    EXPECT_EQ(dialog.lblFps->text(), "(16,67 fps)");
+}
+
+TEST(PropertiesDialog, ButtonsGiveOkOrAbort)
+{
+    for (const bool ok : {true, false}) {
+        TfrmProperties dialog;
+        fillNewDocument(dialog);
+        dialog.show();
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        QTest::mouseClick(ok ? dialog.btnOk : dialog.btnAbort, Qt::LeftButton);
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished.at(0).at(0).toInt(), ok ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
+TEST(DeviceDialog, LooksAsDesigned)
+{
+    TfrmDevice dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Choose Target Device");
+    EXPECT_EQ(dialog.size(), QSize(296, 39));
+    EXPECT_EQ(dialog.property("helpTopic").toInt(), 320);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(dialog.cboDevice->toolTip(), "Choose your Device");
+    EXPECT_EQ(dialog.cboDevice->currentIndex(), 0);
+    EXPECT_EQ(dialog.btnOk->text(), "&Ok");
+    EXPECT_TRUE(dialog.btnOk->isDefault());
+
+    const QStringList expected = {
+        QString::fromUtf8("Kennwood® KDC-PSW9531 (v5)"), QString::fromUtf8("Kennwood® KDC-MP928 (v5)"),
+        QString::fromUtf8("Kennwood®  XXV-01D (v5)"), QString::fromUtf8("Kennwood® L909 (v5)")};
+    QStringList entries;
+    for (int i = 0; i < dialog.cboDevice->count(); ++i)
+        entries << dialog.cboDevice->itemText(i);
+    EXPECT_EQ(entries, expected);
+}
+
+TEST(DeviceDialog, EveryDeviceYieldsVersionFive)
+{
+    for (int index = 0; index < 4; ++index) {
+        TfrmDevice dialog;
+        dialog.show();
+        dialog.cboDevice->setCurrentIndex(index);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        ASSERT_EQ(finished.count(), 1) << index;
+        EXPECT_EQ(finished.at(0).at(0).toInt(), QDialog::Accepted);
+        EXPECT_EQ(dialog.KVersion(), 5) << index;
+    }
+}
+
+TEST(DeviceDialog, VersionComesFromTheDigitBeforeTheClosingParenthesis)
+{
+    struct Case {
+        QString entry;
+        int version;
+    };
+    const Case cases[] = {{"Future unit (v7)", 7}, {"No version", 5}, {"x", 5}, {"", 5}, {"(v0)", 0}};
+    for (const Case &c : cases) {
+        TfrmDevice dialog;
+        dialog.cboDevice->clear();
+        dialog.cboDevice->addItem(c.entry);
+        dialog.btnOkClick();
+        EXPECT_EQ(dialog.KVersion(), c.version) << c.entry.toStdString();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+}
+
+} // namespace
+} // namespace vistrel
