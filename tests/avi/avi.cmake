@@ -1,0 +1,3 @@
+vistrel_core_test(testmovies_test SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/testmovies_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/TestMovies.cpp)

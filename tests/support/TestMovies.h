@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace vistrel::test {
+
+/// The codec a test movie is written with.
+enum class MovieCodec {
+    Mjpeg,        ///< Motion JPEG (lossy, every frame a keyframe)
+    RawBgr24,     ///< uncompressed 24-bit RGB
+    Pal8,         ///< uncompressed 8 bits per pixel with a colour table
+    Mpeg4,        ///< MPEG-4 part 2, keyframe every 12 frames, no B-frames
+    Mpeg4BFrames, ///< MPEG-4 part 2 with 2 B-frames and a keyframe every 100 frames
+    H264,         ///< H.264 (libx264) with B-pyramid and a keyframe every 50 frames
+};
+
+/// What makeMovie writes.
+struct MovieOptions {
+    MovieCodec codec = MovieCodec::Mjpeg;
+    int frames = 30;
+    int width = 64;
+    int height = 48;
+    /// Frame rate as the ffmpeg command takes it: "25", "24", "30000/1001".
+    QString rate = QStringLiteral("25");
+};
+
+/**
+ * Small movies made with the ffmpeg command for tests.
+ *
+ * Every frame carries its own index: the picture is a 4 x 4 grid of cells
+ * whose corners are red (top left), green (top right), blue (bottom left)
+ * and yellow (bottom right); the twelve other cells, row by row, hold the
+ * bits of the index (most significant first) as white (1) or black (0).
+ * frameIndexOf() reads the index back with a tolerance wide enough for lossy
+ * codecs, and fails (-1) for a picture upside down, mirrored or with wrong
+ * colours. Indexes run up to 4095.
+ *
+ * Every function returns the path written, or an empty string on failure;
+ * lastMovieError() then says why.
+ */
+class TestMovies {
+public:
+    /// The picture of frame @p index (Format_RGB32).
+    static QImage codedFrame(int index, int width, int height);
+    /// The index coded in @p image, or -1 when the picture carries no valid code.
+    static int frameIndexOf(const QImage &image);
+
+    /// Writes a movie of @p options to @p dir / @p name.
+    static QString makeMovie(const QString &dir, const QString &name, const MovieOptions &options);
+    /// Writes an AVI whose only stream is one second of sound.
+    static QString makeAudioOnlyAvi(const QString &dir, const QString &name);
+    /// Writes an AVI with a video stream that holds no frames.
+    static QString makeEmptyVideoAvi(const QString &dir, const QString &name);
+    /// Writes a text file (not a movie) named @p name.
+    static QString makeNotAMovie(const QString &dir, const QString &name);
+    /// Copies the first @p fraction (0..1) of the bytes of @p source to @p dir / @p name.
+    static QString makeTruncatedCopy(const QString &source, const QString &dir, const QString &name,
+                                     double fraction);
+
+    /// Why the last function failed.
+    static QString lastMovieError();
+};
+
+} // namespace vistrel::test
