@@ -1,0 +1,108 @@
+// vistrel-cli export: frames of a KBM file as BMP or JPEG pictures.
+
+#include "cli/command.h"
+#include "cli/framelist.h"
+#include "kbm/kbmfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace vistrel::cli {
+
+namespace {
+
+/// Writes @p frame to @p path through a temporary file; an error text on failure.
+QString writeFrame(const QImage &frame, const QString &path, const QByteArray &format)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QImageWriter writer(&file, format);
+    if (format == "jpg") {
+        writer.setQuality(90);
+        writer.setProgressiveScanWrite(false);
+    }
+    if (!writer.write(frame))
+        return writer.errorString();
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+int runExport(const QStringList &args)
+{
+    QString input, outputDir, format = QStringLiteral("bmp"), frameList;
+    bool haveOutput = false, haveFrames = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        const bool takesValue = arg == QLatin1String("-o") || arg == QLatin1String("--format") ||
+                                arg == QLatin1String("--frames");
+        if (takesValue && i + 1 >= args.size())
+            return usageError(QStringLiteral("%1 needs a value").arg(arg));
+        if (arg == QLatin1String("-o")) {
+            outputDir = args[++i];
+            haveOutput = true;
+        } else if (arg == QLatin1String("--format")) {
+            format = args[++i];
+        } else if (arg == QLatin1String("--frames")) {
+            frameList = args[++i];
+            haveFrames = true;
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            return usageError(QStringLiteral("unknown option '%1'").arg(arg));
+        } else if (input.isEmpty()) {
+            input = arg;
+        } else {
+            return usageError(QStringLiteral("export takes one KBM file"));
+        }
+    }
+    if (input.isEmpty())
+        return usageError(QStringLiteral("export needs a KBM file"));
+    if (!haveOutput || outputDir.isEmpty())
+        return usageError(QStringLiteral("export needs -o DIR"));
+    if (format != QLatin1String("bmp") && format != QLatin1String("jpg"))
+        return usageError(QStringLiteral("unknown format '%1' (bmp or jpg)").arg(format));
+
+    TKBMFile document;
+    if (!document.LoadFromFile(input))
+        return ExitRefused; // the loader has printed its message
+    const int count = document.Frames().Count();
+
+    std::vector<int> indexes;
+    if (haveFrames) {
+        QString problem;
+        const auto parsed = parseFrameList(frameList, count, &problem);
+        if (!parsed)
+            return usageError(problem);
+        indexes = *parsed;
+    } else {
+        for (int i = 0; i < count; ++i)
+            indexes.push_back(i);
+    }
+
+    if (!QDir().mkpath(outputDir)) {
+        printError(QStringLiteral("vistrel-cli: could not create the folder %1").arg(outputDir));
+        return ExitRefused;
+    }
+    const QString stem = QFileInfo(input).completeBaseName();
+    const QDir dir(outputDir);
+    for (int index : indexes) {
+        const QString path =
+            dir.filePath(QStringLiteral("%1_Image%2.%3").arg(stem).arg(index + 1).arg(format));
+        const QString error = writeFrame(document.Frames().Items(index), path, format.toLatin1());
+        if (!error.isEmpty()) {
+            printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(path, error));
+            return ExitRefused;
+        }
+        printOut(path);
+    }
+    return ExitDone;
+}
+
+} // namespace
+
+VISTREL_CLI_COMMAND(exportFrames, "export", "export FILE.kbm -o DIR [--format bmp|jpg] [--frames LIST]",
+                    runExport);
+
+} // namespace vistrel::cli
