@@ -1,6 +1,12 @@
 #include "kbm/bitmap32.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstdint>
 #include <system_error>
@@ -14,8 +20,9 @@ namespace {
 /// Weights are fixed-point numbers with this many fraction bits; each set sums to exactly One.
 constexpr int WeightBits = 14;
 constexpr quint32 One = quint32(1) << WeightBits;
-/// The vertical pass keeps this many fraction bits per channel in its 16-bit intermediate row.
-constexpr int MidBits = 8;
+/// The vertical pass keeps this many fraction bits per channel in its intermediate row; with
+/// 7 the values stay below 2^15 and fit signed 16-bit vector lanes.
+constexpr int MidBits = 7;
 constexpr int MidShift = WeightBits - MidBits;
 constexpr int FinalShift = WeightBits + MidBits;
 
@@ -87,54 +94,162 @@ AxisTaps buildAxis(int source, int destination, int from, int to)
     return taps;
 }
 
+/**
+ * One row of the vertical pass: source rows weighted into @p span channel
+ * values of @p mid, each sum rounded to MidBits fraction bits. The rows come
+ * in pairs: @p lines holds 2 * @p pairs row pointers and @p weightPairs the
+ * two weights of each pair as the low and high half of one word (an odd row
+ * count is padded with a row of weight 0).
+ */
+void verticalPass(const uchar *const *lines, const quint32 *weightPairs, int pairs, int span, quint16 *mid,
+                  int i = 0)
+{
+    constexpr quint32 Half = quint32(1) << (MidShift - 1);
+#ifdef __SSE2__
+    // The bytes of two rows interleaved as 16-bit pairs are multiplied by the
+    // weight pair and summed in one step (pmaddwd).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(int(Half));
+    for (; i + 16 <= span; i += 16) {
+        __m128i acc0 = half, acc1 = half, acc2 = half, acc3 = half;
+        for (int k = 0; k < pairs; ++k) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lines[2 * k] + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lines[2 * k + 1] + i));
+            const __m128i w = _mm_set1_epi32(int(weightPairs[k]));
+            const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+            const __m128i bLow = _mm_unpacklo_epi8(b, zero), bHigh = _mm_unpackhi_epi8(b, zero);
+            acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), w));
+            acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), w));
+            acc2 = _mm_add_epi32(acc2, _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
+            acc3 = _mm_add_epi32(acc3, _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
+        }
+        const __m128i low = _mm_packs_epi32(_mm_srli_epi32(acc0, MidShift), _mm_srli_epi32(acc1, MidShift));
+        const __m128i high = _mm_packs_epi32(_mm_srli_epi32(acc2, MidShift), _mm_srli_epi32(acc3, MidShift));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(mid + i), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(mid + i + 8), high);
+    }
+#endif
+    for (; i < span; ++i) {
+        quint32 sum = Half;
+        for (int k = 0; k < pairs; ++k)
+            sum += quint32(lines[2 * k][i]) * (weightPairs[k] & 0xFFFF) +
+                   quint32(lines[2 * k + 1][i]) * (weightPairs[k] >> 16);
+        mid[i] = quint16(sum >> MidShift);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VISTREL_HAVE_AVX2_PATH 1
+/// verticalPass with 256-bit vectors, for processors that have AVX2; the same sums.
+__attribute__((target("avx2"))) void verticalPassAvx2(const uchar *const *lines, const quint32 *weightPairs,
+                                                      int pairs, int span, quint16 *mid)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi32(1 << (MidShift - 1));
+    int i = 0;
+    for (; i + 32 <= span; i += 32) {
+        __m256i acc0 = half, acc1 = half, acc2 = half, acc3 = half;
+        for (int k = 0; k < pairs; ++k) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lines[2 * k] + i));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lines[2 * k + 1] + i));
+            const __m256i w = _mm256_set1_epi32(int(weightPairs[k]));
+            const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
+            const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
+            acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), w));
+            acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), w));
+            acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
+            acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
+        }
+        // Unpacking and packing work within each 128-bit half: the halves
+        // hold bytes 0-7 and 16-23, then 8-15 and 24-31, and are put back in order.
+        const __m256i low =
+            _mm256_packs_epi32(_mm256_srli_epi32(acc0, MidShift), _mm256_srli_epi32(acc1, MidShift));
+        const __m256i high =
+            _mm256_packs_epi32(_mm256_srli_epi32(acc2, MidShift), _mm256_srli_epi32(acc3, MidShift));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(mid + i), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(mid + i + 16),
+                            _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    verticalPass(lines, weightPairs, pairs, span, mid, i);
+}
+#endif
+
+/**
+ * One row of the horizontal pass: @p width destination pixels from the
+ * intermediate row @p mid (4 channels a pixel, starting at source column
+ * columns.low), rounded to bytes, alpha 0xFF.
+ */
+void horizontalPass(const quint16 *mid, const AxisTaps &columns, int width, QRgb *out)
+{
+    constexpr quint32 Half = quint32(1) << (FinalShift - 1);
+    for (int x = 0; x < width; ++x) {
+        const int tapCount = columns.count[x];
+        const quint16 *w = columns.weights.data() + columns.offset[x];
+        const quint16 *px = mid + (columns.first[x] - columns.low) * 4;
+        int k = 0;
+#ifdef __SSE2__
+        // Two neighbouring pixels at a time, their channels interleaved as 16-bit pairs.
+        __m128i acc = _mm_set1_epi32(int(Half));
+        for (; k + 2 <= tapCount; k += 2) {
+            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + 4 * k));
+            const __m128i pairs = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+            const __m128i weight = _mm_set1_epi32(int(quint32(w[k]) | quint32(w[k + 1]) << 16));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(pairs, weight));
+        }
+        if (k < tapCount) {
+            const __m128i one = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(px + 4 * k));
+            const __m128i pairs = _mm_unpacklo_epi16(one, _mm_setzero_si128());
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(pairs, _mm_set1_epi32(int(w[k]))));
+        }
+        const __m128i channels = _mm_srli_epi32(acc, FinalShift);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(channels, channels), channels);
+        out[x] = quint32(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
+#else
+        quint32 c0 = Half, c1 = Half, c2 = Half;
+        for (; k < tapCount; ++k) {
+            c0 += quint32(px[4 * k]) * w[k];
+            c1 += quint32(px[4 * k + 1]) * w[k];
+            c2 += quint32(px[4 * k + 2]) * w[k];
+        }
+        // Byte order of a QRgb in memory: blue, green, red, alpha.
+        out[x] = 0xFF000000u | ((c2 >> FinalShift) << 16) | ((c1 >> FinalShift) << 8) | (c0 >> FinalShift);
+#endif
+    }
+}
+
 /// Vertical then horizontal pass for destination rows [@p rowFrom, @p rowTo) of the region.
 void resampleRows(const QImage &source, uchar *targetBits, qsizetype targetStride, int width,
                   const AxisTaps &columns, const AxisTaps &rows, int rowFrom, int rowTo)
 {
-    const int spanPixels = columns.high - columns.low;
-    const int span = spanPixels * 4;
-    std::vector<quint32> accumulator(span);
+    const int span = (columns.high - columns.low) * 4;
+#ifdef VISTREL_HAVE_AVX2_PATH
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
     std::vector<quint16> middle(span);
+    std::vector<const uchar *> lines;
+    std::vector<quint32> weightPairs;
 
     for (int y = rowFrom; y < rowTo; ++y) {
         const int first = rows.first[y];
         const int count = rows.count[y];
         const quint16 *weights = rows.weights.data() + rows.offset[y];
-        if (count == 1) {
-            const uchar *line = source.constScanLine(first) + columns.low * 4;
-            for (int i = 0; i < span; ++i)
-                middle[i] = quint16(line[i] << MidBits);
-        } else {
-            quint32 *acc = accumulator.data();
-            std::fill(accumulator.begin(), accumulator.end(), quint32(1) << (MidShift - 1));
-            for (int k = 0; k < count; ++k) {
-                const uchar *line = source.constScanLine(first + k) + columns.low * 4;
-                const quint16 w = weights[k];
-                for (int i = 0; i < span; ++i)
-                    acc[i] += quint32(quint16(line[i]) * w);
-            }
-            quint16 *mid = middle.data();
-            for (int i = 0; i < span; ++i)
-                mid[i] = quint16(acc[i] >> MidShift);
+        const int pairs = (count + 1) / 2;
+        lines.resize(2 * pairs);
+        weightPairs.assign(pairs, 0);
+        for (int k = 0; k < count; ++k) {
+            lines[k] = source.constScanLine(first + k) + columns.low * 4;
+            weightPairs[k / 2] |= quint32(weights[k]) << (k % 2 ? 16 : 0);
         }
-
-        QRgb *out = reinterpret_cast<QRgb *>(targetBits + y * targetStride);
-        const quint16 *mid = middle.data();
-        for (int x = 0; x < width; ++x) {
-            const int tapCount = columns.count[x];
-            const quint16 *w = columns.weights.data() + columns.offset[x];
-            const quint16 *px = mid + (columns.first[x] - columns.low) * 4;
-            quint32 c0 = quint32(1) << (FinalShift - 1), c1 = c0, c2 = c0;
-            for (int k = 0; k < tapCount; ++k) {
-                c0 += quint32(px[0]) * w[k];
-                c1 += quint32(px[1]) * w[k];
-                c2 += quint32(px[2]) * w[k];
-                px += 4;
-            }
-            // Byte order of a QRgb in memory: blue, green, red, alpha.
-            out[x] =
-                0xFF000000u | ((c2 >> FinalShift) << 16) | ((c1 >> FinalShift) << 8) | (c0 >> FinalShift);
-        }
+        if (count % 2)
+            lines[count] = lines[count - 1]; // weight 0
+#ifdef VISTREL_HAVE_AVX2_PATH
+        if (hasAvx2)
+            verticalPassAvx2(lines.data(), weightPairs.data(), pairs, span, middle.data());
+        else
+#endif
+            verticalPass(lines.data(), weightPairs.data(), pairs, span, middle.data());
+        horizontalPass(middle.data(), columns, width,
+                       reinterpret_cast<QRgb *>(targetBits + y * targetStride));
     }
 }
 

@@ -81,14 +81,18 @@ TEST(CropGeometry, CutCopiesInsideAndFillsBlackOutside)
         ASSERT_EQ(frame.format(), QImage::Format_RGB32) << c.name;
         const QRect inside = c.crop.intersected(scaled.rect());
         const QRect insideInFrame = inside.translated(-c.crop.topLeft());
-        if (!inside.isEmpty())
+        if (!inside.isEmpty()) {
             EXPECT_EQ(frame.copy(insideInFrame), scaled.copy(inside)) << c.name;
+        }
         // Every pixel of the frame outside the picture is black.
-        for (int y = 0; y < frame.height(); ++y)
-            for (int x = 0; x < frame.width(); ++x)
-                if (!insideInFrame.contains(x, y))
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                if (!insideInFrame.contains(x, y)) {
                     ASSERT_EQ(reinterpret_cast<const QRgb *>(frame.constScanLine(y))[x], qRgb(0, 0, 0))
                         << c.name << " at " << x << "," << y;
+                }
+            }
+        }
     }
 }
 

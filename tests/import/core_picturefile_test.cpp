@@ -218,10 +218,12 @@ TEST(PictureCorpus, ThirdPartyBitmapsAndJpegsDecodeOrFailCleanly)
          it.hasNext(); ++jpegs) {
         const QString file = it.next();
         const QImage image = loadPictureFile(file);
-        if (!image.isNull())
+        if (!image.isNull()) {
             EXPECT_EQ(image.format(), QImage::Format_RGB32) << file.toStdString();
-        if (file.contains("/libjpeg-turbo/testimages/testorig"))
+        }
+        if (file.contains("/libjpeg-turbo/testimages/testorig")) {
             EXPECT_FALSE(image.isNull()) << file.toStdString();
+        }
     }
     EXPECT_GT(jpegs, 100);
 }
