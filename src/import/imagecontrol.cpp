@@ -1,0 +1,82 @@
+#include "import/imagecontrol.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vistrel {
+
+TImage::TImage(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void TImage::SetPicture(const QImage &image)
+{
+    picture = image;
+    rebuildDisplay();
+    update();
+}
+
+void TImage::Clear()
+{
+    SetPicture(QImage());
+}
+
+void TImage::SetTransparent(bool value)
+{
+    if (transparent == value)
+        return;
+    transparent = value;
+    rebuildDisplay();
+    update();
+}
+
+void TImage::rebuildDisplay()
+{
+    if (picture.isNull() || !transparent) {
+        displayed = picture;
+        return;
+    }
+    displayed = picture.convertToFormat(QImage::Format_ARGB32);
+    const int height = displayed.height();
+    const int width = displayed.width();
+    const QRgb key = reinterpret_cast<const QRgb *>(displayed.constScanLine(height - 1))[0] | 0xFF000000u;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(displayed.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            if ((line[x] | 0xFF000000u) == key)
+                line[x] = 0;
+    }
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    if (displayed.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, displayed);
+}
+
+void TImage::mousePressEvent(QMouseEvent *event)
+{
+    pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click =
+        pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+void TImage::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit mouseMoved();
+}
+
+} // namespace vistrel

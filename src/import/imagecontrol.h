@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace vistrel {
+
+/**
+ * An image control: shows a picture at its own size from the control's upper
+ * left corner and reports clicks.
+ *
+ * When Transparent is set, the pixels that have the colour of the picture's
+ * lower left pixel are not drawn, so whatever lies below shows through.
+ */
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget *parent = nullptr);
+
+    /// The picture shown (a copy is kept).
+    const QImage &Picture() const { return picture; }
+    void SetPicture(const QImage &image);
+    /// Removes the picture.
+    void Clear();
+
+    bool Transparent() const { return transparent; }
+    void SetTransparent(bool value);
+
+    /// The picture as it is drawn (transparent pixels with alpha 0).
+    const QImage &DisplayedPicture() const { return displayed; }
+
+signals:
+    /// A left-button press and release on the control.
+    void clicked();
+    /// The mouse moved over the control.
+    void mouseMoved();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void rebuildDisplay();
+
+    QImage picture;
+    QImage displayed;
+    bool transparent = false;
+    bool pressed = false;
+};
+
+} // namespace vistrel

@@ -1,0 +1,4 @@
+target_sources(vistrel_import_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/imagecontrol.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/marks.cpp
+)
