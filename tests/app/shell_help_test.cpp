@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,10 @@ TEST_F(HelpTest, LinksAndStyleSheetComeFromTheHelpFile)
 
     const QVariant css = browser->loadResource(QTextDocument::StyleSheetResource, QUrl("style.css"));
     EXPECT_TRUE(css.toString().contains("font-family")) << css.toString().toStdString();
+    // The page's style sheet is applied: headings are blue.
+    const QTextBlock heading = browser->document()->firstBlock();
+    EXPECT_EQ(heading.text(), "Vistrel Help");
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor(0x00, 0x50, 0xa0));
 
     // A relative link of the contents page leads to the page of the device chooser.
     browser->setSource(QUrl("device.html"));
