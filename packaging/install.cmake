@@ -1,0 +1,82 @@
+# Installed layout and the Debian package.
+#
+#   bin/vistrel, bin/vistrel-cli
+#   share/vistrel/Help/VistrelHelp.qch                   (installed by help/)
+#   share/applications/org.tellanor.Vistrel.desktop
+#   share/mime/packages/vistrel.xml                      (application/x-kbm-wallpaper)
+#   share/thumbnailers/vistrel.thumbnailer
+#   share/icons/hicolor/<size>/{apps,mimetypes}/...      (PNG sizes and scalable SVG)
+#
+# Package: `cpack -G DEB` in the build folder.
+
+include(GNUInstallDirs)
+
+set(VISTREL_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(VISTREL_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(VISTREL_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
+
+install(TARGETS vistrel vistrel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${VISTREL_PACKAGING_DIR}/org.tellanor.Vistrel.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VISTREL_PACKAGING_DIR}/vistrel.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${VISTREL_PACKAGING_DIR}/vistrel.thumbnailer
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+
+# The PNG icons are drawn at build time by a small tool on QtGui alone.
+add_executable(vistrel-icons ${VISTREL_PACKAGING_DIR}/icons/drawicons.cpp)
+target_link_libraries(vistrel-icons PRIVATE Qt6::Gui)
+set(VISTREL_ICON_FILES)
+foreach(size ${VISTREL_ICON_SIZES})
+  list(APPEND VISTREL_ICON_FILES
+    ${VISTREL_ICON_DIR}/${size}/vistrel.png
+    ${VISTREL_ICON_DIR}/${size}/application-x-kbm-wallpaper.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${VISTREL_ICON_FILES}
+  COMMAND vistrel-icons ${VISTREL_ICON_DIR} ${VISTREL_ICON_SIZES}
+  DEPENDS vistrel-icons
+  COMMENT "Drawing the program and file icons"
+  VERBATIM)
+add_custom_target(vistrel_icons ALL DEPENDS ${VISTREL_ICON_FILES})
+
+foreach(size ${VISTREL_ICON_SIZES})
+  set(hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size})
+  install(FILES ${VISTREL_ICON_DIR}/${size}/vistrel.png DESTINATION ${hicolor}/apps)
+  install(FILES ${VISTREL_ICON_DIR}/${size}/application-x-kbm-wallpaper.png DESTINATION ${hicolor}/mimetypes)
+endforeach()
+install(FILES ${VISTREL_PACKAGING_DIR}/icons/vistrel.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${VISTREL_PACKAGING_DIR}/icons/application-x-kbm-wallpaper.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes)
+
+# Debian package. The runtime libraries are named after the versions found at
+# configure time (FFmpeg's package names carry the library's major version).
+function(vistrel_ffmpeg_package module out)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_${module}_VERSION}")
+  set(${out} "${module}${major}" PARENT_SCOPE)
+endfunction()
+vistrel_ffmpeg_package(libavformat VISTREL_DEB_AVFORMAT)
+vistrel_ffmpeg_package(libavcodec VISTREL_DEB_AVCODEC)
+vistrel_ffmpeg_package(libavutil VISTREL_DEB_AVUTIL)
+vistrel_ffmpeg_package(libswscale VISTREL_DEB_SWSCALE)
+set(VISTREL_DEB_QT "(>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vistrel)
+set(CPACK_PACKAGE_VENDOR "Tellanor")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for KBM wallpapers and animations of car head units")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Vistrel creates and edits KBM files, the 256 x 64 pixel, 12-bit wallpapers and\nanimations that some car head units show on their display. Frames come from\nBMP and JPEG pictures or from a range of frames of an AVI movie. The package\nalso brings a command line tool, vistrel-cli, and file manager thumbnails.")
+set(CPACK_PACKAGE_CONTACT "Vistrel maintainers <maintainers@tellanor.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vistrel maintainers <maintainers@tellanor.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libqt6core6 ${VISTREL_DEB_QT}, libqt6gui6 ${VISTREL_DEB_QT}, libqt6widgets6 ${VISTREL_DEB_QT}, libqt6help6 ${VISTREL_DEB_QT}, libqt6sql6-sqlite, qt6-qpa-plugins, ${VISTREL_DEB_AVFORMAT}, ${VISTREL_DEB_AVCODEC}, ${VISTREL_DEB_AVUTIL}, ${VISTREL_DEB_SWSCALE}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
+include(CPack)

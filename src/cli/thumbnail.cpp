@@ -1,0 +1,70 @@
+// vistrel-cli thumbnail: the first frame of a KBM file as a PNG picture, for
+// the desktop's file manager thumbnails.
+
+#include "cli/command.h"
+#include "kbm/kbmfile.h"
+
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace vistrel::cli {
+
+namespace {
+
+constexpr int DefaultSize = 256;
+constexpr int MaxSize = 4096;
+
+int thumbnail(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    int size = DefaultSize;
+    if (!args.isEmpty() && (args.first() == QLatin1String("-s") || args.first() == QLatin1String("--size"))) {
+        if (args.size() < 2)
+            return usageError(QStringLiteral("thumbnail: -s needs a size"));
+        bool ok = false;
+        size = args.at(1).toInt(&ok);
+        if (!ok || size < 1 || size > MaxSize)
+            return usageError(
+                QStringLiteral("thumbnail: the size must be a number from 1 to %1").arg(MaxSize));
+        args = args.mid(2);
+    }
+    if (args.size() != 2)
+        return usageError(QStringLiteral("thumbnail needs an input and an output file"));
+    const QString input = args.at(0);
+    const QString output = args.at(1);
+
+    TKBMFile document;
+    if (!document.LoadFromFile(input))
+        return ExitRefused;
+    if (document.Frames().Count() == 0) {
+        printError(QStringLiteral("thumbnail: %1 holds no frame").arg(input));
+        return ExitRefused;
+    }
+
+    // Fits the frame into a square of the size asked for, keeping its shape.
+    const QImage thumb =
+        document.Frames().Items(0).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly)) {
+        printError(QStringLiteral("thumbnail: cannot write %1: %2").arg(output, file.errorString()));
+        return ExitRefused;
+    }
+    QImageWriter writer(&file, "png");
+    if (!writer.write(thumb)) {
+        file.cancelWriting();
+        printError(QStringLiteral("thumbnail: cannot write %1: %2").arg(output, writer.errorString()));
+        return ExitRefused;
+    }
+    if (!file.commit()) {
+        printError(QStringLiteral("thumbnail: cannot write %1: %2").arg(output, file.errorString()));
+        return ExitRefused;
+    }
+    return ExitDone;
+}
+
+} // namespace
+
+VISTREL_CLI_COMMAND(thumbnail, "thumbnail", "thumbnail [-s SIZE] IN.kbm OUT.png", thumbnail);
+
+} // namespace vistrel::cli
