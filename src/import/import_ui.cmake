@@ -1,4 +1,6 @@
 target_sources(vistrel_import_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imagecontrol.cpp
   ${CMAKE_CURRENT_LIST_DIR}/marks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trackbar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/add.cpp
 )

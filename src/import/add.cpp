@@ -1,0 +1,733 @@
+#include "import/add.h"
+
+#include "app/progress.h"
+#include "avi/Avi.h"
+#include "common/FileDialogs.h"
+#include "common/Messages.h"
+#include "import/cropgeometry.h"
+#include "import/imagecontrol.h"
+#include "import/marks.h"
+#include "import/picturefile.h"
+#include "import/trackbar.h"
+#include "kbm/bitmap32.h"
+#include "kbm/raster.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <cmath>
+
+namespace vistrel {
+
+QString SourceFileName;
+bool AddingPicture = true;
+TAviFile *SourceMovie = nullptr;
+
+namespace {
+
+const QColor DialogColor(0xCA, 0xE4, 0xFF);
+const QColor BarColor(0xBF, 0xDF, 0xFF);
+const QColor StripColor(0x00, 0x80, 0xFF);
+const QColor GuideColor(0xC0, 0xC0, 0xC0);
+const QColor ReadOnlyFieldColor(0xEE, 0xEE, 0xEE);
+
+/// Help topic of the dialog.
+constexpr int AddPictureHelpTopic = 322;
+/// A range longer than this many frames (Out - In) is captured only after a question.
+constexpr int LongRange = 200;
+
+void setHint(QWidget *widget, const QString &hint)
+{
+    widget->setToolTip(hint);
+    widget->setStatusTip(hint);
+}
+
+QFrame *makePanel(QWidget *parent, const QColor &colour, const char *name)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+    return panel;
+}
+
+/// A caption strip across the top of a panel: blue with white text.
+QLabel *makeStrip(QWidget *parent, const QString &caption, const char *name, bool lowered)
+{
+    auto *strip = new QLabel(caption, parent);
+    strip->setObjectName(QLatin1String(name));
+    strip->setFixedHeight(15);
+    strip->setAlignment(Qt::AlignCenter);
+    strip->setAutoFillBackground(true);
+    if (lowered)
+        strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, StripColor);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    strip->setPalette(palette);
+    return strip;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, QPoint at)
+{
+    auto *label = new QLabel(text, parent);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &caption, const QString &hint, QRect bounds)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setGeometry(bounds);
+    setHint(button, hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+/// A 2-pixel line of the bracket between the size fields, the check box and Set.
+void makeLine(QWidget *parent, QRect bounds)
+{
+    auto *line = new QFrame(parent);
+    line->setGeometry(bounds);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    line->setPalette(palette);
+}
+
+QSpinBox *makeSpin(QWidget *parent, QPoint at, const QString &hint, int minimum, int maximum)
+{
+    auto *spin = new QSpinBox(parent);
+    spin->setGeometry(QRect(at, QSize(73, 22)));
+    spin->setRange(minimum, maximum);
+    spin->setValue(0);
+    spin->setEnabled(false);
+    setHint(spin, hint);
+    return spin;
+}
+
+} // namespace
+
+bool OpenPictureFile(QWidget *parent)
+{
+    FileDialogRequest request;
+    request.filter = QString::fromLatin1(PictureFileFilter);
+    const std::optional<QString> path = FileDialogs::current().openFile(parent, request);
+    if (!path)
+        return false;
+    SourceFileName = *path;
+    // A name with another extension (typed by hand) is not read here.
+    if (pictureKindOf(*path) == PictureKind::Other)
+        return true;
+    if (loadPictureFile(*path).isNull()) {
+        Messages::error(QStringLiteral("Could not load selected image. It probably is corrupt."));
+        return false;
+    }
+    return true;
+}
+
+bool OpenMovieFile(QWidget *parent)
+{
+    FileDialogRequest request;
+    request.filter = QString::fromLatin1(MovieFileFilter);
+    const std::optional<QString> path = FileDialogs::current().openFile(parent, request);
+    if (!path)
+        return false;
+    SourceFileName = *path;
+    // The document window frees the reader and empties SourceMovie after each
+    // command; one still held here is a leftover nobody else uses.
+    delete SourceMovie;
+    SourceMovie = new TAviFile();
+    return SourceMovie->Open(*path);
+}
+
+TfrmAdd::TfrmAdd(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmAdd"));
+    setWindowTitle(QStringLiteral("Add Picture"));
+    setProperty("helpTopic", AddPictureHelpTopic);
+    setSizeGripEnabled(true);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(8);
+    setFont(font);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, DialogColor);
+    setPalette(palette);
+    buildLayout();
+    resize(653, 557);
+    FormCreate();
+}
+
+TfrmAdd::~TfrmAdd()
+{
+    marks.reset();
+}
+
+void TfrmAdd::buildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    pClient = makePanel(this, DialogColor, "pClient");
+    imgGrid = new TImage(pClient);
+    imgGrid->setObjectName(QStringLiteral("imgGrid"));
+    imgGrid->SetTransparent(true);
+    imgPic = new TImage(pClient);
+    imgPic->setObjectName(QStringLiteral("imgPic"));
+    imgPic->SetTransparent(true);
+    imgPic->setCursor(Qt::PointingHandCursor);
+    imgPic->setGeometry(0, 0, 0, 0);
+    imgPic->raise();
+    pClient->installEventFilter(this);
+    imgGrid->installEventFilter(this);
+    root->addWidget(pClient, 1);
+
+    buildMovieBar();
+    root->addWidget(pMovie);
+
+    pBottom = makePanel(this, BarColor, "pBottom");
+    pBottom->setFixedHeight(81);
+    auto *bottomLayout = new QHBoxLayout(pBottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    root->addWidget(pBottom);
+
+    pLeft = makePanel(pBottom, DialogColor, "pLeft");
+    setHint(pLeft, QStringLiteral("Target Cropping Bar"));
+    auto *leftLayout = new QVBoxLayout(pLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    pPreview = makeStrip(pLeft, QStringLiteral("Preview (Cropping) Control"), "pPreview", true);
+    leftLayout->addWidget(pPreview);
+    leftLayout->addStretch(1);
+    bottomLayout->addWidget(pLeft, 1);
+
+    lblX = makeLabel(pLeft, QStringLiteral("X:"), {8, 24});
+    lblY = makeLabel(pLeft, QStringLiteral("Y:"), {8, 48});
+    spX = makeSpin(pLeft, {24, 24}, QStringLiteral("set left"), -MaxPictureOffset, MaxPictureOffset);
+    spY = makeSpin(pLeft, {24, 48}, QStringLiteral("set top"), -MaxPictureOffset, MaxPictureOffset);
+    lblW = makeLabel(pLeft, QStringLiteral("W:"), {104, 24});
+    lblH = makeLabel(pLeft, QStringLiteral("H:"), {104, 48});
+    spW = makeSpin(pLeft, {128, 24}, QStringLiteral("set width"), -MaxPictureSide, MaxPictureSide);
+    spH = makeSpin(pLeft, {128, 48}, QStringLiteral("set height"), -MaxPictureSide, MaxPictureSide);
+    for (QSpinBox *spin : {spX, spY, spW, spH})
+        spin->installEventFilter(this);
+    makeLine(pLeft, {201, 34, 12, 2}); // shp1: from W
+    makeLine(pLeft, {201, 58, 12, 2}); // shp2: from H
+    makeLine(pLeft, {211, 34, 2, 26}); // shp3: joins them
+    makeLine(pLeft, {211, 46, 13, 2}); // shp4: to the check box
+    makeLine(pLeft, {240, 46, 16, 2}); // Shape1: check box to Set
+    chkProp = new QCheckBox(pLeft);
+    chkProp->setGeometry(224, 39, 16, 16);
+    setHint(chkProp, QStringLiteral("enable/disable proportional resize"));
+    chkProp->setEnabled(false);
+    btnSetSize = makeButton(pLeft, QStringLiteral("&Set"), QStringLiteral("apply size and position changes"),
+                            {256, 35, 81, 25});
+    btnSetSize->setEnabled(false);
+
+    pRight = makePanel(pBottom, BarColor, "pRight");
+    pRight->setFixedWidth(198);
+    auto *rightLayout = new QVBoxLayout(pRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    pComplete = makeStrip(pRight, QStringLiteral("Complete"), "pComplete", false);
+    rightLayout->addWidget(pComplete);
+    rightLayout->addStretch(1);
+    bottomLayout->addWidget(pRight);
+    btnCancel = makeButton(pRight, QStringLiteral("&Cancel"), QStringLiteral("abort adding image(s)"),
+                           {21, 36, 81, 25});
+    btnApply = makeButton(pRight, QStringLiteral("&Apply"), QStringLiteral("add image(s) to the kbm now"),
+                          {109, 36, 81, 25});
+    btnApply->setDefault(true);
+
+    connect(imgPic, &TImage::clicked, this, &TfrmAdd::ControlClick);
+    connect(imgPic, &TImage::mouseMoved, this, &TfrmAdd::imgPicMouseMove);
+    connect(imgGrid, &TImage::clicked, this, &TfrmAdd::ReleaseMarks);
+    connect(spW, &QSpinBox::valueChanged, this, &TfrmAdd::spWChange);
+    connect(spH, &QSpinBox::valueChanged, this, &TfrmAdd::spHChange);
+    connect(chkProp, &QCheckBox::clicked, this, &TfrmAdd::chkPropClick);
+    connect(btnSetSize, &QPushButton::clicked, this, &TfrmAdd::btnSetSizeClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmAdd::reject);
+    connect(btnApply, &QPushButton::clicked, this, &TfrmAdd::btnApplyClick);
+}
+
+void TfrmAdd::buildMovieBar()
+{
+    pMovie = makePanel(this, BarColor, "pMovie");
+    pMovie->setFixedHeight(57);
+    // The bar's own hint is not shown as a tool tip, only the hints of its controls.
+    pMovie->setStatusTip(QStringLiteral("Movie Control Bar"));
+    auto *movieLayout = new QHBoxLayout(pMovie);
+    movieLayout->setContentsMargins(0, 0, 0, 0);
+    movieLayout->setSpacing(0);
+
+    pMovieControl = makePanel(pMovie, DialogColor, "pMovieControl");
+    auto *controlLayout = new QVBoxLayout(pMovieControl);
+    controlLayout->setContentsMargins(0, 0, 0, 0);
+    pMovieControlD = makeStrip(pMovieControl, QStringLiteral("Movie Control"), "pMovieControlD", true);
+    controlLayout->addWidget(pMovieControlD);
+    controlLayout->addStretch(1);
+    movieLayout->addWidget(pMovieControl, 1);
+
+    trMovie = new TTrackBar(pMovieControl);
+    trMovie->setGeometry(16, 24, 329, 18);
+    trMovie->setRange(0, 0);
+    setHint(trMovie, QStringLiteral("Use slider to jump to a movie frame"));
+    lblCurrent = new QLabel(QStringLiteral("0"), pMovieControl);
+    lblCurrent->setGeometry(345, 24, 33, 13);
+    setLabelTag(lblCurrent, 0);
+    btnSetIn = makeButton(pMovieControl, QStringLiteral("Set In"),
+                          QStringLiteral("Select current frame as start position"), {384, 19, 49, 17});
+    btnSetOut = makeButton(pMovieControl, QStringLiteral("Set Out"),
+                           QStringLiteral("Select current frame as end position"), {384, 35, 49, 17});
+
+    pInfos = makePanel(pMovie, BarColor, "pInfos");
+    pInfos->setFixedWidth(198);
+    auto *infoLayout = new QVBoxLayout(pInfos);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    pInfosD = makeStrip(pInfos, QStringLiteral("Info"), "pInfosD", true);
+    infoLayout->addWidget(pInfosD);
+    infoLayout->addStretch(1);
+    movieLayout->addWidget(pInfos);
+    lblInD = makeLabel(pInfos, QStringLiteral("In:"), {24, 16});
+    lblOutD = makeLabel(pInfos, QStringLiteral("Out:"), {24, 32});
+    lblIn = new QLabel(QStringLiteral("0"), pInfos);
+    lblIn->setGeometry(56, 16, 41, 13);
+    lblIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setHint(lblIn, QStringLiteral("start of selection"));
+    setLabelTag(lblIn, 0);
+    lblOut = new QLabel(QStringLiteral("0"), pInfos);
+    lblOut->setGeometry(56, 32, 41, 13);
+    lblOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setHint(lblOut, QStringLiteral("end of selection"));
+    setLabelTag(lblOut, 0);
+
+    connect(trMovie, &QSlider::valueChanged, this, &TfrmAdd::trChange);
+    connect(btnSetIn, &QPushButton::clicked, this, &TfrmAdd::btnSetInClick);
+    connect(btnSetOut, &QPushButton::clicked, this, &TfrmAdd::btnSetOutClick);
+}
+
+void TfrmAdd::FormCreate()
+{
+    if (AddingPicture) {
+        // Other extensions leave the source empty.
+        SourceBitmap = loadPictureFile(SourceFileName);
+        pMovie->setEnabled(false);
+        pMovie->hide();
+    } else {
+        pMovie->setEnabled(true);
+        pMovie->show();
+        trMovie->setMaximum(SourceMovie ? std::max(SourceMovie->FrameCount() - 1, 0) : 0);
+        ShowMovieFrame(0);
+    }
+}
+
+void TfrmAdd::SetFrameWidth(int value)
+{
+    frameWidth = value;
+}
+
+void TfrmAdd::SetFrameHeight(int value)
+{
+    frameHeight = value;
+}
+
+std::unique_ptr<TImages> TfrmAdd::takeFrames()
+{
+    return std::move(frames);
+}
+
+QPoint TfrmAdd::TargetOrigin() const
+{
+    return CropGeometry::targetOrigin(imgGrid->size(), QSize(frameWidth, frameHeight));
+}
+
+void TfrmAdd::CalcGuides()
+{
+    const int gw = imgGrid->width();
+    const int gh = imgGrid->height();
+    const QPoint origin = TargetOrigin();
+    const int gx = origin.x();
+    const int gy = origin.y();
+    Guides[0] = QLine(0, gy - 1, gw, gy - 1);
+    Guides[1] = QLine(0, gy + frameHeight, gw, gy + frameHeight);
+    Guides[2] = QLine(gx - 1, 0, gx - 1, gh);
+    Guides[3] = QLine(gx + frameWidth, 0, gx + frameWidth, gh);
+}
+
+void TfrmAdd::DrawGrid()
+{
+    imgGrid->Clear();
+    CalcGuides();
+    const int gw = imgGrid->width();
+    const int gh = imgGrid->height();
+    if (gw <= 0 || gh <= 0)
+        return;
+    QImage grid(gw, gh, FrameFormat);
+    if (grid.isNull())
+        return;
+    grid.fill(Qt::white);
+    {
+        QPainter painter(&grid);
+        painter.setPen(QPen(GuideColor, 1, Qt::DashDotLine));
+        for (const QLine &guide : Guides)
+            painter.drawLine(guide);
+        QFont font(QStringLiteral("Verdana"));
+        font.setPointSize(14);
+        painter.setFont(font);
+        const QString title = QStringLiteral("Cropping");
+        const QFontMetrics metrics(font, &grid);
+        painter.drawText(gw / 2 - metrics.horizontalAdvance(title) / 2, 10 + metrics.ascent(), title);
+    }
+    imgGrid->SetPicture(grid);
+}
+
+void TfrmAdd::ApplyFrameSize()
+{
+    const QPoint origin = TargetOrigin();
+    imgPic->setGeometry(origin.x(), origin.y(), frameWidth, frameHeight);
+}
+
+void TfrmAdd::UpdatePicture()
+{
+    const QSize size = imgPic->size();
+    if (size.isEmpty()) {
+        ScaledBitmap = QImage();
+        WorkBitmap = QImage();
+        imgPic->Clear();
+        return;
+    }
+    // An empty source (unread file, undeliverable movie frame) shows and gives black.
+    ScaledBitmap = SourceBitmap.isNull() ? newFrameBitmap(size.width(), size.height())
+                                         : TBitmap32::Stretch(SourceBitmap, size, sfLinear);
+    PaintPicture();
+}
+
+void TfrmAdd::PaintPicture()
+{
+    WorkBitmap = ScaledBitmap.copy();
+    if (!WorkBitmap.isNull()) {
+        QPainter painter(&WorkBitmap);
+        // Inverting along a dash-dot pattern keeps the guides visible on any picture.
+        painter.setPen(QPen(Qt::black, 1, Qt::DashDotLine));
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        const QPoint shift(-imgPic->x(), -imgPic->y());
+        for (const QLine &guide : Guides)
+            painter.drawLine(guide.translated(shift));
+    }
+    imgPic->SetPicture(WorkBitmap);
+    imgPic->repaint();
+}
+
+void TfrmAdd::setSpinValue(QSpinBox *box, int value)
+{
+    box->setValue(value);
+}
+
+void TfrmAdd::ControlClick()
+{
+    if (marks) {
+        marks.reset();
+        return;
+    }
+    marks = std::make_unique<TMarks>(imgPic);
+    marks->OnSizeChange = [this](QWidget *sender, int t, int l, int w, int h) {
+        SizeChange(sender, t, l, w, h);
+    };
+    marks->OnMove = [this](QWidget *sender, int t, int l, int w, int h) {
+        PositionChange(sender, t, l, w, h);
+    };
+    marks->OnOriginalSize = [this](QWidget *sender) { RestoreOriginalSize(sender); };
+    marks->OnAfterResize = [this](QWidget *sender) { AfterResize(sender); };
+    for (QSpinBox *spin : {spX, spY, spW, spH})
+        spin->setEnabled(true);
+    setSpinValue(spX, imgPic->x());
+    setSpinValue(spY, imgPic->y());
+    setSpinValue(spW, imgPic->width());
+    setSpinValue(spH, imgPic->height());
+    LastWidth = spW->value();
+    LastHeight = spH->value();
+    btnSetSize->setEnabled(true);
+    chkProp->setEnabled(true);
+}
+
+void TfrmAdd::ReleaseMarks()
+{
+    if (!marks)
+        return;
+    marks.reset();
+    for (QSpinBox *spin : {spX, spY, spW, spH}) {
+        spin->setEnabled(false);
+        setSpinValue(spin, 0);
+    }
+    LastWidth = 0;
+    LastHeight = 0;
+    btnSetSize->setEnabled(false);
+    chkProp->setEnabled(false);
+}
+
+void TfrmAdd::SizeChange(QWidget *Sender, int Top, int Left, int Width, int Height)
+{
+    if (Sender != imgPic)
+        return;
+    setSpinValue(spX, Left);
+    setSpinValue(spY, Top);
+    LastHeight = Height;
+    LastWidth = Width;
+    setSpinValue(spW, Width);
+    setSpinValue(spH, Height);
+    for (QSpinBox *spin : {spX, spY, spW, spH})
+        spin->repaint();
+    UpdatePicture();
+}
+
+void TfrmAdd::PositionChange(QWidget *, int Top, int Left, int, int)
+{
+    setSpinValue(spX, Left);
+    setSpinValue(spY, Top);
+    spX->repaint();
+    spY->repaint();
+    UpdatePicture();
+}
+
+void TfrmAdd::AfterResize(QWidget *Sender)
+{
+    if (Sender == imgPic)
+        UpdatePicture();
+}
+
+void TfrmAdd::RestoreOriginalSize(QWidget *)
+{
+    const QPoint origin = TargetOrigin();
+    imgPic->move(origin);
+    if (marks)
+        marks->SetBounds(origin.y(), origin.x(), SourceBitmap.width(), SourceBitmap.height());
+}
+
+void TfrmAdd::btnSetSizeClick()
+{
+    if (spW->value() < TMarks::MinimumSize || spH->value() < TMarks::MinimumSize) {
+        Messages::information(QStringLiteral("Please set H and W values higher than 19 pixels!"));
+        return;
+    }
+    if (marks)
+        marks->SetBounds(spY->value(), spX->value(), spW->value(), spH->value());
+}
+
+void TfrmAdd::chkPropClick()
+{
+    const bool ticked = chkProp->isChecked();
+    for (QSpinBox *spin : {spW, spH}) {
+        // Only typing is blocked: the spin buttons and arrow keys still step.
+        if (auto *edit = spin->findChild<QLineEdit *>())
+            edit->setReadOnly(ticked);
+        QPalette palette = spin->palette();
+        palette.setColor(QPalette::Base, ticked ? ReadOnlyFieldColor : QColor(Qt::white));
+        spin->setPalette(palette);
+    }
+}
+
+namespace {
+
+/// @p value rounded to the nearest integer, halves to even; false when it is no int.
+bool roundToInt(double value, int &result)
+{
+    const double rounded = std::nearbyint(value);
+    if (!std::isfinite(rounded) || rounded < double(INT_MIN) || rounded > double(INT_MAX))
+        return false;
+    result = int(rounded);
+    return true;
+}
+
+} // namespace
+
+void TfrmAdd::spWChange()
+{
+    if (!chkProp->isChecked() || spW->value() == LastWidth || LastWidth == 0 || LastHeight == 0)
+        return;
+    const double ratio = double(LastWidth) / double(LastHeight);
+    int height = 0;
+    if (roundToInt(double(spW->value()) / ratio, height))
+        spH->setValue(height);
+}
+
+void TfrmAdd::spHChange()
+{
+    if (!chkProp->isChecked() || spH->value() == LastHeight || LastWidth == 0 || LastHeight == 0)
+        return;
+    const double ratio = double(LastWidth) / double(LastHeight);
+    int width = 0;
+    if (roundToInt(double(spH->value()) * ratio, width))
+        spW->setValue(width);
+}
+
+int TfrmAdd::labelTag(const QLabel *label) const
+{
+    return label->property("Tag").toInt();
+}
+
+void TfrmAdd::setLabelTag(QLabel *label, int value)
+{
+    label->setProperty("Tag", value);
+}
+
+void TfrmAdd::btnApplyClick()
+{
+    if (!AddingPicture) {
+        int in = labelTag(lblIn);
+        const int out = labelTag(lblOut);
+        if (in > out) {
+            lblIn->setText(lblOut->text());
+            lblOut->setText(QString::number(in));
+            setLabelTag(lblOut, in);
+            setLabelTag(lblIn, lblIn->text().toInt());
+        }
+        RangeStart = labelTag(lblIn);
+        RangeEnd = labelTag(lblOut);
+        // Declining keeps the dialog open with nothing captured.
+        if (RangeEnd - RangeStart > LongRange &&
+            !Messages::current().ask(MessageIcon::Warning,
+                                     QStringLiteral("Do you really want to add that many frames?")))
+            return;
+    }
+
+    setEnabled(false);
+    QPointer<TfrmProgress> progress;
+    try {
+        const QRect crop =
+            CropGeometry::cropRect(imgPic->geometry(), TargetOrigin(), QSize(frameWidth, frameHeight));
+        frames = std::make_unique<TImages>();
+        progress = new TfrmProgress(this);
+        progress->showCentred();
+        progress->SetMax(RangeEnd - RangeStart);
+        progress->SetActionText(QStringLiteral("Capturing Frames..."));
+        progress->SetPosition(0);
+        for (int i = RangeStart; i <= RangeEnd; ++i) {
+            progress->SetPosition(progress->GetPosition() + 1);
+            if (!AddingPicture)
+                ShowMovieFrame(i);
+            const QImage frame = CropGeometry::cut(ScaledBitmap, crop);
+            if (frame.isNull())
+                throw std::bad_alloc();
+            frames->Add(frame);
+        }
+    } catch (...) {
+        Messages::error(QStringLiteral("Error while capturing the frames!"));
+    }
+    setEnabled(true);
+    if (progress) {
+        progress->close();
+        delete progress.data();
+    }
+    accept();
+}
+
+void TfrmAdd::ShowMovieFrame(int index)
+{
+    SourceBitmap = SourceMovie ? SourceMovie->GetFrame(index) : QImage();
+    UpdatePicture();
+    QCoreApplication::processEvents();
+}
+
+void TfrmAdd::trChange()
+{
+    const int position = trMovie->value();
+    ShowMovieFrame(position);
+    lblCurrent->setText(QString::number(position));
+    setLabelTag(lblCurrent, position);
+}
+
+void TfrmAdd::btnSetInClick()
+{
+    const int position = trMovie->value();
+    lblIn->setText(QString::number(position));
+    setLabelTag(lblIn, position);
+    RangeStart = position;
+    trMovie->SetSelStart(position);
+}
+
+void TfrmAdd::btnSetOutClick()
+{
+    const int position = trMovie->value();
+    lblOut->setText(QString::number(position));
+    setLabelTag(lblOut, position);
+    RangeEnd = position;
+    trMovie->SetSelEnd(position);
+}
+
+void TfrmAdd::imgPicMouseMove()
+{
+    if (!marks && imgPic->cursor().shape() != Qt::PointingHandCursor)
+        imgPic->setCursor(Qt::PointingHandCursor);
+}
+
+void TfrmAdd::FormResize()
+{
+    DrawGrid();
+    UpdatePicture();
+}
+
+void TfrmAdd::FormActivate()
+{
+    ApplyFrameSize();
+    UpdatePicture();
+    ControlClick();
+}
+
+void TfrmAdd::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (activated || event->spontaneous())
+        return;
+    activated = true;
+    if (layout())
+        layout()->activate();
+    if (imgGrid->geometry() != pClient->rect())
+        imgGrid->setGeometry(pClient->rect());
+    FormActivate();
+}
+
+void TfrmAdd::done(int result)
+{
+    ReleaseMarks();
+    QDialog::done(result);
+}
+
+bool TfrmAdd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == pClient)
+            imgGrid->setGeometry(pClient->rect());
+        else if (watched == imgGrid)
+            FormResize();
+    } else if (event->type() == QEvent::KeyPress &&
+               (watched == spX || watched == spY || watched == spW || watched == spH)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter sets the fields; it does not reach the default button.
+            if (btnSetSize->isEnabled())
+                btnSetSizeClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vistrel
