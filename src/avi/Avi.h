@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
     int FrameCount() const;
     /// Duration of one frame in whole milliseconds (1000 / fps, truncated).
     int FrameTime() const;
+    /// Frame size the stream declares; empty when not open.
+    QSize FrameSize() const;
     /// The path given to Open.
     QString FileName() const;
     /// True between a successful Open and Close.

@@ -14,10 +14,10 @@ public:
     QString Message() const { return QString::fromStdString(what()); }
 };
 
-#define VISTREL_AVI_ERROR(Name)                                                                    \
-    class Name : public EAVIError {                                                                \
-    public:                                                                                        \
-        using EAVIError::EAVIError;                                                                \
+#define VISTREL_AVI_ERROR(Name)                                                                              \
+    class Name : public EAVIError {                                                                          \
+    public:                                                                                                  \
+        using EAVIError::EAVIError;                                                                          \
     };
 
 VISTREL_AVI_ERROR(EAVIUnsupported)

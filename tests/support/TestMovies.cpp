@@ -121,7 +121,14 @@ QStringList codecArguments(MovieCodec codec)
     case MovieCodec::RawBgr24:
         return {"-c:v", "rawvideo", "-pix_fmt", "bgr24"};
     case MovieCodec::Pal8:
-        return {"-c:v", "rawvideo", "-pix_fmt", "pal8"};
+        // One colour table for the whole movie, holding the frames' colours exactly.
+        return {"-filter_complex",
+                "[0:v]split[a][b];[a]palettegen=reserve_transparent=0:stats_mode=full[p];"
+                "[b][p]paletteuse=dither=none",
+                "-c:v",
+                "rawvideo",
+                "-pix_fmt",
+                "pal8"};
     case MovieCodec::Mpeg4:
         return {"-c:v", "mpeg4", "-q:v", "2", "-bf", "0", "-g", "12"};
     case MovieCodec::Mpeg4BFrames:

@@ -1,0 +1,514 @@
+#include "avi/AviStream.h"
+
+#include "avi/AviErrors.h"
+
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/dict.h>
+}
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace vistrel {
+
+namespace {
+
+/// Containers read: single-file movie formats that never open other files.
+const char *const AllowedFormats[] = {"avi",  "matroska", "webm", "mov", "mp4", "asf",
+                                      "mpeg", "mpegts",   "flv",  "ogg", "nut", "wav"};
+
+/// Frame time when the stream gives no usable rate (as for 25 frames per second).
+constexpr int DefaultFrameTime = 40;
+
+/// More packets than this are not read (far beyond any movie a user captures from).
+constexpr size_t MaxPackets = 10'000'000;
+
+[[noreturn]] void fail(int code)
+{
+    const auto message = [](const char *reason) {
+        return QStringLiteral("Could not load avi (%1).").arg(QLatin1String(reason));
+    };
+    switch (code) {
+    case AVERROR(ENOENT):
+    case AVERROR(EACCES):
+    case AVERROR(EPERM):
+    case AVERROR(EISDIR):
+    case AVERROR(ENOTDIR):
+    case AVERROR(ENAMETOOLONG):
+    case AVERROR(ELOOP):
+        throw EAVIFileOpen(message("file open error"));
+    case AVERROR_INVALIDDATA:
+    case AVERROR_EOF:
+        throw EAVIBadFormat(message("bad format"));
+    case AVERROR(ENOMEM):
+        throw EAVIMemory(message("out of memory"));
+    case AVERROR(EIO):
+        throw EAVIFileRead(message("file read error"));
+    case AVERROR_DEMUXER_NOT_FOUND:
+    case AVERROR_PATCHWELCOME:
+    case AVERROR(ENOSYS):
+        throw EAVIUnsupported(message("unsupported format"));
+    case AVERROR_BUG:
+    case AVERROR_BUG2:
+        throw EAVIInternal(message("internal error"));
+    case AVERROR(EINVAL):
+        throw EAVIBadParam(message("bad param"));
+    default:
+        throw EAVIError(message("unknown error"));
+    }
+}
+
+bool allowedFormat(const AVInputFormat *format)
+{
+    if (!format || !format->name)
+        return false;
+    const QStringList names = QString::fromLatin1(format->name).split(QLatin1Char(','));
+    for (const char *allowed : AllowedFormats) {
+        if (names.contains(QLatin1String(allowed)))
+            return true;
+    }
+    return false;
+}
+
+struct Dictionary {
+    AVDictionary *entries = nullptr;
+    Dictionary() { av_dict_set(&entries, "protocol_whitelist", "file", 0); }
+    ~Dictionary() { av_dict_free(&entries); }
+};
+
+} // namespace
+
+AviStream::AviStream(const QString &fileName)
+{
+    // "file:" keeps a colon in the name from choosing another protocol.
+    url = QStringLiteral("file:") + QFileInfo(fileName).absoluteFilePath();
+    try {
+        packet = av_packet_alloc();
+        pending = av_packet_alloc();
+        decoded = av_frame_alloc();
+        if (!packet || !pending || !decoded)
+            fail(AVERROR(ENOMEM));
+        openInput(true);
+        findVideoStream();
+        openDecoder();
+        scanPackets();
+        orderPackets();
+    } catch (...) {
+        closeInput();
+        avcodec_free_context(&decoder);
+        av_packet_free(&packet);
+        av_packet_free(&pending);
+        av_frame_free(&decoded);
+        throw;
+    }
+}
+
+AviStream::~AviStream()
+{
+    closeInput();
+    avcodec_free_context(&decoder);
+    av_packet_free(&packet);
+    av_packet_free(&pending);
+    av_frame_free(&decoded);
+}
+
+void AviStream::openInput(bool probeStreams)
+{
+    const QByteArray path = url.toUtf8();
+    if (!inputFormat) {
+        // Find the container first so that only the allowed demuxers ever see the file.
+        Dictionary options;
+        AVIOContext *io = nullptr;
+        int result = avio_open2(&io, path.constData(), AVIO_FLAG_READ, nullptr, &options.entries);
+        if (result < 0)
+            fail(result);
+        const AVInputFormat *probed = nullptr;
+        result = av_probe_input_buffer2(io, &probed, path.constData(), nullptr, 0, 0);
+        avio_closep(&io);
+        if (result < 0)
+            fail(result);
+        if (!allowedFormat(probed))
+            fail(AVERROR_DEMUXER_NOT_FOUND);
+        inputFormat = probed;
+    }
+    Dictionary options;
+    int result = avformat_open_input(&format, path.constData(), inputFormat, &options.entries);
+    if (result < 0)
+        fail(result);
+    if (probeStreams) {
+        // A failure here leaves some codec values unknown; the decoder may still cope.
+        avformat_find_stream_info(format, nullptr);
+    }
+}
+
+void AviStream::closeInput()
+{
+    avformat_close_input(&format);
+}
+
+void AviStream::findVideoStream()
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream *stream = format->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            streamIndex = int(i);
+            break;
+        }
+    }
+    if (streamIndex < 0)
+        throw EAVINoData(QStringLiteral("Could not load avi (no video stream)."));
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (int(i) != streamIndex)
+            format->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    const AVStream *stream = format->streams[streamIndex];
+    declaredSize = QSize(stream->codecpar->width, stream->codecpar->height);
+    AVRational rate = stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = stream->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = AVRational{stream->time_base.den, stream->time_base.num};
+    if (rate.num > 0 && rate.den > 0) {
+        const double ms = std::trunc(1000.0 / (double(rate.num) / double(rate.den)));
+        frameMs = ms >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(ms);
+    } else {
+        frameMs = DefaultFrameTime;
+    }
+}
+
+void AviStream::openDecoder()
+{
+    const AVCodecParameters *parameters = format->streams[streamIndex]->codecpar;
+    const QString cannot = QStringLiteral("Could not load avi (cannot decompress).");
+    const AVCodec *codec = avcodec_find_decoder(parameters->codec_id);
+    if (!codec)
+        throw EAVICompressor(cannot);
+    decoder = avcodec_alloc_context3(codec);
+    if (!decoder)
+        fail(AVERROR(ENOMEM));
+    if (avcodec_parameters_to_context(decoder, parameters) < 0)
+        throw EAVICompressor(cannot);
+    decoder->thread_count = 1;
+    decoder->max_pixels = FrameConverter::MaxPixels;
+    decoder->pkt_timebase = format->streams[streamIndex]->time_base;
+    const int result = avcodec_open2(decoder, codec, nullptr);
+    if (result == AVERROR(ENOMEM))
+        fail(result);
+    if (result < 0)
+        throw EAVICompressor(cannot);
+}
+
+void AviStream::scanPackets()
+{
+    while (packets.size() < MaxPackets) {
+        const int result = av_read_frame(format, packet);
+        if (result == AVERROR(ENOMEM))
+            fail(result);
+        if (result < 0)
+            break; // end of file, or the rest is unreadable: the frames so far are the movie
+        if (packet->stream_index == streamIndex && packet->size > 0) {
+            size_t size = 0;
+            const uint8_t *palette = av_packet_get_side_data(packet, AV_PKT_DATA_PALETTE, &size);
+            if (palette && size > 0)
+                palettes.emplace_back(int(packets.size()), std::vector<uint8_t>(palette, palette + size));
+            packets.push_back({packet->pos, packet->dts, packet->pts, (packet->flags & AV_PKT_FLAG_KEY) != 0,
+                               (packet->flags & AV_PKT_FLAG_CORRUPT) != 0});
+        }
+        av_packet_unref(packet);
+    }
+    // A file cut short ends in a packet that lacks part of its data: not a frame.
+    while (!packets.empty() && packets.back().corrupt)
+        packets.pop_back();
+    while (!palettes.empty() && palettes.back().first >= int(packets.size()))
+        palettes.pop_back();
+
+    // Packets read again after a seek are recognised by file position, else by decode timestamp.
+    usePos = useDts = true;
+    indexByPos.reserve(packets.size());
+    indexByDts.reserve(packets.size());
+    for (int i = 0; i < int(packets.size()); ++i) {
+        if (usePos && (packets[i].pos < 0 || !indexByPos.emplace(packets[i].pos, i).second))
+            usePos = false;
+        if (useDts && (packets[i].dts == AV_NOPTS_VALUE || !indexByDts.emplace(packets[i].dts, i).second))
+            useDts = false;
+    }
+    if (!usePos)
+        indexByPos.clear();
+    if (!useDts)
+        indexByDts.clear();
+}
+
+void AviStream::orderPackets()
+{
+    const int count = int(packets.size());
+    // Presentation time of each packet. A packet without one (a reference frame
+    // of a stream with B-frames in a container that keeps only decode times) is
+    // shown when the next such packet is decoded; the last one is shown last.
+    std::vector<int64_t> keys(count);
+    bool haveKeys = true;
+    const AVCodecDescriptor *descriptor = avcodec_descriptor_get(decoder->codec_id);
+    const bool reorders = descriptor && (descriptor->props & AV_CODEC_PROP_REORDER);
+    const bool noPts =
+        std::all_of(packets.begin(), packets.end(), [](const Packet &p) { return p.pts == AV_NOPTS_VALUE; });
+    if (reorders && noPts && count > 0) {
+        countFromKeyframe = true;
+        haveKeys = false; // presentation rank = decode index
+    }
+    for (int i = 0; i < count && haveKeys; ++i) {
+        if (packets[i].pts != AV_NOPTS_VALUE) {
+            keys[i] = packets[i].pts;
+            continue;
+        }
+        int next = i + 1;
+        while (next < count && packets[next].pts != AV_NOPTS_VALUE)
+            ++next;
+        if (next < count && packets[next].dts != AV_NOPTS_VALUE) {
+            keys[i] = packets[next].dts;
+        } else if (next == count) {
+            keys[i] = std::numeric_limits<int64_t>::max();
+        } else {
+            haveKeys = false;
+        }
+    }
+    byRank.resize(count);
+    std::iota(byRank.begin(), byRank.end(), 0);
+    if (haveKeys) {
+        std::stable_sort(byRank.begin(), byRank.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
+    }
+    for (int rank = 0; rank < count; ++rank)
+        packets[byRank[rank]].rank = rank;
+
+    keyAtOrBefore.resize(count);
+    int last = -1;
+    for (int i = 0; i < count; ++i) {
+        if (packets[i].key)
+            last = i;
+        keyAtOrBefore[i] = last;
+    }
+}
+
+int AviStream::identify(const AVPacket *read) const
+{
+    if (usePos) {
+        const auto found = indexByPos.find(read->pos);
+        return found == indexByPos.end() ? -1 : found->second;
+    }
+    if (useDts) {
+        const auto found = indexByDts.find(read->dts);
+        return found == indexByDts.end() ? -1 : found->second;
+    }
+    return -1;
+}
+
+int AviStream::startKeyframe(int rank) const
+{
+    const int target = byRank[rank];
+    int key = keyAtOrBefore[target];
+    // Frames shown before their keyframe belong to the group before it.
+    while (key > 0 && packets[key].rank > rank)
+        key = keyAtOrBefore[key - 1];
+    return key < 0 ? 0 : key;
+}
+
+bool AviStream::seekToPacket(int index)
+{
+    avcodec_flush_buffers(decoder);
+    active = drainSent = pendingValid = false;
+    paletteDue = !palettes.empty();
+    lastFed = -1;
+    lastOutput = -1;
+    outputCount = 0;
+    runStartRank = packets[index].rank;
+
+    bool positioned = false;
+    if (format && packets[index].dts != AV_NOPTS_VALUE && (usePos || useDts)) {
+        positioned = av_seek_frame(format, streamIndex, packets[index].dts, AVSEEK_FLAG_BACKWARD) >= 0;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!positioned) {
+            // Start again from the top of the file.
+            closeInput();
+            try {
+                openInput(false);
+            } catch (const EAVIError &) {
+                return false;
+            }
+            for (unsigned i = 0; i < format->nb_streams; ++i) {
+                if (int(i) != streamIndex)
+                    format->streams[i]->discard = AVDISCARD_ALL;
+            }
+        }
+        // Skip to the wanted packet; the packets before it are not needed.
+        int skipped = 0;
+        while (true) {
+            const int result = av_read_frame(format, pending);
+            if (result < 0)
+                break;
+            if (pending->stream_index != streamIndex || pending->size <= 0) {
+                av_packet_unref(pending);
+                continue;
+            }
+            const int found = (usePos || useDts) ? identify(pending) : skipped;
+            ++skipped;
+            if (found == index) {
+                pendingValid = true;
+                lastFed = index - 1;
+                return true;
+            }
+            av_packet_unref(pending);
+            if (found > index)
+                break;
+        }
+        if (!positioned)
+            return false;
+        positioned = false;
+    }
+    return false;
+}
+
+bool AviStream::readVideoPacket(AVPacket *target)
+{
+    if (pendingValid) {
+        av_packet_move_ref(target, pending);
+        pendingValid = false;
+        return true;
+    }
+    while (format) {
+        if (av_read_frame(format, target) < 0)
+            return false;
+        if (target->stream_index == streamIndex && target->size > 0)
+            return true;
+        av_packet_unref(target);
+    }
+    return false;
+}
+
+bool AviStream::decodeUntil(int rank)
+{
+    active = true;
+    while (true) {
+        const int received = avcodec_receive_frame(decoder, decoded);
+        if (received == 0) {
+            int got = -1;
+            if (countFromKeyframe)
+                got = runStartRank + outputCount;
+            else if (decoded->pts >= 0 && decoded->pts < frameCount())
+                got = int(decoded->pts);
+            ++outputCount;
+            if (got < 0 || got < lastOutput) {
+                av_frame_unref(decoded);
+                continue; // not a frame of the table, or one of the group before the keyframe
+            }
+            lastOutput = got;
+            if (got == rank) {
+                QImage image = converter.convert(decoded);
+                av_frame_unref(decoded);
+                if (image.isNull())
+                    return false;
+                cached = image;
+                cachedIndex = rank;
+                return true;
+            }
+            av_frame_unref(decoded);
+            if (got > rank)
+                return false;
+            continue;
+        }
+        if (received == AVERROR_EOF) {
+            active = false;
+            return false;
+        }
+        if (received != AVERROR(EAGAIN) && drainSent) {
+            active = false;
+            return false;
+        }
+        // The decoder wants more input (or reported a damaged packet, which it has dropped).
+        if (drainSent) {
+            active = false;
+            return false;
+        }
+        if (!readVideoPacket(packet)) {
+            drainSent = true;
+            if (avcodec_send_packet(decoder, nullptr) < 0) {
+                active = false;
+                return false;
+            }
+            continue;
+        }
+        const int index = (usePos || useDts) ? identify(packet) : lastFed + 1;
+        if (index < 0 || index >= frameCount()) {
+            av_packet_unref(packet); // not a frame of the table (the cut end of the file)
+            continue;
+        }
+        if (paletteDue)
+            attachPalette(packet, index);
+        packet->pts = packets[index].rank;
+        packet->dts = index;
+        lastFed = index;
+        const int sent = avcodec_send_packet(decoder, packet);
+        av_packet_unref(packet);
+        if (sent == AVERROR(ENOMEM)) {
+            active = false;
+            return false;
+        }
+        // Other errors: the packet is damaged and dropped; go on with the next.
+    }
+}
+
+void AviStream::attachPalette(AVPacket *target, int index)
+{
+    // The demuxer hands the colour table out once; after a seek the decoder gets it again here.
+    paletteDue = false;
+    if (av_packet_get_side_data(target, AV_PKT_DATA_PALETTE, nullptr))
+        return;
+    const std::vector<uint8_t> *table = nullptr;
+    for (const auto &[from, entries] : palettes) {
+        if (from > index)
+            break;
+        table = &entries;
+    }
+    if (!table)
+        table = &palettes.front().second;
+    uint8_t *data = av_packet_new_side_data(target, AV_PKT_DATA_PALETTE, table->size());
+    if (data)
+        std::copy(table->begin(), table->end(), data);
+}
+
+bool AviStream::decodeFrom(int startIndex, int rank)
+{
+    if (!seekToPacket(startIndex))
+        return false;
+    return decodeUntil(rank);
+}
+
+QImage AviStream::frame(int index)
+{
+    if (index < 0 || index >= frameCount())
+        return QImage();
+    if (index == cachedIndex)
+        return cached;
+
+    const int key = startKeyframe(index);
+    // Going on from where the decoder is costs less than a seek when the
+    // keyframe is not ahead of it and the frame has not been passed.
+    if (active && lastOutput < index && runStartRank <= index && key <= lastFed + 1 && decodeUntil(index))
+        return cached;
+    if (decodeFrom(key, index))
+        return cached;
+    // The keyframe marks may be wrong or the decoder skipped the frame: decode from the start.
+    if (key != 0 && decodeFrom(0, index))
+        return cached;
+    return QImage();
+}
+
+} // namespace vistrel

@@ -1,0 +1,82 @@
+#include "avi/FrameConverter.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace vistrel {
+
+FrameConverter::~FrameConverter()
+{
+    sws_freeContext(context);
+}
+
+bool FrameConverter::prepare(const AVFrame *frame)
+{
+    if (context && frame->width == width && frame->height == height && frame->format == format &&
+        frame->colorspace == colorSpace && frame->color_range == colorRange)
+        return true;
+    sws_freeContext(context);
+    context = nullptr;
+    width = height = 0;
+    format = colorSpace = colorRange = -1;
+
+    const AVPixelFormat source = AVPixelFormat(frame->format);
+    const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(source);
+    if (!descriptor || !sws_isSupportedInput(source))
+        return false;
+    context = sws_getContext(frame->width, frame->height, source, frame->width, frame->height,
+                             AV_PIX_FMT_RGB32, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (!context)
+        return false;
+
+    // YUV sources: use the matrix and range the stream declares (BT.601, limited range when unsaid).
+    const bool yuv =
+        !(descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) && descriptor->nb_components >= 3;
+    if (yuv) {
+        const bool jpegFormat = source == AV_PIX_FMT_YUVJ420P || source == AV_PIX_FMT_YUVJ422P ||
+                                source == AV_PIX_FMT_YUVJ444P || source == AV_PIX_FMT_YUVJ440P ||
+                                source == AV_PIX_FMT_YUVJ411P;
+        const int fullRange = jpegFormat || frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        int space = frame->colorspace;
+        if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RGB || space < 0 ||
+            space > AVCOL_SPC_BT2020_CL)
+            space = SWS_CS_DEFAULT;
+        sws_setColorspaceDetails(context, sws_getCoefficients(space), fullRange,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
+    width = frame->width;
+    height = frame->height;
+    format = frame->format;
+    colorSpace = frame->colorspace;
+    colorRange = frame->color_range;
+    return true;
+}
+
+QImage FrameConverter::convert(const AVFrame *frame)
+{
+    if (!frame || frame->width <= 0 || frame->height <= 0 || frame->width > MaxSide ||
+        frame->height > MaxSide || qint64(frame->width) * frame->height > MaxPixels)
+        return QImage();
+    if (!prepare(frame))
+        return QImage();
+    QImage image(frame->width, frame->height, QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    uint8_t *destination[4] = {image.bits(), nullptr, nullptr, nullptr};
+    int destinationStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(context, frame->data, frame->linesize, 0, frame->height, destination, destinationStride) !=
+        frame->height)
+        return QImage();
+    // The image is opaque whatever the movie's alpha or colour table says.
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] |= 0xFF000000u;
+    }
+    return image;
+}
+
+} // namespace vistrel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+
+struct AVFrame;
+struct SwsContext;
+
+namespace vistrel {
+
+/**
+ * Turns decoded movie frames of any pixel format into upright Format_RGB32
+ * images of the frame's own size. Keeps one scaler context for as long as
+ * the frames keep their size and format.
+ */
+class FrameConverter {
+public:
+    FrameConverter() = default;
+    ~FrameConverter();
+    FrameConverter(const FrameConverter &) = delete;
+    FrameConverter &operator=(const FrameConverter &) = delete;
+
+    /// Largest width or height accepted.
+    static constexpr int MaxSide = 16384;
+    /// Largest number of pixels accepted (about 8192 x 8192).
+    static constexpr qint64 MaxPixels = qint64(8192) * 8192;
+
+    /// A new image of @p frame; null when the frame cannot be converted.
+    QImage convert(const AVFrame *frame);
+
+private:
+    bool prepare(const AVFrame *frame);
+
+    SwsContext *context = nullptr;
+    int width = 0;
+    int height = 0;
+    int format = -1;
+    int colorSpace = -1;
+    int colorRange = -1;
+};
+
+} // namespace vistrel

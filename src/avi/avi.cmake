@@ -1,0 +1,5 @@
+target_sources(vistrel_avi PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Avi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AviStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameConverter.cpp
+)

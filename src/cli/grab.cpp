@@ -1,0 +1,98 @@
+// vistrel-cli grab: writes frames of a movie, at the movie's own size, as BMP pictures.
+
+#include "avi/Avi.h"
+#include "cli/command.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <vector>
+
+namespace vistrel::cli {
+
+namespace {
+
+/// Writes @p frame to @p path through a temporary file; an error text on failure.
+QString writeBitmap(const QImage &frame, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QImageWriter writer(&file, "bmp");
+    if (!writer.write(frame)) {
+        file.cancelWriting();
+        return writer.errorString();
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+int runGrab(const QStringList &args)
+{
+    QString movie;
+    QString outputDir;
+    std::vector<int> indexes;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("-o")) {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("-o needs a folder"));
+            if (!outputDir.isEmpty())
+                return usageError(QStringLiteral("-o given twice"));
+            outputDir = args[++i];
+        } else if (movie.isEmpty()) {
+            if (arg.startsWith(QLatin1Char('-')))
+                return usageError(QStringLiteral("unknown option '%1'").arg(arg));
+            movie = arg;
+        } else {
+            bool ok = false;
+            const int index = arg.toInt(&ok);
+            if (!ok)
+                return usageError(QStringLiteral("'%1' is not a frame index").arg(arg));
+            indexes.push_back(index);
+        }
+    }
+    if (movie.isEmpty())
+        return usageError(QStringLiteral("grab needs a movie"));
+    if (indexes.empty())
+        return usageError(QStringLiteral("grab needs at least one frame index"));
+    if (outputDir.isEmpty())
+        return usageError(QStringLiteral("grab needs -o DIR"));
+
+    av_log_set_level(AV_LOG_QUIET); // the reader's own messages say what went wrong
+    TAviFile reader;
+    if (!reader.Open(movie))
+        return ExitRefused; // the reader has printed its message
+    if (!QDir().mkpath(outputDir)) {
+        printError(QStringLiteral("vistrel-cli: could not create the folder %1").arg(outputDir));
+        return ExitRefused;
+    }
+    const QString stem = QFileInfo(movie).completeBaseName();
+    for (const int index : indexes) {
+        // Out of range: the reader says so and hands the last frame, which is not what was asked for.
+        const bool inRange = index >= 0 && index < reader.FrameCount();
+        const QImage frame = reader.GetFrame(index);
+        if (!inRange || frame.isNull())
+            return ExitRefused;
+        const QString path = QDir(outputDir).filePath(QStringLiteral("%1_%2.bmp").arg(stem).arg(index));
+        const QString error = writeBitmap(frame, path);
+        if (!error.isEmpty()) {
+            printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(path, error));
+            return ExitRefused;
+        }
+    }
+    return ExitDone;
+}
+
+} // namespace
+
+VISTREL_CLI_COMMAND(grab, "grab", "grab MOVIE.avi INDEX... -o DIR", runGrab);
+
+} // namespace vistrel::cli

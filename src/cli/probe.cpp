@@ -1,0 +1,33 @@
+// vistrel-cli probe: frame count, frame time and frame size of a movie.
+
+#include "avi/Avi.h"
+#include "cli/command.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace vistrel::cli {
+
+namespace {
+
+int runProbe(const QStringList &args)
+{
+    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-')))
+        return usageError(QStringLiteral("probe takes exactly one movie"));
+    av_log_set_level(AV_LOG_QUIET); // the reader's own messages say what went wrong
+    TAviFile movie;
+    if (!movie.Open(args[0]))
+        return ExitRefused; // the reader has printed its message
+    printOut(QStringLiteral("Frames: %1").arg(movie.FrameCount()));
+    printOut(QStringLiteral("FrameTime: %1").arg(movie.FrameTime()));
+    printOut(QStringLiteral("Width: %1").arg(movie.FrameSize().width()));
+    printOut(QStringLiteral("Height: %1").arg(movie.FrameSize().height()));
+    return ExitDone;
+}
+
+} // namespace
+
+VISTREL_CLI_COMMAND(probe, "probe", "probe MOVIE.avi", runProbe);
+
+} // namespace vistrel::cli
