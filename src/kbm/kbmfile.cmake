@@ -3,3 +3,6 @@ target_sources(vistrel_kbm PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imagelist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kbmfile.cpp
 )
+# The packing loops are written for the vectoriser.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/kbmfile.cpp PROPERTIES
+  COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3>")

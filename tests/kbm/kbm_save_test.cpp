@@ -297,3 +297,47 @@ TEST(KbmFrames, ListWithoutOwnerRaisesNothing)
     images.Delete(1);
     EXPECT_EQ(images.Count(), 1);
 }
+
+TEST(KbmSave, EveryRowWidthDecodesAndSavesExactly)
+{
+    // Frames of 16384 pixels in every power-of-two width: rows of 0 to 8192 groups,
+    // so the packing loops meet every length of row and of its remainder.
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    const QString in = dir.filePath("in.kbm");
+    const QString out = dir.filePath("out.kbm");
+    for (int width = 1; width <= 16384; width *= 2) {
+        SCOPED_TRACE(width);
+        const int height = 16384 / width;
+        KbmFields fields;
+        fields.width = width;
+        fields.height = height;
+        const QByteArray original = kbmFileBytes(fields);
+        ASSERT_TRUE(writeBytes(in, original));
+        TKBMFile doc;
+        ASSERT_TRUE(doc.LoadFromFile(in));
+        const QImage &frame = doc.Frames().Items(0);
+        ASSERT_EQ(frame.size(), QSize(width, height));
+        const auto *block = reinterpret_cast<const quint8 *>(original.constData() + 16);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                QRgb want = qRgb(0, 0, 0); // a width of 1 holds no whole group
+                if (width > 1) {
+                    const quint8 *g = block + (y * (width / 2) + x / 2) * 3;
+                    want = x % 2 == 0 ? qRgb((g[0] & 15) * 17, (g[0] >> 4) * 17, (g[1] & 15) * 17)
+                                      : qRgb((g[1] >> 4) * 17, (g[2] & 15) * 17, (g[2] >> 4) * 17);
+                }
+                wrong += line[x] != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        ASSERT_TRUE(doc.SaveToFile(out));
+        if (width > 1)
+            EXPECT_EQ(readBytes(out), original);
+        else
+            EXPECT_EQ(readBytes(out), original.left(16) + QByteArray(TestFrameSize, '\0'));
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
