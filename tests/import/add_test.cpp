@@ -479,4 +479,198 @@ TEST_F(AddDialogTest, AFileOfAnotherExtensionGivesABlackFrame)
     EXPECT_EQ(frames->Items(0), black);
 }
 
+/// The index coded in each frame, in order.
+std::vector<int> indexesOf(const TImages &frames)
+{
+    std::vector<int> indexes;
+    for (int i = 0; i < frames.Count(); ++i)
+        indexes.push_back(TestMovies::frameIndexOf(frames.Items(i)));
+    return indexes;
+}
+
+std::vector<int> range(int first, int last)
+{
+    std::vector<int> values;
+    for (int i = first; i <= last; ++i)
+        values.push_back(i);
+    return values;
+}
+
+TEST_F(AddDialogTest, OpenMovieFileAsksForAnAviAndOpensIt)
+{
+    EXPECT_FALSE(OpenMovieFile(nullptr)); // cancelled
+    EXPECT_EQ(SourceMovie, nullptr);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].request.filter, "AVI-Movie (*.avi)|*.avi");
+
+    const QString notMovie = TestMovies::makeNotAMovie(dir.path(), "n.avi");
+    dialogs.push(notMovie);
+    EXPECT_FALSE(OpenMovieFile(nullptr));
+    EXPECT_NE(SourceMovie, nullptr) << "the caller closes and frees the reader";
+    EXPECT_EQ(SourceFileName, notMovie);
+    EXPECT_EQ(messages.shown.size(), 1u) << "the reader tells why";
+}
+
+TEST_F(AddDialogTest, MovieBarShowsTheFramesAndTheMarks)
+{
+    TfrmAdd &d = openMovie(45);
+    EXPECT_TRUE(d.pMovie->isVisible());
+    EXPECT_TRUE(d.pMovie->isEnabled());
+    EXPECT_EQ(d.pMovie->height(), 57);
+    EXPECT_EQ(background(d.pMovie), QColor(0xBF, 0xDF, 0xFF));
+    EXPECT_EQ(d.pMovieControlD->text(), "Movie Control");
+    EXPECT_EQ(d.pInfosD->text(), "Info");
+    EXPECT_EQ(d.trMovie->minimum(), 0);
+    EXPECT_EQ(d.trMovie->maximum(), 44);
+    EXPECT_EQ(d.trMovie->toolTip(), "Use slider to jump to a movie frame");
+    EXPECT_EQ(d.btnSetIn->text(), "Set In");
+    EXPECT_EQ(d.btnSetIn->toolTip(), "Select current frame as start position");
+    EXPECT_EQ(d.btnSetOut->text(), "Set Out");
+    EXPECT_EQ(d.btnSetOut->toolTip(), "Select current frame as end position");
+    EXPECT_EQ(d.lblInD->text(), "In:");
+    EXPECT_EQ(d.lblOutD->text(), "Out:");
+    EXPECT_EQ(d.lblIn->toolTip(), "start of selection");
+    EXPECT_EQ(d.lblOut->toolTip(), "end of selection");
+    EXPECT_TRUE(d.lblIn->alignment() & Qt::AlignRight);
+    EXPECT_EQ(d.lblCurrent->text(), "0");
+    // pClient lost the movie bar's height: the target window moved up.
+    EXPECT_EQ(d.imgPic->geometry(), QRect(198, (419 - TH) / 2, TW, TH));
+    EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 0);
+    EXPECT_EQ(TestMovies::frameIndexOf(d.ScaledBitmap), 0);
+
+    d.trMovie->setValue(17);
+    EXPECT_EQ(d.lblCurrent->text(), "17");
+    EXPECT_EQ(d.lblCurrent->property("Tag").toInt(), 17);
+    EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 17);
+    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
+    EXPECT_EQ(d.lblIn->text(), "17");
+    EXPECT_EQ(d.RangeStart, 17);
+    EXPECT_EQ(d.trMovie->SelStart(), 17);
+    d.trMovie->setValue(30);
+    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    EXPECT_EQ(d.lblOut->text(), "30");
+    EXPECT_EQ(d.RangeEnd, 30);
+    EXPECT_EQ(d.trMovie->SelEnd(), 30);
+    EXPECT_FALSE(d.trMovie->grab().isNull());
+}
+
+TEST_F(AddDialogTest, ReversedMarksCaptureTheRangeInMovieOrder)
+{
+    TfrmAdd &d = openMovie(45);
+    d.trMovie->setValue(40);
+    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
+    d.trMovie->setValue(10);
+    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(indexesOf(*frames), range(10, 40));
+    EXPECT_EQ(d.lblIn->text(), "10");
+    EXPECT_EQ(d.lblOut->text(), "40");
+    EXPECT_EQ(d.RangeStart, 10);
+    EXPECT_EQ(d.RangeEnd, 40);
+    for (int i = 0; i < frames->Count(); ++i)
+        EXPECT_EQ(frames->Items(i).size(), QSize(TW, TH));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AddDialogTest, MovieRangesWithoutOneOfTheMarks)
+{
+    struct Case {
+        const char *name;
+        int in;  // -1: not set
+        int out; // -1: not set
+        std::vector<int> expected;
+    };
+    const Case cases[] = {{"no marks: frame 0 only, whatever is shown", -1, -1, {0}},
+                          {"In 25 alone is exchanged to 0..25", 25, -1, range(0, 25)}};
+    for (const Case &c : cases) {
+        TfrmAdd &d = openMovie(30);
+        if (c.in >= 0) {
+            d.trMovie->setValue(c.in);
+            QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
+        }
+        if (c.out >= 0) {
+            d.trMovie->setValue(c.out);
+            QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+        }
+        d.trMovie->setValue(12);
+        const auto frames = apply();
+        ASSERT_TRUE(frames) << c.name;
+        EXPECT_EQ(indexesOf(*frames), c.expected) << c.name;
+        dialog.reset();
+        SourceMovie->Close();
+        delete SourceMovie;
+        SourceMovie = nullptr;
+    }
+}
+
+TEST_F(AddDialogTest, LongRangesAskFirst)
+{
+    TfrmAdd &d = openMovie(202);
+    d.trMovie->setValue(200);
+    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    // 201 frames: no question.
+    {
+        QTest::mouseClick(d.btnApply, Qt::LeftButton);
+        EXPECT_TRUE(messages.shown.empty());
+        const auto frames = d.takeFrames();
+        ASSERT_TRUE(frames);
+        EXPECT_EQ(frames->Count(), 201);
+        EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(200)), 200);
+    }
+    d.show();
+    d.trMovie->setValue(201);
+    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    // 202 frames: the question; No keeps the dialog open with nothing captured.
+    d.setResult(QDialog::Rejected);
+    messages.answers.push_back(false);
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].question);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(messages.shown[0].text, "Do you really want to add that many frames?");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(d.takeFrames(), nullptr);
+    // Yes captures them all.
+    messages.answers.push_back(true);
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->Count(), 202);
+    EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(0)), 0);
+    EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(201)), 201);
+}
+
+TEST_F(AddDialogTest, AMovieOfOneFrame)
+{
+    TfrmAdd &d = openMovie(1);
+    EXPECT_EQ(d.trMovie->maximum(), 0);
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(indexesOf(*frames), std::vector<int>{0});
+}
+
+TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
+{
+    TfrmAdd &d = openMovie(12);
+    d.trMovie->setValue(3);
+    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
+    d.trMovie->setValue(5);
+    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    // The picture moved after the marks were set: 64 x 48 frames at their own size,
+    // upper left corner on the target window's.
+    d.Marks()->OriginalSizeItem()->trigger();
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    ASSERT_EQ(frames->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QImage &frame = frames->Items(i);
+        ASSERT_TRUE(SourceMovie);
+        const QImage source = SourceMovie->GetFrame(3 + i);
+        EXPECT_EQ(frame.copy(0, 0, 64, 48), source.convertToFormat(QImage::Format_RGB32))
+            << "frame " << 3 + i;
+        EXPECT_EQ(frame.pixel(100, 10), qRgb(0, 0, 0));
+    }
+}
+
 } // namespace
