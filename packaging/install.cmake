@@ -76,7 +76,17 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vistrel maintainers <maintainers@tellanor.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6core6 ${VISTREL_DEB_QT}, libqt6gui6 ${VISTREL_DEB_QT}, libqt6widgets6 ${VISTREL_DEB_QT}, libqt6help6 ${VISTREL_DEB_QT}, libqt6sql6-sqlite, qt6-qpa-plugins, ${VISTREL_DEB_AVFORMAT}, ${VISTREL_DEB_AVCODEC}, ${VISTREL_DEB_AVUTIL}, ${VISTREL_DEB_SWSCALE}")
+# The platform plugins and the help's SQLite driver are loaded at run time and
+# are always named. The linked libraries come from dpkg-shlibdeps with their
+# exact versions where it is installed, else from the versions found here.
+set(VISTREL_DEB_PLUGINS "libqt6sql6-sqlite, qt6-qpa-plugins")
+find_program(VISTREL_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(VISTREL_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VISTREL_DEB_PLUGINS}")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6core6 ${VISTREL_DEB_QT}, libqt6gui6 ${VISTREL_DEB_QT}, libqt6widgets6 ${VISTREL_DEB_QT}, libqt6help6 ${VISTREL_DEB_QT}, ${VISTREL_DEB_PLUGINS}, ${VISTREL_DEB_AVFORMAT}, ${VISTREL_DEB_AVCODEC}, ${VISTREL_DEB_AVUTIL}, ${VISTREL_DEB_SWSCALE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 include(CPack)

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary root (as a package would, prefix /usr)
+# and checks the installed layout and its desktop integration there: the
+# desktop entry, the MIME type and its detection by content, the thumbnailer,
+# the icons, the help lookup of the installed program, and the Debian package.
+#
+# Usage: install_test.sh BUILD_DIR HELP_PROBE
+set -uo pipefail
+build=$1
+probe=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); echo "ok: $*"; }
+bad() { failed=$((failed + 1)); echo "FAIL: $*"; }
+check() {
+  local what=$1
+  shift
+  if "$@"; then ok "$what"; else bad "$what"; fi
+}
+equal() { [ "$1" == "$2" ] || { echo "  got '$1', expected '$2'"; return 1; }; }
+
+mime_type=application/x-kbm-wallpaper
+
+if ! DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >"$tmp/install.log" 2>&1; then
+  cat "$tmp/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+usr=$tmp/root/usr
+
+# Layout.
+for file in bin/vistrel bin/vistrel-cli share/vistrel/Help/VistrelHelp.qch \
+  share/applications/org.tellanor.Vistrel.desktop share/mime/packages/vistrel.xml \
+  share/thumbnailers/vistrel.thumbnailer share/icons/hicolor/scalable/apps/vistrel.svg \
+  share/icons/hicolor/scalable/mimetypes/application-x-kbm-wallpaper.svg; do
+  check "installed $file" test -s "$usr/$file"
+done
+check "bin/vistrel is executable" test -x "$usr/bin/vistrel"
+check "bin/vistrel-cli is executable" test -x "$usr/bin/vistrel-cli"
+for size in 16 22 24 32 48 64 128 256; do
+  for icon in apps/vistrel.png mimetypes/application-x-kbm-wallpaper.png; do
+    png=$usr/share/icons/hicolor/${size}x${size}/$icon
+    check "icon ${size}x${size}/$icon is a ${size} x ${size} PNG" \
+      grep -q "PNG image data, $size x $size" <(file -b "$png" 2>&1)
+  done
+done
+check "installed programs find their libraries" \
+  bash -c "! ldd '$usr/bin/vistrel' '$usr/bin/vistrel-cli' | grep -q 'not found'"
+
+# Desktop entry.
+desktop=$usr/share/applications/org.tellanor.Vistrel.desktop
+check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
+entry() { sed -n "s/^$1=//p" "$2" | head -n 1; }
+exec_line=$(entry Exec "$desktop")
+check "desktop entry starts the installed program" test -x "$usr/bin/${exec_line%% *}"
+check "desktop entry passes files" equal "${exec_line#* }" "%F"
+check "desktop entry names the icon" equal "$(entry Icon "$desktop")" vistrel
+check "desktop entry opens the KBM type" equal "$(entry MimeType "$desktop")" "$mime_type;"
+
+# MIME type: the database takes the XML, and a KBM file is known by its content.
+mkdir -p "$tmp/home"
+export XDG_DATA_DIRS="$usr/share:/usr/share" XDG_DATA_HOME="$tmp/home"
+check "update-mime-database accepts the MIME type" update-mime-database "$usr/share/mime"
+check "the database lists the type" grep -q "^$mime_type\$" "$usr/share/mime/types"
+kbm_file() { # a one-frame KBM file of grey pixels
+  printf '\x05\xdd\x00\x03\x00\x40\x01\x00\x00\x64\x00\x01\x06\x00\x00\x00'
+  head -c 24576 /dev/zero | tr '\0' '\167'
+}
+kbm_file >"$tmp/wallpaper"
+kbm_file >"$tmp/wallpaper.kbm"
+printf 'plain words, not a wallpaper\n' >"$tmp/notes"
+content_type() {
+  if command -v gio >/dev/null; then
+    gio info -a standard::content-type "$1" 2>/dev/null | sed -n 's/^ *standard::content-type: //p'
+  else
+    mimetype --brief "$1" 2>/dev/null
+  fi
+}
+if command -v gio >/dev/null || command -v mimetype >/dev/null; then
+  check "a KBM file without extension is detected by its content" equal "$(content_type "$tmp/wallpaper")" "$mime_type"
+  check "a .kbm file is detected" equal "$(content_type "$tmp/wallpaper.kbm")" "$mime_type"
+  check "a text file is not taken for a KBM file" bash -c "[ '$(content_type "$tmp/notes")' != '$mime_type' ]"
+else
+  echo "SKIP: content detection (neither gio nor mimetype is installed)"
+fi
+
+# Thumbnailer: names an installed program, and its command writes the thumbnail.
+thumbnailer=$usr/share/thumbnailers/vistrel.thumbnailer
+check "thumbnailer TryExec is installed" test -x "$usr/bin/$(entry TryExec "$thumbnailer")"
+thumb_exec=$(entry Exec "$thumbnailer")
+check "thumbnailer Exec program is installed" test -x "$usr/bin/${thumb_exec%% *}"
+check "thumbnailer handles the KBM type" equal "$(entry MimeType "$thumbnailer")" "$mime_type;"
+command_line=${thumb_exec//%s/128}
+command_line=${command_line//%i/$tmp/wallpaper}
+command_line=${command_line//%o/$tmp/thumb.png}
+read -r -a words <<<"$command_line"
+words[0]=$usr/bin/${words[0]}
+check "thumbnailer command runs" "${words[@]}"
+check "thumbnail is a 128 x 32 PNG" grep -q "PNG image data, 128 x 32" <(file -b "$tmp/thumb.png" 2>&1)
+
+# Help: the installed program finds the installed help file.
+cp "$probe" "$usr/bin/vistrel-help-probe"
+check "installed program finds its help" \
+  equal "$("$usr/bin/vistrel-help-probe")" "$usr/share/vistrel/Help/VistrelHelp.qch"
+rm "$usr/bin/vistrel-help-probe"
+
+# Debian package.
+if command -v dpkg-deb >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
+  if (cd "$tmp" && cpack -G DEB -B "$tmp/deb" --config "$build/CPackConfig.cmake" >"$tmp/cpack.log" 2>&1); then
+    deb=$(ls "$tmp"/deb/*.deb 2>/dev/null | head -n 1)
+    check "cpack -G DEB makes a package" test -s "$deb"
+    check "package depends on the Qt widgets" grep -q libqt6widgets6 <(dpkg-deb -f "$deb" Depends)
+    check "package depends on FFmpeg's libavformat" grep -q libavformat <(dpkg-deb -f "$deb" Depends)
+    contents=$(dpkg-deb -c "$deb")
+    for file in usr/bin/vistrel usr/bin/vistrel-cli usr/share/vistrel/Help/VistrelHelp.qch \
+      usr/share/mime/packages/vistrel.xml usr/share/thumbnailers/vistrel.thumbnailer; do
+      check "package holds /$file" grep -q "\./$file\$" <<<"$contents"
+    done
+  else
+    cat "$tmp/cpack.log"
+    bad "cpack -G DEB"
+  fi
+else
+  echo "SKIP: Debian package (dpkg-deb missing)"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,11 @@
+# The thumbnail command, and the installed layout with its desktop integration.
+vistrel_core_test(thumbnail_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/thumbnail_test.cpp)
+
+if(NOT VISTREL_CORE_ONLY)
+  add_executable(vistrel_help_probe ${CMAKE_CURRENT_LIST_DIR}/help_probe.cpp)
+  target_link_libraries(vistrel_help_probe PRIVATE vistrel_shell_ui)
+  add_test(NAME packaging.install_layout
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${PROJECT_BINARY_DIR} $<TARGET_FILE:vistrel_help_probe>)
+  set_tests_properties(packaging.install_layout PROPERTIES LABELS packaging TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
