@@ -1,0 +1,61 @@
+// Feeds arbitrary bytes to the picture reader through files named .bmp and
+// .jpg, and what decodes on through the resampler and the frame cut.
+
+#include "import/cropgeometry.h"
+#include "import/picturefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+bool writeInput(const QString &path, const uint8_t *data, size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
+}
+
+void readAndPlace(const QString &path)
+{
+    const QImage picture = vistrel::loadPictureFile(path);
+    if (picture.isNull())
+        return;
+    if (picture.format() != QImage::Format_RGB32)
+        __builtin_trap();
+    // Large pictures are only decoded: scaling them adds time, not coverage.
+    if (qint64(picture.width()) * picture.height() > 1 << 20)
+        return;
+    const QImage frame = vistrel::CropGeometry::placeOnFrame(picture, QRect(-3, 5, 300, 50), QSize(256, 64));
+    if (frame.size() != QSize(256, 64))
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    // The decoders' warnings about each broken input would drown the fuzzer's output.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const std::unique_ptr<QTemporaryDir> dir =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/fuzz_picture-XXXXXX"));
+    for (const char *name : {"input.bmp", "input.jpg"}) {
+        const QString path = dir->filePath(QLatin1String(name));
+        if (writeInput(path, data, size))
+            readAndPlace(path);
+    }
+    return 0;
+}
