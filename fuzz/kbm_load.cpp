@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to the KBM loader through a file on disk.
+
+#include "common/Messages.h"
+#include "kbm/kbmfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+/// Keeps the loader's message boxes off the console.
+class SilentMessages : public vistrel::Messages {
+public:
+    void show(vistrel::MessageIcon, const QString &) override {}
+    bool ask(vistrel::MessageIcon, const QString &) override { return false; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static SilentMessages silent;
+    static const std::unique_ptr<QTemporaryDir> dir = [] {
+        vistrel::Messages::install(&silent);
+        return std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/fuzz_kbm-XXXXXX"));
+    }();
+    const QString path = dir->filePath(QStringLiteral("input.kbm"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+
+    vistrel::TKBMFile document;
+    if (document.LoadFromFile(path)) {
+        // What was loaded can be converted again.
+        document.ConvertFrames();
+    }
+    return 0;
+}
