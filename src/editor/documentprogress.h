@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+
+class QWidget;
+
+namespace vistrel {
+
+class TfrmProgress;
+
+/**
+ * The progress window of one document operation, made the shared
+ * ProgressWindow for as long as the object lives; released at the end of the
+ * scope, also when the operation fails.
+ */
+class DocumentProgress {
+public:
+    /// Creates the window owned by @p owner and makes it the ProgressWindow.
+    explicit DocumentProgress(QWidget *owner);
+    ~DocumentProgress();
+    DocumentProgress(const DocumentProgress &) = delete;
+    DocumentProgress &operator=(const DocumentProgress &) = delete;
+
+    /// Shows the window centred.
+    void show();
+    /// The window (null once it has been destroyed by someone else).
+    TfrmProgress *window() const { return progress; }
+
+private:
+    QPointer<TfrmProgress> progress;
+};
+
+} // namespace vistrel

@@ -1,0 +1,113 @@
+// Adding frames from a picture or from a range of a movie.
+
+#include "editor/kbm.h"
+
+#include "app/progress.h"
+#include "avi/Avi.h"
+#include "common/Messages.h"
+#include "editor/documentprogress.h"
+#include "editor/kbmicons.h"
+#include "import/add.h"
+#include "kbm/kbmfile.h"
+#include "kbm/raster.h"
+
+#include <QAction>
+#include <QListWidget>
+
+#include <exception>
+#include <stdexcept>
+
+namespace vistrel {
+
+void TsfrmKBM::AppendFrame(const QImage &frame)
+{
+    if (frame.isNull())
+        throw std::runtime_error("empty frame");
+    QImage copy = toFrameFormat(frame).copy();
+    if (copy.isNull())
+        throw std::bad_alloc();
+    kbmFile->Frames().Add(copy);
+    auto *item = new QListWidgetItem(kbmIcon(KbmIcon::Frame),
+                                     QStringLiteral("Image") + QString::number(kbmFile->Frames().Count()));
+    lvFrames->addItem(item);
+    lvFrames->clearSelection();
+    lvFrames->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+}
+
+void TsfrmKBM::actAddExecute()
+{
+    if (!kbmFile)
+        return;
+    if (!OpenPictureFile(this))
+        return;
+    try {
+        AddingPicture = true;
+        TfrmAdd dialog(this);
+        dialog.SetFrameHeight(kbmFile->Height());
+        dialog.SetFrameWidth(kbmFile->Width());
+        dialog.ApplyFrameSize();
+        if (dialog.exec() == QDialog::Accepted && kbmFile) {
+            const std::unique_ptr<TImages> frames = dialog.takeFrames();
+            if (frames && frames->Count() > 0)
+                AppendFrame(frames->Items(0));
+        }
+    } catch (...) {
+        // The document and the frames added before stay as they are.
+        Messages::error(QStringLiteral("Error while trying to add a frame!"));
+    }
+    if (lvFrames->count() >= 1) {
+        actPlay->setEnabled(!playing);
+        actSaveKBM->setEnabled(!saved);
+        actSaveKBMAs->setEnabled(true);
+    }
+}
+
+void TsfrmKBM::actAddMovieExecute()
+{
+    if (kbmFile && OpenMovieFile(this)) {
+        try {
+            AddingPicture = false;
+            TfrmAdd dialog(this);
+            dialog.SetFrameHeight(kbmFile->Height());
+            dialog.SetFrameWidth(kbmFile->Width());
+            dialog.ApplyFrameSize();
+            if (dialog.exec() == QDialog::Accepted && kbmFile) {
+                const std::unique_ptr<TImages> frames = dialog.takeFrames();
+                if (frames) {
+                    Busy busy(this);
+                    DocumentProgress progress(this);
+                    if (TfrmProgress *window = progress.window()) {
+                        window->SetMax(frames->Count() - 1);
+                        window->SetActionText(QStringLiteral("Updating KBM..."));
+                        window->SetPosition(0);
+                    }
+                    progress.show();
+                    for (int i = 0; i < frames->Count(); ++i) {
+                        AppendFrame(frames->Items(i));
+                        if (TfrmProgress *window = progress.window())
+                            window->SetPosition(i);
+                    }
+                }
+            }
+        } catch (...) {
+            // The frames appended so far stay in the document.
+            Messages::error(QStringLiteral("Error while trying to add frames!"));
+        }
+        if (lvFrames->count() >= 1) {
+            actPlay->setEnabled(!playing);
+            actSaveKBM->setEnabled(!saved);
+            actSaveKBMAs->setEnabled(true);
+        }
+    }
+    if (SourceMovie) {
+        try {
+            SourceMovie->Close();
+            delete SourceMovie;
+        } catch (...) {
+            // Clean-up failures are of no consequence.
+        }
+        SourceMovie = nullptr;
+    }
+}
+
+} // namespace vistrel

@@ -1,0 +1,184 @@
+// Zoom, playback and frame export of the document window.
+
+#include "editor/kbm.h"
+
+#include "common/FileDialogs.h"
+#include "common/Messages.h"
+#include "kbm/kbmfile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QLabel>
+#include <QListWidget>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cmath>
+
+namespace vistrel {
+
+namespace {
+
+/// Rounds to the nearest integer, halves to the even neighbour.
+int roundEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+/// The name proposed for exporting the frame captioned @p caption of the document file @p fileName.
+QString proposedExportName(const QString &fileName, const QString &caption)
+{
+    QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    name += QStringLiteral(".bmp");
+    name.replace(QStringLiteral(".bmp"), QStringLiteral("_") + caption);
+    return name;
+}
+
+/// Writes @p frame to @p path in @p format ("bmp" or "jpg"); false when anything failed.
+bool writePicture(const QImage &frame, const QString &path, const QByteArray &format)
+{
+    if (frame.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    if (format == "jpg") {
+        writer.setQuality(90);
+        writer.setProgressiveScanWrite(false);
+    }
+    if (!writer.write(frame)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+void TsfrmKBM::StartPlaying()
+{
+    playing = true;
+    actStop->setEnabled(true);
+    actPlay->setEnabled(false);
+    if (lvFrames->count() == 0 || !kbmFile)
+        return;
+    lvFrames->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetItemIndex(0);
+    actAdd->setEnabled(false);
+    actAddMovie->setEnabled(false);
+    actExport->setEnabled(false);
+    actUp->setEnabled(false);
+    actDown->setEnabled(false);
+    actRemove->setEnabled(false);
+    actSelectAll->setEnabled(false);
+    lvFrames->setEnabled(false);
+    // An interval of 0 shows the first frame and stays there.
+    const int interval = kbmFile->Interval();
+    if (interval > 0)
+        tmrInterval->start(interval);
+}
+
+void TsfrmKBM::StopPlaying()
+{
+    playing = false;
+    actPlay->setEnabled(true);
+    actStop->setEnabled(false);
+    if (lvFrames->count() == 0)
+        return;
+    SetItemIndex(0);
+    actAdd->setEnabled(true);
+    actAddMovie->setEnabled(true);
+    actExport->setEnabled(true);
+    actUp->setEnabled(true);
+    actDown->setEnabled(true);
+    actRemove->setEnabled(true);
+    actSelectAll->setEnabled(true);
+    lvFrames->setEnabled(true);
+    tmrInterval->stop();
+    lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void TsfrmKBM::tmrIntervalTimer()
+{
+    ShowNextFrame();
+}
+
+void TsfrmKBM::UpdateZoom()
+{
+    const QString zoom = cboZoom->currentText();
+    int width = imgPreview->width();
+    int height = imgPreview->height();
+    if (zoom == QStringLiteral("Auto")) {
+        const int w0 = width;
+        const int h0 = height;
+        if (w0 <= 0 || h0 <= 0)
+            return;
+        width = pClient->width() - 16;
+        height = roundEven(double(h0) * width / w0);
+        if (pClient->height() - 16 < height) {
+            height = pClient->height() - 16;
+            width = roundEven(double(w0) * height / h0);
+        }
+        if (width < 0 || height < 0)
+            return;
+    } else {
+        if (!kbmFile)
+            return;
+        bool ok = false;
+        const double factor = zoom.left(3).toInt(&ok) / 100.0;
+        if (!ok)
+            return;
+        height = roundEven(kbmFile->Height() * factor);
+        width = roundEven(kbmFile->Width() * factor);
+    }
+    imgPreview->setGeometry(8, 11, width, height);
+}
+
+void TsfrmKBM::cboZoomChange()
+{
+    UpdateZoom();
+}
+
+void TsfrmKBM::pClientResize()
+{
+    if (cboZoom && cboZoom->currentText() == QStringLiteral("Auto"))
+        UpdateZoom();
+}
+
+void TsfrmKBM::actExportExecute()
+{
+    if (!kbmFile)
+        return;
+    for (int i = 0; i < lvFrames->count(); ++i) {
+        QListWidgetItem *item = lvFrames->item(i);
+        if (!item->isSelected())
+            continue;
+        FileDialogRequest request;
+        request.title = QStringLiteral("Export Picture");
+        request.filter = QStringLiteral("JPEG-Grafikdatei (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp");
+        request.defaultSuffix = QStringLiteral("bmp");
+        request.initialName = proposedExportName(fileName, item->text());
+        request.confirmOverwrite = false;
+        const std::optional<QString> chosen = FileDialogs::current().saveFile(this, request);
+        if (!chosen)
+            continue;
+        const QString extension = QFileInfo(*chosen).suffix().toLower();
+        QByteArray format;
+        if (extension == QStringLiteral("bmp"))
+            format = "bmp";
+        else if (extension == QStringLiteral("jpg"))
+            format = "jpg";
+        else
+            continue; // Other extensions are not written.
+        if (i >= kbmFile->Frames().Count() || !writePicture(kbmFile->Frames().Items(i), *chosen, format))
+            Messages::error(QStringLiteral("Could not export file!"));
+    }
+}
+
+} // namespace vistrel

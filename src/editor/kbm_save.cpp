@@ -1,0 +1,131 @@
+// Saving, the properties command and closing of the document window.
+
+#include "editor/kbm.h"
+
+#include "app/progress.h"
+#include "common/FileDialogs.h"
+#include "common/Messages.h"
+#include "editor/documentprogress.h"
+#include "kbm/kbmfile.h"
+#include "kbm/properties.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTimer>
+
+namespace vistrel {
+
+/// Most frames a head unit accepts in one file.
+static constexpr int MaxSavedFrames = 42;
+
+bool TsfrmKBM::actSaveKBMExecute()
+{
+    return SaveKBM(false);
+}
+
+bool TsfrmKBM::actSaveKBMAsExecute()
+{
+    return SaveKBM(true);
+}
+
+bool TsfrmKBM::SaveKBM(bool askForName)
+{
+    if (!kbmFile)
+        return false;
+    const int n = lvFrames->count();
+    if (n > MaxSavedFrames) {
+        Messages::error(QStringLiteral("Too many frames!"));
+        return false;
+    }
+    if (n == 0) {
+        Messages::information(QStringLiteral("Please add some frames before saving!"));
+        return false;
+    }
+    QString target = fileName;
+    if (askForName || fileName.isEmpty() || !QFile::exists(fileName)) {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Save KBM as");
+        request.filter = QStringLiteral("KBM File (*.kbm)|*.kbm");
+        request.defaultSuffix = QStringLiteral("kbm");
+        request.initialName = saveAsName;
+        request.confirmOverwrite = true;
+        const std::optional<QString> chosen = FileDialogs::current().saveFile(this, request);
+        if (!chosen)
+            return false;
+        saveAsName = *chosen;
+        target = *chosen;
+    }
+
+    bool written = false;
+    {
+        Busy busy(this);
+        DocumentProgress progress(this);
+        progress.show();
+        if (progress.window())
+            progress.window()->SetPosition(0);
+        written = kbmFile && kbmFile->SaveToFile(target);
+    }
+    if (written) {
+        fileName = target;
+        setWindowTitle(QFileInfo(target).fileName());
+        SetSaved(true);
+    }
+    return written;
+}
+
+void TsfrmKBM::actPropertiesExecute()
+{
+    if (!kbmFile)
+        return;
+    TfrmProperties properties(this);
+    properties.SetKTyp(kbmFile->Typ());
+    properties.SetKInterval(kbmFile->Interval());
+    properties.SetKHeight(kbmFile->Height());
+    properties.SetKWidth(kbmFile->Width());
+    properties.SetKVersion(kbmFile->Version());
+    properties.SetKTech(kbmFile->Tech());
+    properties.SetKMinRead(kbmFile->MinRead());
+    if (properties.exec() != QDialog::Accepted || !kbmFile)
+        return;
+    if (quint8(properties.KTyp()) != kbmFile->Typ())
+        kbmFile->SetTyp(properties.KTyp());
+    if (quint16(properties.KInterval()) != kbmFile->Interval())
+        kbmFile->SetInterval(properties.KInterval());
+}
+
+bool TsfrmKBM::FormCloseQuery()
+{
+    if (saved || lvFrames->count() < 1)
+        return true;
+    if (!Messages::question(QStringLiteral("Do you want to save changes to ") + windowTitle() +
+                            QStringLiteral("?")))
+        return true;
+    // A save that was refused, cancelled or failed keeps the window and its unsaved frames.
+    return actSaveKBMExecute();
+}
+
+void TsfrmKBM::FormClose()
+{
+    tmrInterval->stop();
+    kbmFile.reset();
+}
+
+void TsfrmKBM::closeEvent(QCloseEvent *event)
+{
+    if (busy > 0) {
+        // An operation on the document is still running (its progress lets events through).
+        event->ignore();
+        return;
+    }
+    if (!discardedFlag && kbmFile && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+} // namespace vistrel

@@ -1,0 +1,169 @@
+#include "editor/kbmicons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+
+namespace vistrel {
+
+namespace {
+
+const QColor Ink(40, 60, 90);
+const QColor Sky(120, 180, 230);
+const QColor Leaf(70, 160, 80);
+const QColor Alarm(200, 50, 40);
+
+void drawDisk(QPainter &painter)
+{
+    painter.setPen(Ink);
+    painter.setBrush(QColor(70, 110, 170));
+    painter.drawRect(1, 1, 13, 13);
+    painter.setBrush(Qt::white);
+    painter.drawRect(4, 1, 7, 5);
+    painter.setBrush(QColor(200, 200, 200));
+    painter.drawRect(3, 9, 9, 5);
+}
+
+void drawPicture(QPainter &painter, const QRectF &area)
+{
+    painter.setPen(Ink);
+    painter.setBrush(Sky);
+    painter.drawRect(area);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Leaf);
+    QPolygonF hill;
+    hill << QPointF(area.left() + 1, area.bottom())
+         << QPointF(area.left() + area.width() * 0.4, area.top() + area.height() * 0.4)
+         << QPointF(area.left() + area.width() * 0.65, area.top() + area.height() * 0.7)
+         << QPointF(area.right() - 1, area.top() + area.height() * 0.5)
+         << QPointF(area.right(), area.bottom());
+    painter.drawPolygon(hill);
+    painter.setBrush(QColor(250, 220, 60));
+    painter.drawEllipse(QPointF(area.right() - 3, area.top() + 3), 1.5, 1.5);
+}
+
+void drawArrow(QPainter &painter, bool up, const QColor &colour)
+{
+    painter.setPen(Ink);
+    painter.setBrush(colour);
+    QPolygonF arrow;
+    if (up)
+        arrow << QPointF(8, 1) << QPointF(15, 8) << QPointF(11, 8) << QPointF(11, 15) << QPointF(5, 15)
+              << QPointF(5, 8) << QPointF(1, 8);
+    else
+        arrow << QPointF(8, 15) << QPointF(15, 8) << QPointF(11, 8) << QPointF(11, 1) << QPointF(5, 1)
+              << QPointF(5, 8) << QPointF(1, 8);
+    painter.drawPolygon(arrow);
+}
+
+void drawPlus(QPainter &painter, const QPointF &centre)
+{
+    painter.setPen(QPen(Leaf.darker(140), 1));
+    painter.setBrush(Leaf);
+    painter.drawEllipse(centre, 3.5, 3.5);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.drawLine(centre - QPointF(2, 0), centre + QPointF(2, 0));
+    painter.drawLine(centre - QPointF(0, 2), centre + QPointF(0, 2));
+}
+
+QPixmap draw(KbmIcon which)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (which) {
+    case KbmIcon::Save:
+        drawDisk(painter);
+        break;
+    case KbmIcon::SaveAs:
+        drawDisk(painter);
+        painter.setPen(QPen(Alarm, 2));
+        painter.drawLine(QPointF(8, 14), QPointF(15, 7));
+        break;
+    case KbmIcon::Properties:
+        painter.setPen(Ink);
+        painter.setBrush(Qt::white);
+        painter.drawRect(2, 1, 11, 14);
+        painter.setPen(Ink);
+        for (int y = 4; y <= 12; y += 3)
+            painter.drawLine(4, y, 11, y);
+        break;
+    case KbmIcon::AddImage:
+        drawPicture(painter, QRectF(0.5, 2.5, 12, 9));
+        drawPlus(painter, QPointF(11.5, 11.5));
+        break;
+    case KbmIcon::AddMovie:
+        painter.setPen(Ink);
+        painter.setBrush(QColor(60, 60, 60));
+        painter.drawRect(QRectF(0.5, 1.5, 12, 11));
+        painter.setBrush(Qt::white);
+        for (int y = 3; y <= 10; y += 3) {
+            painter.drawRect(QRectF(1.5, y, 1.5, 1.5));
+            painter.drawRect(QRectF(10, y, 1.5, 1.5));
+        }
+        painter.setBrush(Sky);
+        painter.drawRect(QRectF(4, 3, 5, 8));
+        drawPlus(painter, QPointF(11.5, 11.5));
+        break;
+    case KbmIcon::Remove:
+        painter.setPen(QPen(Alarm, 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(3, 3), QPointF(13, 13));
+        painter.drawLine(QPointF(13, 3), QPointF(3, 13));
+        break;
+    case KbmIcon::Down:
+        drawArrow(painter, false, QColor(90, 150, 220));
+        break;
+    case KbmIcon::Up:
+        drawArrow(painter, true, QColor(90, 150, 220));
+        break;
+    case KbmIcon::Export: {
+        drawPicture(painter, QRectF(0.5, 0.5, 10, 8));
+        painter.setPen(Ink);
+        painter.setBrush(QColor(250, 180, 60));
+        QPolygonF arrow;
+        arrow << QPointF(15, 12) << QPointF(10, 7.5) << QPointF(10, 10) << QPointF(4, 10) << QPointF(4, 14)
+              << QPointF(10, 14) << QPointF(10, 16);
+        painter.drawPolygon(arrow);
+        break;
+    }
+    case KbmIcon::Play: {
+        painter.setPen(Leaf.darker(140));
+        painter.setBrush(Leaf);
+        QPolygonF triangle;
+        triangle << QPointF(3, 2) << QPointF(14, 8) << QPointF(3, 14);
+        painter.drawPolygon(triangle);
+        break;
+    }
+    case KbmIcon::Stop:
+        painter.setPen(Alarm.darker(140));
+        painter.setBrush(Alarm);
+        painter.drawRect(QRectF(3, 3, 10, 10));
+        break;
+    case KbmIcon::Frame:
+        drawPicture(painter, QRectF(0.5, 3.5, 15, 9));
+        break;
+    case KbmIcon::Warning: {
+        painter.setPen(QColor(120, 90, 0));
+        painter.setBrush(QColor(250, 200, 40));
+        QPolygonF triangle;
+        triangle << QPointF(8, 1) << QPointF(15, 14.5) << QPointF(1, 14.5);
+        painter.drawPolygon(triangle);
+        painter.setPen(QPen(Qt::black, 1.8));
+        painter.drawLine(QPointF(8, 5.5), QPointF(8, 10));
+        painter.drawPoint(QPointF(8, 12.5));
+        break;
+    }
+    }
+    return pixmap;
+}
+
+} // namespace
+
+QIcon kbmIcon(KbmIcon which)
+{
+    return QIcon(draw(which));
+}
+
+} // namespace vistrel

@@ -1,0 +1,8 @@
+find_package(Qt6 REQUIRED COMPONENTS Test)
+vistrel_gui_test(editor_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/editorfixture.h
+    ${CMAKE_CURRENT_LIST_DIR}/editor_list_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editor_save_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editor_play_test.cpp
+  LIBS Qt6::Test)

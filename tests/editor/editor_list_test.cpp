@@ -1,0 +1,411 @@
+// The document window's creation, loading and frame list.
+
+#include "editorfixture.h"
+
+#include "app/progress.h"
+#include "kbm/device.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace vistrel::test {
+namespace {
+
+using EditorListTest = EditorTest;
+
+TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
+{
+    auto window = newWindow();
+    struct Row {
+        QAction *action;
+        const char *caption;
+        const char *hint;
+        const char *key;
+        bool enabled;
+    };
+    const TsfrmKBM &w = *window;
+    const std::vector<Row> rows = {
+        {w.actAdd, "&Add Image", "Add Image", "", true},
+        {w.actAddMovie, "Add frames from an AVI", "Insert frames from an AVI", "", true},
+        {w.actRemove, "&Remove Selected Frames", "Remove Selected Frames", "", false},
+        {w.actDown, "&Down", "Move Down", "", false},
+        {w.actUp, "&Up", "Move Up", "", false},
+        {w.actExport, "&Export", "Export Image", "", false},
+        {w.actSelectAll, "&Select All", "Select All Frames", "Ctrl+A", true},
+        // A new document cannot be saved before it has frames.
+        {w.actSaveKBM, "&Save KBM", "Save this KBM", "Ctrl+S", false},
+        {w.actSaveKBMAs, "Save KBM &as...", "Save this KBM as...", "", false},
+        {w.actProperties, "&Properties", "Edit Properties", "", true},
+        {w.actPlay, "&Play", "Play Sequence", "Ctrl+P", false},
+        {w.actStop, "&Stop", "Stop playing sequence", "Ctrl+B", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.caption);
+        EXPECT_EQ(row.action->text(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(row.action->toolTip(), QString::fromUtf8(row.hint));
+        EXPECT_EQ(row.action->statusTip(), QString::fromUtf8(row.hint));
+        EXPECT_EQ(row.action->shortcut(), QKeySequence(QString::fromUtf8(row.key)));
+        EXPECT_EQ(row.action->isEnabled(), row.enabled);
+        if (!row.action->shortcut().isEmpty())
+            EXPECT_EQ(row.action->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+    }
+
+    const QList<QAction *> popup = w.popFrames->actions();
+    ASSERT_EQ(popup.size(), 8);
+    EXPECT_EQ(popup[0], w.actAdd);
+    EXPECT_EQ(popup[1], w.actAddMovie);
+    EXPECT_EQ(popup[2], w.actRemove);
+    EXPECT_TRUE(popup[3]->isSeparator());
+    EXPECT_EQ(popup[4], w.actDown);
+    EXPECT_EQ(popup[5], w.actUp);
+    EXPECT_TRUE(popup[6]->isSeparator());
+    EXPECT_EQ(popup[7], w.actExport);
+
+    QStringList zoom;
+    for (int i = 0; i < w.cboZoom->count(); ++i)
+        zoom << w.cboZoom->itemText(i);
+    EXPECT_EQ(zoom, QStringList({"Auto", "100%", "120%", "140%", "180%", "200%", "300%", "400%"}));
+    EXPECT_EQ(w.cboZoom->currentText(), "100%");
+    EXPECT_EQ(w.imgPreview->size(), QSize(256, 64));
+    EXPECT_EQ(w.imgPreview->pos(), QPoint(8, 11));
+    EXPECT_EQ(w.lvFrames->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(w.pWarning->isHidden());
+    EXPECT_EQ(counter(w), "0/0");
+    EXPECT_FALSE(w.tmrInterval->isActive());
+    EXPECT_EQ(w.size(), QSize(676, 304));
+    EXPECT_FALSE(w.Saved());
+    EXPECT_TRUE(w.FileName().isEmpty());
+    EXPECT_EQ(w.KbmFile()->Version(), 5);
+    EXPECT_EQ(w.KbmFile()->Frames().Count(), 0);
+}
+
+TEST_F(EditorListTest, ShortcutsReachTheWindowFromItsList)
+{
+    auto window = openWindow(writeKbm("keys.kbm", 3));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->lvFrames->setFocus();
+    ASSERT_EQ(QApplication::activeWindow(), window.get());
+    QTest::keyClick(window->lvFrames, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectedRows(*window), std::vector<int>({0, 1, 2}));
+    QTest::keyClick(window->lvFrames, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(window->Playing());
+    QTest::keyClick(window.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(window->Playing());
+}
+
+TEST_F(EditorListTest, DeviceChooserGivesVersionFiveEitherWay)
+{
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        bool shown = false;
+        whenShown<TfrmDevice>([&](TfrmDevice *device) {
+            shown = true;
+            device->cboDevice->setCurrentIndex(2);
+            if (accept)
+                device->btnOk->click();
+            else
+                device->reject();
+        });
+        TsfrmKBM window(true, true);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(window.KbmFile()->Version(), 5);
+        EXPECT_EQ(window.KbmFile()->Width(), 256);
+        EXPECT_EQ(window.KbmFile()->Height(), 64);
+        EXPECT_FALSE(window.actSaveKBM->isEnabled());
+        EXPECT_FALSE(window.actSaveKBMAs->isEnabled());
+    }
+}
+
+TEST_F(EditorListTest, LoadedFileShowsItsFirstFrame)
+{
+    auto window = openWindow(writeKbm("three.kbm", 3));
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
+    EXPECT_FALSE(window->IsDiscarded());
+    EXPECT_EQ(captions(*window), QStringList({"Image1", "Image2", "Image3"}));
+    EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
+    EXPECT_EQ(counter(*window), "1/3");
+    EXPECT_EQ(previewId(*window), 0);
+    EXPECT_TRUE(window->Saved());
+    EXPECT_FALSE(window->actSaveKBM->isEnabled());
+    EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
+    EXPECT_TRUE(window->actPlay->isEnabled());
+    EXPECT_FALSE(window->actStop->isEnabled());
+    for (QAction *action : {window->actUp, window->actDown, window->actRemove, window->actExport})
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_TRUE(window->isEnabled());
+    // The progress window of the load is gone.
+    EXPECT_TRUE(ProgressWindow.isNull());
+}
+
+TEST_F(EditorListTest, AFileThatCannotBeLoadedDiscardsTheWindow)
+{
+    QFile bad(dir.filePath("bad.kbm"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a kbm file at all");
+    bad.close();
+
+    QMdiArea area;
+    auto *window = new TsfrmKBM(false, false);
+    QMdiSubWindow *sub = area.addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> guard(sub);
+    QSignalSpy spy(window, &TsfrmKBM::discarded);
+    window->SetFileName(bad.fileName());
+    window->LoadKBM();
+    EXPECT_TRUE(window->IsDiscarded());
+    EXPECT_EQ(window->KbmFile(), nullptr);
+    EXPECT_EQ(spy.count(), 1);
+    ASSERT_EQ(messages.shown.size(), 1u); // the document's own message, no save question
+    EXPECT_FALSE(messages.shown[0].question);
+    // The sub-window closes from the event loop.
+    EXPECT_FALSE(guard.isNull());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(EditorListTest, SelectionDecidesTheFrameCommands)
+{
+    auto window = openWindow(writeKbm("sel.kbm", 3));
+    struct Case {
+        std::vector<int> rows;
+        bool upDown;
+        bool removeExport;
+    };
+    for (const Case &c : std::vector<Case>{{{}, false, false},
+                                           {{1}, true, true},
+                                           {{0, 2}, false, true},
+                                           {{0, 1, 2}, false, true},
+                                           {{2}, true, true}}) {
+        SCOPED_TRACE(c.rows.size());
+        select(*window, c.rows);
+        EXPECT_EQ(window->actUp->isEnabled(), c.upDown);
+        EXPECT_EQ(window->actDown->isEnabled(), c.upDown);
+        EXPECT_EQ(window->actRemove->isEnabled(), c.removeExport);
+        EXPECT_EQ(window->actExport->isEnabled(), c.removeExport);
+    }
+    // The preview shows the first selected frame; with nothing selected it keeps its picture.
+    select(*window, {1, 2});
+    EXPECT_EQ(counter(*window), "2/3");
+    EXPECT_EQ(previewId(*window), 1);
+    select(*window, {});
+    EXPECT_EQ(counter(*window), "2/3");
+    EXPECT_EQ(previewId(*window), 1);
+
+    window->actSelectAllExecute();
+    EXPECT_EQ(selectedRows(*window), std::vector<int>({0, 1, 2}));
+}
+
+TEST_F(EditorListTest, UpAndDownMoveFramesWithTheirCaptions)
+{
+    struct Case {
+        const char *name;
+        int selected;
+        bool up;
+        std::vector<int> ids;
+        QStringList captions;
+        int nowSelected;
+    };
+    const std::vector<Case> cases = {
+        {"middle up", 1, true, {1, 0, 2}, {"Image2", "Image1", "Image3"}, 0},
+        {"middle down", 1, false, {0, 2, 1}, {"Image1", "Image3", "Image2"}, 2},
+        {"first up wraps to the end", 0, true, {1, 2, 0}, {"Image2", "Image3", "Image1"}, 2},
+        {"last down wraps to the start", 2, false, {2, 0, 1}, {"Image3", "Image1", "Image2"}, 0},
+        {"last up", 2, true, {0, 2, 1}, {"Image1", "Image3", "Image2"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = openWindow(writeKbm("move.kbm", 3));
+        select(*window, {c.selected});
+        if (c.up)
+            window->actUpExecute();
+        else
+            window->actDownExecute();
+        EXPECT_EQ(frameIds(*window), c.ids);
+        EXPECT_EQ(captions(*window), c.captions);
+        EXPECT_EQ(selectedRows(*window), std::vector<int>({c.nowSelected}));
+        EXPECT_EQ(window->lvFrames->currentRow(), c.nowSelected);
+        EXPECT_EQ(previewId(*window), c.ids[size_t(c.nowSelected)]);
+        EXPECT_FALSE(window->Saved());
+        EXPECT_TRUE(window->actSaveKBM->isEnabled());
+        EXPECT_TRUE(window->actUp->isEnabled());
+    }
+}
+
+TEST_F(EditorListTest, MovingTheOnlyFrameChangesNothing)
+{
+    auto window = openWindow(writeKbm("one.kbm", 1));
+    window->actUpExecute();
+    window->actDownExecute();
+    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(captions(*window), QStringList({"Image1"}));
+    EXPECT_EQ(window->NeighbourIndex(0, TsfrmKBM::TDirection::Up), 0);
+    EXPECT_EQ(window->NeighbourIndex(0, TsfrmKBM::TDirection::Down), 0);
+}
+
+TEST_F(EditorListTest, ArrowKeysWrapAroundTheList)
+{
+    auto window = openWindow(writeKbm("keys.kbm", 4));
+    select(*window, {0});
+    QTest::keyClick(window->lvFrames, Qt::Key_Up);
+    EXPECT_EQ(selectedRows(*window), std::vector<int>({3}));
+    EXPECT_EQ(window->lvFrames->currentRow(), 3);
+    EXPECT_EQ(counter(*window), "4/4");
+    QTest::keyClick(window->lvFrames, Qt::Key_Down);
+    EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
+    EXPECT_EQ(window->lvFrames->currentRow(), 0);
+    EXPECT_EQ(counter(*window), "1/4");
+    // Inside the list the keys keep their usual meaning.
+    QTest::keyClick(window->lvFrames, Qt::Key_Down);
+    EXPECT_EQ(selectedRows(*window), std::vector<int>({1}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(EditorListTest, DeleteKeyRemovesAfterTheQuestion)
+{
+    auto window = openWindow(writeKbm("del.kbm", 3));
+    select(*window, {1});
+    messages.answers = {false};
+    QTest::keyClick(window->lvFrames, Qt::Key_Delete);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].question);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Question);
+    EXPECT_EQ(messages.shown[0].text, "Do you really want to delete the selected frames?");
+    EXPECT_EQ(frameIds(*window), std::vector<int>({0, 1, 2}));
+    EXPECT_TRUE(window->Saved());
+
+    messages.answers = {true};
+    QTest::keyClick(window->lvFrames, Qt::Key_Delete);
+    EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2}));
+    EXPECT_EQ(captions(*window), QStringList({"Image1", "Image3"}));
+    // Nothing selected after the removal: the first frame is selected and shown.
+    EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
+    EXPECT_EQ(counter(*window), "1/2");
+
+    // With nothing selected no question is asked and the first frame gets selected.
+    messages.clear();
+    select(*window, {});
+    QTest::keyClick(window->lvFrames, Qt::Key_Delete);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2}));
+    EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
+}
+
+TEST_F(EditorListTest, RemovingFramesRenumbersNothingAndRemovingAllEmptiesTheWindow)
+{
+    auto window = openWindow(writeKbm("rm.kbm", 4));
+    messages.answers = {true, true};
+    select(*window, {1, 3});
+    window->actRemoveExecute();
+    EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2}));
+    EXPECT_EQ(captions(*window), QStringList({"Image1", "Image3"}));
+    EXPECT_FALSE(window->Saved());
+    EXPECT_TRUE(window->actSaveKBM->isEnabled());
+
+    window->actSelectAllExecute();
+    window->actRemoveExecute();
+    EXPECT_EQ(window->KbmFile()->Frames().Count(), 0);
+    EXPECT_EQ(window->lvFrames->count(), 0);
+    EXPECT_EQ(counter(*window), "0/0");
+    EXPECT_TRUE(window->imgPreview->pixmap().isNull());
+    for (QAction *action : {window->actRemove, window->actPlay, window->actUp, window->actDown,
+                            window->actExport, window->actSaveKBM, window->actSaveKBMAs})
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_FALSE(window->Saved());
+}
+
+TEST_F(EditorListTest, WarningFollowsTheFrameCount)
+{
+    struct Case {
+        int frames;
+        bool shown;
+        QString text;
+    };
+    for (const Case &c : std::vector<Case>{{10, false, {}},
+                                           {11, true, TsfrmKBM::WarningTenWallpapers},
+                                           {42, true, TsfrmKBM::WarningTenWallpapers}}) {
+        SCOPED_TRACE(c.frames);
+        auto window = openWindow(writeKbm("warn.kbm", c.frames));
+        EXPECT_EQ(!window->pWarning->isHidden(), c.shown);
+        if (c.shown)
+            EXPECT_EQ(window->lblWarning->text(), c.text);
+    }
+    EXPECT_EQ(TsfrmKBM::WarningTenWallpapers,
+              "Warning: The selected device will not support more than 10 wallpapers!");
+    EXPECT_EQ(TsfrmKBM::WarningTooManyFrames, "Warning: Too many frames added! Do not add more than 42.");
+
+    // Appending is never refused: the 11th and the 43rd frame change the warning.
+    auto window = newWindow();
+    for (int i = 0; i < 43; ++i) {
+        window->AppendFrame(frame(i));
+        const int n = i + 1;
+        EXPECT_EQ(window->pWarning->isHidden(), n <= 10) << n;
+        if (n > 10)
+            EXPECT_EQ(window->lblWarning->text(),
+                      n <= 42 ? TsfrmKBM::WarningTenWallpapers : TsfrmKBM::WarningTooManyFrames)
+                << n;
+    }
+    // From 43 down to 42 and then to 10 frames.
+    messages.answers = {true, true};
+    select(*window, {42});
+    window->actRemoveExecute();
+    EXPECT_FALSE(window->pWarning->isHidden());
+    EXPECT_EQ(window->lblWarning->text(), TsfrmKBM::WarningTenWallpapers);
+    std::vector<int> rows;
+    for (int i = 10; i < 42; ++i)
+        rows.push_back(i);
+    select(*window, rows);
+    window->actRemoveExecute();
+    EXPECT_EQ(window->KbmFile()->Frames().Count(), 10);
+    EXPECT_TRUE(window->pWarning->isHidden());
+}
+
+TEST_F(EditorListTest, AFrameThatCannotBeShownIsReportedAndTheWindowStays)
+{
+    auto window = openWindow(writeKbm("lost.kbm", 3));
+    // The document loses its last frame behind the list's back.
+    window->KbmFile()->Frames().Delete(2);
+    select(*window, {2});
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[0].text, "Error reading Frame!");
+    EXPECT_FALSE(window->IsDiscarded());
+    ASSERT_NE(window->KbmFile(), nullptr);
+    EXPECT_EQ(window->KbmFile()->Frames().Count(), 2);
+}
+
+TEST_F(EditorListTest, ProgressEventsOnlyUpdateWhatChanged)
+{
+    auto window = newWindow();
+    // Without a progress window the events are ignored.
+    window->KBMUpdateProgress(1, 5, "Saving file...");
+
+    auto *progress = new TfrmProgress(window.get());
+    ProgressWindow = progress;
+    window->KBMUpdateProgress(1, 5, "Saving file...");
+    EXPECT_EQ(progress->GetMax(), 5);
+    EXPECT_EQ(progress->GetActionText(), "Saving file...");
+    EXPECT_EQ(progress->GetPosition(), 1);
+    window->KBMUpdateProgress(3, 5, "Saving file...");
+    EXPECT_EQ(progress->GetPosition(), 3);
+    window->KBMUpdateProgress(2, 9, "Converting data...");
+    EXPECT_EQ(progress->GetMax(), 9);
+    EXPECT_EQ(progress->GetActionText(), "Converting data...");
+    EXPECT_EQ(progress->GetPosition(), 2);
+    delete progress;
+    EXPECT_TRUE(ProgressWindow.isNull());
+}
+
+} // namespace
+} // namespace vistrel::test

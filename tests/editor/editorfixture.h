@@ -1,0 +1,169 @@
+#pragma once
+
+#include "editor/kbm.h"
+#include "kbm/kbmfile.h"
+#include "support/QueuedFileDialogs.h"
+#include "support/RecordingMessages.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *out)
+{
+    *out << '[' << texts.join(QStringLiteral("\", \"")).prepend('"').append('"').toStdString() << ']';
+}
+
+namespace vistrel::test {
+
+/**
+ * Real document windows on real KBM files in a temporary folder; message
+ * boxes and file dialogs are answered by the test.
+ */
+class EditorTest : public ::testing::Test {
+public:
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    QueuedFileDialogs dialogs;
+
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    /// A frame whose colour codes @p id (multiples of 17 survive the 12-bit format unchanged).
+    static QImage frame(int id, int width = 256, int height = 64)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(qRgb(17 * (id % 15), 17 * (id / 15 % 15), 51));
+        return image;
+    }
+    /// The id coded in a frame made by frame().
+    static int idOf(const QImage &image)
+    {
+        if (image.isNull())
+            return -1;
+        const QRgb rgb = image.pixel(0, 0);
+        return qRed(rgb) / 17 + 15 * (qGreen(rgb) / 17);
+    }
+
+    /// Writes a KBM file of @p count frames with ids 0..count-1.
+    QString writeKbm(const QString &name, int count, int interval = 100)
+    {
+        TKBMFile document(5);
+        for (int i = 0; i < count; ++i)
+            document.Frames().Add(frame(i));
+        document.SetInterval(quint16(interval));
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(document.SaveToFile(path)) << messages.texts().join(';').toStdString();
+        return path;
+    }
+
+    /// A window as the main window opens an existing file.
+    std::unique_ptr<TsfrmKBM> openWindow(const QString &path)
+    {
+        auto window = std::make_unique<TsfrmKBM>(false, false);
+        window->setWindowTitle(QFileInfo(path).fileName());
+        window->SetFileName(path);
+        window->LoadKBM();
+        if (window->IsDiscarded())
+            ADD_FAILURE() << "could not load " << path.toStdString() << ": "
+                          << messages.texts().join(';').toStdString();
+        return window;
+    }
+    /// A window on a new document, without the device chooser.
+    std::unique_ptr<TsfrmKBM> newWindow()
+    {
+        auto window = std::make_unique<TsfrmKBM>(true, false);
+        window->setWindowTitle(QStringLiteral("Untitled1"));
+        return window;
+    }
+
+    static QStringList captions(const TsfrmKBM &window)
+    {
+        QStringList result;
+        for (int i = 0; i < window.lvFrames->count(); ++i)
+            result << window.lvFrames->item(i)->text();
+        return result;
+    }
+    static std::vector<int> frameIds(TsfrmKBM &window)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < window.KbmFile()->Frames().Count(); ++i)
+            ids.push_back(idOf(window.KbmFile()->Frames().Items(i)));
+        return ids;
+    }
+    static std::vector<int> selectedRows(const TsfrmKBM &window)
+    {
+        std::vector<int> rows;
+        for (int i = 0; i < window.lvFrames->count(); ++i)
+            if (window.lvFrames->item(i)->isSelected())
+                rows.push_back(i);
+        return rows;
+    }
+    /// Selects exactly the rows @p rows, as a user would with Ctrl-clicks.
+    static void select(TsfrmKBM &window, const std::vector<int> &rows)
+    {
+        window.lvFrames->clearSelection();
+        for (int row : rows)
+            window.lvFrames->item(row)->setSelected(true);
+    }
+    static QString counter(const TsfrmKBM &window)
+    {
+        return window.lblLeft->text() + '/' + window.lblRight->text();
+    }
+    /// The id of the frame shown in the preview.
+    static int previewId(const TsfrmKBM &window) { return idOf(window.imgPreview->pixmap().toImage()); }
+    /// Frames of @p path as read back by a fresh document.
+    std::vector<int> fileIds(const QString &path)
+    {
+        TKBMFile document(5);
+        std::vector<int> ids;
+        if (!document.LoadFromFile(path))
+            return ids;
+        for (int i = 0; i < document.Frames().Count(); ++i)
+            ids.push_back(idOf(document.Frames().Items(i)));
+        return ids;
+    }
+};
+
+/**
+ * Runs @p handle on the first visible top-level widget of type @p Dialog once
+ * it shows (the modal loop of exec() runs the check).
+ */
+template <typename Dialog> void whenShown(std::function<void(Dialog *)> handle)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, handle] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<Dialog *>(widget); dialog && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                handle(dialog);
+                return;
+            }
+        }
+        if (++*tries > 10000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(0);
+}
+
+} // namespace vistrel::test
