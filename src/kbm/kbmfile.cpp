@@ -7,10 +7,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstring>
-#include <exception>
 #include <new>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -310,8 +307,12 @@ bool TKBMFile::LoadFromFile(const QString &fileName)
         if (header.FrameCount == 0 || header.Height == 0 || header.Width == 0)
             throw EKBMCorrupt(MsgCorrupt);
         frameSize = int(qint64(header.DataBlocks) * 16 / header.FrameCount);
+        if (frameSize <= 0)
+            throw EKBMCorrupt(MsgCorrupt);
         bytesPerPixel = double(frameSize) / double(header.Height) / double(header.Width);
-        pixelsPerGroup = int(std::floor(double(header.MinRead) / bytesPerPixel));
+        // MinRead / BytesPerPixel rounded down, in whole numbers so that no rounding error
+        // of the real division moves an exact quotient below its integer.
+        pixelsPerGroup = int(qint64(header.MinRead) * header.Height * header.Width / frameSize);
 
         if (header.Version != 5)
             throw EKBMNotSupported(MsgVersion);
@@ -322,7 +323,7 @@ bool TKBMFile::LoadFromFile(const QString &fileName)
 
         // A group carrying no pixel, or frames larger than the machine should hold.
         const qint64 framePixels = qint64(header.Height) * header.Width;
-        if (pixelsPerGroup <= 0 || frameSize <= 0 || framePixels * n > MaxLoadedPixels)
+        if (pixelsPerGroup <= 0 || framePixels * n > MaxLoadedPixels)
             throw EKBMCorrupt(MsgCorrupt);
 
         body.Data.assign(size_t(n), QByteArray());

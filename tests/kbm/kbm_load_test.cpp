@@ -5,6 +5,7 @@
 #include "support/RecordingMessages.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -182,7 +183,9 @@ TEST(KbmLoad, OtherGeometriesFollowTheGroupRule)
     const Case cases[] = {{"128 x 128", 128, 128, 2},
                           {"128 x 64", 128, 64, 1},
                           {"128 x 96", 128, 96, 1},
-                          {"256 x 128", 256, 128, 4}};
+                          {"256 x 128", 256, 128, 4},
+                          // 59 pixels a group exactly; a real division would round the quotient to 58.999...
+                          {"2048 x 236", 2048, 236, 59}};
     QTemporaryDir dir;
     const QString path = dir.filePath("geometry.kbm");
     for (const Case &c : cases) {
@@ -225,14 +228,38 @@ TEST(KbmLoad, OtherGeometriesFollowTheGroupRule)
                 EXPECT_EQ(frame.pixel(1, y), second);
                 EXPECT_EQ(frame.pixel(2, y), white);
                 break;
-            case 4:
+            default: // pixels 2 and above of a group have no values
                 EXPECT_EQ(frame.pixel(1, y), second);
                 EXPECT_EQ(frame.pixel(2, y), black);
-                EXPECT_EQ(frame.pixel(3, y), black);
-                EXPECT_EQ(frame.pixel(5, y), white);
-                EXPECT_EQ(frame.pixel(6, y), black);
+                EXPECT_EQ(frame.pixel(c.pixelsPerGroup - 1, y), black);
+                EXPECT_EQ(frame.pixel(c.pixelsPerGroup, y), white);
+                EXPECT_EQ(frame.pixel(c.pixelsPerGroup + 1, y), white);
+                EXPECT_EQ(frame.pixel(c.pixelsPerGroup + 2, y), black);
                 break;
             }
         }
     }
+}
+
+TEST(KbmLoad, ForeignFilesAreRefusedWithoutHarm)
+{
+    // Pictures and movies of the shared test corpus are no KBM files: each is refused
+    // with one of the loader's messages.
+    const QDir corpus(QStringLiteral(VISTREL_SOURCE_DIR "/../shared/corpus"));
+    if (!corpus.exists())
+        GTEST_SKIP() << "shared corpus not found at " << corpus.path().toStdString();
+    const QStringList known = {FileInUse, HeaderError, Corrupt, Version, Tech, EightBit};
+    QDirIterator it(corpus.path(), QDir::Files, QDirIterator::Subdirectories);
+    int tried = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        RecordingMessages messages;
+        TKBMFile doc;
+        EXPECT_FALSE(doc.LoadFromFile(path));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(known.contains(messages.shown[0].text)) << messages.shown[0].text.toStdString();
+        ++tried;
+    }
+    EXPECT_GT(tried, 0);
 }
