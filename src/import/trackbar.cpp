@@ -41,16 +41,16 @@ void TTrackBar::paintEvent(QPaintEvent *event)
     const int startX = xOf(selStart);
     const int endX = xOf(selEnd);
 
+    // The selection: a band along the bottom edge with a mark at each end.
     QPainter painter(this);
-    const QColor band = palette().color(QPalette::Highlight);
-    const int bandTop = groove.center().y() - 2;
     painter.fillRect(
-        QRect(QPoint(std::min(startX, endX), bandTop), QPoint(std::max(startX, endX), bandTop + 3)), band);
+        QRect(QPoint(std::min(startX, endX), height() - 3), QPoint(std::max(startX, endX), height() - 1)),
+        palette().color(QPalette::Highlight));
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawLine(startX, 0, startX, 3);
-    painter.drawLine(endX, 0, endX, 3);
-    painter.drawLine(startX, height() - 4, startX, height() - 1);
-    painter.drawLine(endX, height() - 4, endX, height() - 1);
+    for (int x : {startX, endX}) {
+        painter.drawLine(x, 0, x, 3);
+        painter.drawLine(x, height() - 4, x, height() - 1);
+    }
 }
 
 } // namespace vistrel

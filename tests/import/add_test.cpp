@@ -430,6 +430,28 @@ TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)
     QTest::mouseRelease(d.imgPic, Qt::LeftButton, {}, QPoint(2, 9));
     EXPECT_EQ(d.spX->value(), 195);
     EXPECT_EQ(d.spY->value(), 210);
+    // Shift+Right in a field goes to the marks, not to the field.
+    QTest::keyClick(d.spX, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(d.spW->value(), 277);
+    EXPECT_EQ(d.spX->value(), 195);
+    EXPECT_EQ(d.imgPic->Picture().size(), QSize(277, 69));
+}
+
+TEST_F(AddDialogTest, AFailedCaptureIsReportedAndStillCloses)
+{
+    // A frame of no width cannot be cut.
+    SourceFileName = save("p.bmp", patternPicture(40, 40));
+    AddingPicture = true;
+    dialog = std::make_unique<TfrmAdd>();
+    dialog->SetFrameWidth(0);
+    dialog->SetFrameHeight(TH);
+    dialog->show();
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->Count(), 0);
+    EXPECT_EQ(messages.texts(), QStringList{"Error while capturing the frames!"});
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(dialog->isEnabled());
 }
 
 TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack)
