@@ -286,7 +286,7 @@ bool TKBMFile::LoadFromFile(const QString &fileName)
 {
     try {
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw EKBMFileInUse(MsgFileInUse);
 
         // A short file leaves the rest of the header zero; the length rules refuse it.
