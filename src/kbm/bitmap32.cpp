@@ -9,6 +9,7 @@
 #endif
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -279,13 +280,15 @@ QImage TBitmap32::Stretch(const QImage &source, QSize size, TStretchFilter filte
     return StretchRegion(source, size, QRect(QPoint(0, 0), size), filter);
 }
 
-QImage TBitmap32::StretchRegion(const QImage &source, QSize size, QRect region, TStretchFilter filter)
+namespace {
+
+QImage stretchRegion(const QImage &source, QSize size, QRect region, TStretchFilter filter)
 {
     Q_UNUSED(filter); // sfLinear is the only filter
     if (source.isNull() || size.isEmpty())
         return QImage();
     region = region.intersected(QRect(QPoint(0, 0), size));
-    if (region.isEmpty() || qint64(region.width()) * region.height() > MaxPixels)
+    if (region.isEmpty() || qint64(region.width()) * region.height() > TBitmap32::MaxPixels)
         return QImage();
 
     const QImage rgb =
@@ -313,21 +316,40 @@ QImage TBitmap32::StretchRegion(const QImage &source, QSize size, QRect region, 
     const int width = region.width();
     const int height = region.height();
     const qint64 work = qint64(rows.weights.size()) * (columns.high - columns.low) * 4;
-    int done = 0;
+    int from = 0;
     if (work >= ThreadedWork && height >= 2 && std::thread::hardware_concurrency() >= 2) {
+        // The second half of the rows on a helper thread; whatever it could
+        // not do (no thread to be had, no memory there) is done here after all.
         const int half = height / 2;
+        bool helperDone = false;
         try {
-            std::thread helper([&] { resampleRows(rgb, bits, stride, width, columns, rows, half, height); });
+            std::jthread helper([&] {
+                try {
+                    resampleRows(rgb, bits, stride, width, columns, rows, half, height);
+                    helperDone = true;
+                } catch (...) {
+                }
+            });
             resampleRows(rgb, bits, stride, width, columns, rows, 0, half);
-            helper.join();
-            done = height;
         } catch (const std::system_error &) {
-            // No second thread to be had: do it all here.
+            resampleRows(rgb, bits, stride, width, columns, rows, 0, half);
         }
+        from = helperDone ? height : half;
     }
-    if (done < height)
-        resampleRows(rgb, bits, stride, width, columns, rows, 0, height);
+    if (from < height)
+        resampleRows(rgb, bits, stride, width, columns, rows, from, height);
     return target;
+}
+
+} // namespace
+
+QImage TBitmap32::StretchRegion(const QImage &source, QSize size, QRect region, TStretchFilter filter)
+{
+    try {
+        return stretchRegion(source, size, region, filter);
+    } catch (const std::bad_alloc &) {
+        return QImage(); // the weight tables or the rows could not be held
+    }
 }
 
 } // namespace vistrel
