@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/dict.h>
@@ -78,6 +79,16 @@ bool allowedFormat(const AVInputFormat *format)
     return false;
 }
 
+/// Coding type of the first MPEG-4 part 2 picture in @p data (0 I, 1 P, 2 B, 3 S), -1 when there is none.
+int vopCodingType(const uint8_t *data, int size)
+{
+    for (int i = 0; i + 4 < size; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xB6)
+            return data[i + 4] >> 6;
+    }
+    return -1;
+}
+
 struct Dictionary {
     AVDictionary *entries = nullptr;
     Dictionary() { av_dict_set(&entries, "protocol_whitelist", "file", 0); }
@@ -101,8 +112,10 @@ AviStream::AviStream(const QString &fileName)
         openDecoder();
         scanPackets();
         orderPackets();
+        placeOnTimeline();
     } catch (...) {
         closeInput();
+        av_bsf_free(&unpack);
         avcodec_free_context(&decoder);
         av_packet_free(&packet);
         av_packet_free(&pending);
@@ -114,6 +127,7 @@ AviStream::AviStream(const QString &fileName)
 AviStream::~AviStream()
 {
     closeInput();
+    av_bsf_free(&unpack);
     avcodec_free_context(&decoder);
     av_packet_free(&packet);
     av_packet_free(&pending);
@@ -206,26 +220,38 @@ void AviStream::openDecoder()
         fail(result);
     if (result < 0)
         throw EAVICompressor(cannot);
+
+    // DivX "packed" streams keep a B-frame inside the packet before it; split them.
+    if (parameters->codec_id == AV_CODEC_ID_MPEG4) {
+        const AVBitStreamFilter *filter = av_bsf_get_by_name("mpeg4_unpack_bframes");
+        if (filter && av_bsf_alloc(filter, &unpack) >= 0) {
+            unpack->time_base_in = format->streams[streamIndex]->time_base;
+            if (avcodec_parameters_copy(unpack->par_in, parameters) < 0 || av_bsf_init(unpack) < 0)
+                av_bsf_free(&unpack);
+        }
+    }
 }
 
 void AviStream::scanPackets()
 {
+    const bool mpeg4 = decoder->codec_id == AV_CODEC_ID_MPEG4;
     while (packets.size() < MaxPackets) {
-        const int result = av_read_frame(format, packet);
-        if (result == AVERROR(ENOMEM))
-            fail(result);
-        if (result < 0)
-            break; // end of file, or the rest is unreadable: the frames so far are the movie
-        if (packet->stream_index == streamIndex && packet->size > 0) {
+        // At the end of the file, or where the rest is unreadable, the frames so far are the movie.
+        if (!readStreamPacket(packet))
+            break;
+        {
             size_t size = 0;
             const uint8_t *palette = av_packet_get_side_data(packet, AV_PKT_DATA_PALETTE, &size);
             if (palette && size > 0)
                 palettes.emplace_back(int(packets.size()), std::vector<uint8_t>(palette, palette + size));
             packets.push_back({packet->pos, packet->dts, packet->pts, (packet->flags & AV_PKT_FLAG_KEY) != 0,
-                               (packet->flags & AV_PKT_FLAG_CORRUPT) != 0});
+                               (packet->flags & AV_PKT_FLAG_CORRUPT) != 0,
+                               mpeg4 ? vopCodingType(packet->data, packet->size) : -1});
         }
         av_packet_unref(packet);
     }
+    if (readResult == AVERROR(ENOMEM))
+        fail(readResult);
     // A file cut short ends in a packet that lacks part of its data: not a frame.
     while (!packets.empty() && packets.back().corrupt)
         packets.pop_back();
@@ -260,7 +286,13 @@ void AviStream::orderPackets()
     const bool reorders = descriptor && (descriptor->props & AV_CODEC_PROP_REORDER);
     const bool noPts =
         std::all_of(packets.begin(), packets.end(), [](const Packet &p) { return p.pts == AV_NOPTS_VALUE; });
-    if (reorders && noPts && count > 0) {
+    // MPEG-4 part 2 in AVI: B-frames are shown when decoded, the other pictures when the next one is.
+    const bool somePtsMissing =
+        std::any_of(packets.begin(), packets.end(), [](const Packet &p) { return p.pts == AV_NOPTS_VALUE; });
+    if (decoder->codec_id == AV_CODEC_ID_MPEG4 && somePtsMissing) {
+        for (Packet &p : packets)
+            p.pts = p.vopType == 2 ? p.dts : AV_NOPTS_VALUE;
+    } else if (reorders && noPts && count > 0) {
         countFromKeyframe = true;
         haveKeys = false; // presentation rank = decode index
     }
@@ -287,6 +319,15 @@ void AviStream::orderPackets()
     }
     for (int rank = 0; rank < count; ++rank)
         packets[byRank[rank]].rank = rank;
+
+    // A file without an index marks every packet as a keyframe; unless the
+    // codec only has keyframes, only the first one is then taken as one.
+    const bool intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+    if (!intraOnly && count > 1 &&
+        std::all_of(packets.begin(), packets.end(), [](const Packet &p) { return p.key; })) {
+        for (int i = 1; i < count; ++i)
+            packets[i].key = false;
+    }
 
     keyAtOrBefore.resize(count);
     int last = -1;
@@ -335,6 +376,7 @@ bool AviStream::seekToPacket(int index)
         positioned = av_seek_frame(format, streamIndex, packets[index].dts, AVSEEK_FLAG_BACKWARD) >= 0;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
+        resetUnpacking();
         if (!positioned) {
             // Start again from the top of the file.
             closeInput();
@@ -351,13 +393,8 @@ bool AviStream::seekToPacket(int index)
         // Skip to the wanted packet; the packets before it are not needed.
         int skipped = 0;
         while (true) {
-            const int result = av_read_frame(format, pending);
-            if (result < 0)
+            if (!readStreamPacket(pending))
                 break;
-            if (pending->stream_index != streamIndex || pending->size <= 0) {
-                av_packet_unref(pending);
-                continue;
-            }
             const int found = (usePos || useDts) ? identify(pending) : skipped;
             ++skipped;
             if (found == index) {
@@ -376,6 +413,50 @@ bool AviStream::seekToPacket(int index)
     return false;
 }
 
+bool AviStream::readFilePacket(AVPacket *target)
+{
+    while (format) {
+        readResult = av_read_frame(format, target);
+        if (readResult < 0)
+            return false;
+        if (target->stream_index == streamIndex && target->size > 0)
+            return true;
+        av_packet_unref(target);
+    }
+    return false;
+}
+
+bool AviStream::readStreamPacket(AVPacket *target)
+{
+    if (!unpack)
+        return readFilePacket(target);
+    while (true) {
+        const int received = av_bsf_receive_packet(unpack, target);
+        if (received == 0) {
+            if (target->size > 0)
+                return true;
+            av_packet_unref(target);
+            continue;
+        }
+        if (received != AVERROR(EAGAIN) || unpackEnded)
+            return false;
+        if (readFilePacket(target)) {
+            if (av_bsf_send_packet(unpack, target) < 0)
+                av_packet_unref(target);
+        } else {
+            unpackEnded = true;
+            av_bsf_send_packet(unpack, nullptr);
+        }
+    }
+}
+
+void AviStream::resetUnpacking()
+{
+    if (unpack)
+        av_bsf_flush(unpack);
+    unpackEnded = false;
+}
+
 bool AviStream::readVideoPacket(AVPacket *target)
 {
     if (pendingValid) {
@@ -383,14 +464,7 @@ bool AviStream::readVideoPacket(AVPacket *target)
         pendingValid = false;
         return true;
     }
-    while (format) {
-        if (av_read_frame(format, target) < 0)
-            return false;
-        if (target->stream_index == streamIndex && target->size > 0)
-            return true;
-        av_packet_unref(target);
-    }
-    return false;
+    return readStreamPacket(target);
 }
 
 bool AviStream::decodeUntil(int rank)
@@ -402,7 +476,7 @@ bool AviStream::decodeUntil(int rank)
             int got = -1;
             if (countFromKeyframe)
                 got = runStartRank + outputCount;
-            else if (decoded->pts >= 0 && decoded->pts < frameCount())
+            else if (decoded->pts >= 0 && decoded->pts < pictureCount())
                 got = int(decoded->pts);
             ++outputCount;
             if (got < 0 || got < lastOutput) {
@@ -446,7 +520,7 @@ bool AviStream::decodeUntil(int rank)
             continue;
         }
         const int index = (usePos || useDts) ? identify(packet) : lastFed + 1;
-        if (index < 0 || index >= frameCount()) {
+        if (index < 0 || index >= pictureCount()) {
             av_packet_unref(packet); // not a frame of the table (the cut end of the file)
             continue;
         }
@@ -494,6 +568,37 @@ bool AviStream::decodeFrom(int startIndex, int rank)
 QImage AviStream::frame(int index)
 {
     if (index < 0 || index >= frameCount())
+        return QImage();
+    if (positions.empty())
+        return picture(index);
+    const int64_t position = positions.front() + index;
+    const auto place = std::upper_bound(positions.begin(), positions.end(), position);
+    return picture(int(place - positions.begin()) - 1);
+}
+
+void AviStream::placeOnTimeline()
+{
+    // Only AVI counts stream positions in its decode times; elsewhere a frame is a picture.
+    if (!inputFormat || !allowedFormat(inputFormat) ||
+        !QString::fromLatin1(inputFormat->name).split(',').contains("avi"))
+        return;
+    std::vector<int64_t> times;
+    times.reserve(packets.size());
+    for (const Packet &p : packets) {
+        if (p.dts == AV_NOPTS_VALUE || (!times.empty() && p.dts <= times.back()))
+            return;
+        times.push_back(p.dts);
+    }
+    if (times.empty() || times.back() - times.front() + 1 == int64_t(times.size()))
+        return; // no gaps
+    if (times.back() - times.front() >= int64_t(MaxPackets))
+        return; // positions no real movie has
+    positions = std::move(times);
+}
+
+QImage AviStream::picture(int index)
+{
+    if (index < 0 || index >= pictureCount())
         return QImage();
     if (index == cachedIndex)
         return cached;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct AVBSFContext;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -21,6 +22,9 @@ namespace vistrel {
 /**
  * The first video stream of a movie file, opened with FFmpeg, with exact
  * random access to its frames.
+ *
+ * In an AVI file the index is the stream position counted from the first
+ * picture, so that empty chunks (repeated pictures) keep the movie's timing.
  *
  * Opening reads every packet of the stream once to learn the frame count,
  * the keyframes and the presentation order. Frame i is the i-th frame in
@@ -39,7 +43,10 @@ public:
     AviStream &operator=(const AviStream &) = delete;
 
     /// Number of frames of the stream.
-    int frameCount() const { return int(packets.size()); }
+    int frameCount() const
+    {
+        return positions.empty() ? pictureCount() : int(positions.back() - positions.front() + 1);
+    }
     /// Duration of one frame in whole milliseconds.
     int frameTime() const { return frameMs; }
     /// Frame size the stream declares.
@@ -55,6 +62,7 @@ private:
         int64_t pts;
         bool key;
         bool corrupt;
+        int vopType;  ///< MPEG-4 part 2: coding type of the picture (2 = B), else -1
         int rank = 0; ///< place in presentation order
     };
 
@@ -64,11 +72,17 @@ private:
     void openDecoder();
     void scanPackets();
     void orderPackets();
+    void placeOnTimeline();
+    int pictureCount() const { return int(packets.size()); }
+    QImage picture(int rank);
 
     int identify(const AVPacket *packet) const;
     int startKeyframe(int rank) const;
     bool seekToPacket(int index);
+    bool readFilePacket(AVPacket *packet);
+    bool readStreamPacket(AVPacket *packet);
     bool readVideoPacket(AVPacket *packet);
+    void resetUnpacking();
     bool decodeUntil(int rank);
     bool decodeFrom(int startIndex, int rank);
     void attachPalette(AVPacket *packet, int index);
@@ -77,14 +91,21 @@ private:
     const AVInputFormat *inputFormat = nullptr;
     AVFormatContext *format = nullptr;
     AVCodecContext *decoder = nullptr;
+    AVBSFContext *unpack = nullptr; ///< splits "packed" MPEG-4 B-frames into packets of their own
+    bool unpackEnded = false;
+    int readResult = 0; ///< last result of reading the file
     AVPacket *packet = nullptr;
     AVFrame *decoded = nullptr;
     int streamIndex = -1;
     int frameMs = 0;
     QSize declaredSize;
 
-    std::vector<Packet> packets;    ///< decode order
-    std::vector<int> byRank;        ///< presentation rank -> decode index
+    std::vector<Packet> packets; ///< decode order
+    std::vector<int> byRank;     ///< presentation rank -> decode index
+    /// AVI: the stream position of every picture in presentation order. A
+    /// position without a picture of its own (an empty chunk) repeats the one
+    /// before it; empty when pictures follow each other without gaps.
+    std::vector<int64_t> positions;
     std::vector<int> keyAtOrBefore; ///< decode index -> last keyframe at or before it, -1 for none
     std::unordered_map<int64_t, int> indexByPos;
     std::unordered_map<int64_t, int> indexByDts;

@@ -370,3 +370,89 @@ TEST_F(AviTest, FramesLargerThanTheFrameSizeInTheMiddleStayUpright)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AviTest, EmptyChunksRepeatThePictureBeforeThem)
+{
+    MovieOptions options;
+    options.codec = MovieCodec::Mjpeg;
+    options.frames = 10;
+    options.hold = 3;
+    const QString path = movie(QStringLiteral("held.avi"), options);
+    TAviFile avi;
+    ASSERT_TRUE(avi.Open(path));
+    ASSERT_EQ(avi.FrameCount(), 28); // positions 0 .. 27, the last picture at 27
+    for (const int index : {27, 0, 1, 2, 3, 13, 14, 26, 5}) {
+        const QImage image = avi.GetFrame(index);
+        EXPECT_EQ(TestMovies::frameIndexOf(image), index / 3) << index;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+/// Third-party AVI files: each either opens or fails with one message, never
+/// crashes, and a frame reached by a jump equals the same frame reached by
+/// reading forward from the start.
+TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
+{
+    const QString corpus = QStringLiteral(VISTREL_SOURCE_DIR "/../shared/corpus");
+    QFile inventory(corpus + QStringLiteral("/AVI_INVENTORY.tsv"));
+    if (!inventory.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "third-party movies not found at " << corpus.toStdString();
+    inventory.readLine(); // column names
+    int opened = 0, refused = 0;
+    while (!inventory.atEnd()) {
+        const QStringList columns =
+            QString::fromUtf8(inventory.readLine()).trimmed().split(QLatin1Char('\t'));
+        if (columns.size() < 6)
+            continue;
+        const QString path = corpus + QLatin1Char('/') + columns[0];
+        SCOPED_TRACE(columns[0].toStdString());
+        messages.clear();
+        TAviFile avi;
+        if (!avi.Open(path)) {
+            ++refused;
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_TRUE(messages.shown[0].text.startsWith(QLatin1String("Could not load avi (")));
+            if (columns[5] == QLatin1String("NO VIDEO") && columns[7] == QLatin1String("clean")) {
+                EXPECT_EQ(messages.shown[0].text, QStringLiteral("Could not load avi (no video stream)."));
+            }
+            continue;
+        }
+        ++opened;
+        EXPECT_TRUE(messages.shown.empty());
+        const int count = avi.FrameCount();
+        if (count == 0)
+            continue;
+        // Frames reached by jumps ...
+        const QList<int> probes{count - 1, 0, count / 2, std::min(count - 1, 3), count / 3};
+        QList<QImage> jumped;
+        for (const int index : probes) {
+            messages.clear();
+            const QImage image = avi.GetFrame(index);
+            if (image.isNull()) {
+                EXPECT_EQ(messages.texts(), QStringList{NoFrame});
+            } else {
+                EXPECT_EQ(image.format(), QImage::Format_RGB32);
+            }
+            jumped << image;
+        }
+        // ... equal the same frames read forward (small movies only, to keep the run short).
+        if (count > 120 || avi.FrameSize().width() * avi.FrameSize().height() > 1280 * 720)
+            continue;
+        TAviFile forward;
+        ASSERT_TRUE(forward.Open(path));
+        QList<QImage> sequential;
+        for (int i = 0; i < count; ++i)
+            sequential << forward.GetFrame(i);
+        for (int n = 0; n < probes.size(); ++n) {
+            if (!jumped[n].isNull() && !sequential[probes[n]].isNull()) {
+                EXPECT_TRUE(jumped[n] == sequential[probes[n]]) << "frame " << probes[n];
+            }
+        }
+    }
+    EXPECT_GT(opened, 20);
+    EXPECT_GT(refused, 3);
+}
+
+} // namespace

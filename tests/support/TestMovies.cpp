@@ -211,6 +211,11 @@ QString TestMovies::makeMovie(const QString &dir, const QString &name, const Mov
                           "-i",       "-"};
     if (options.frames == 0)
         return makeEmptyVideoAvi(dir, name);
+    if (options.hold > 1) {
+        arguments << "-vf" << QStringLiteral("setpts=%1*PTS").arg(options.hold) << "-fps_mode"
+                  << "passthrough"
+                  << "-r" << options.rate;
+    }
     arguments << codecArguments(options.codec) << "-an" << path;
     if (!runFfmpeg(arguments, input))
         return QString();

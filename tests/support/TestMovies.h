@@ -23,6 +23,9 @@ struct MovieOptions {
     int height = 48;
     /// Frame rate as the ffmpeg command takes it: "25", "24", "30000/1001".
     QString rate = QStringLiteral("25");
+    /// Stream positions each picture lasts: above 1 the file holds empty
+    /// chunks (repeated pictures) between the pictures.
+    int hold = 1;
 };
 
 /**

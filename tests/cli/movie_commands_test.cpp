@@ -1,0 +1,137 @@
+#include "support/TestMovies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using vistrel::test::MovieCodec;
+using vistrel::test::MovieOptions;
+using vistrel::test::TestMovies;
+
+namespace {
+
+struct CliRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VISTREL_CLI), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+/// One movie, a text file and a sound-only AVI shared by every test here.
+class MovieCommandsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(dir->isValid());
+        MovieOptions options;
+        options.codec = MovieCodec::Mpeg4BFrames;
+        options.frames = 30;
+        options.width = 96;
+        options.height = 64;
+        options.rate = QStringLiteral("24");
+        movie = TestMovies::makeMovie(dir->path(), QStringLiteral("clip.avi"), options);
+        ASSERT_FALSE(movie.isEmpty()) << TestMovies::lastMovieError().toStdString();
+        text = TestMovies::makeNotAMovie(dir->path(), QStringLiteral("text.avi"));
+        audio = TestMovies::makeAudioOnlyAvi(dir->path(), QStringLiteral("audio.avi"));
+        QFile blocker(dir->filePath(QStringLiteral("blocker")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where a folder should be
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    static std::unique_ptr<QTemporaryDir> dir;
+    static QString movie;
+    static QString text;
+    static QString audio;
+};
+
+std::unique_ptr<QTemporaryDir> MovieCommandsTest::dir;
+QString MovieCommandsTest::movie;
+QString MovieCommandsTest::text;
+QString MovieCommandsTest::audio;
+
+TEST_F(MovieCommandsTest, ProbePrintsCountTimeAndSize)
+{
+    const CliRun run = cli({"probe", movie});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Frames: 30\nFrameTime: 41\nWidth: 96\nHeight: 64\n"));
+}
+
+TEST_F(MovieCommandsTest, GrabWritesEachFrameAtTheMovieSize)
+{
+    const QString out = dir->filePath(QStringLiteral("frames"));
+    const CliRun run = cli({"grab", movie, "29", "0", "13", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const int index : {29, 0, 13}) {
+        const QImage image(QDir(out).filePath(QStringLiteral("clip_%1.bmp").arg(index)));
+        ASSERT_FALSE(image.isNull()) << index;
+        EXPECT_EQ(image.size(), QSize(96, 64));
+        EXPECT_EQ(TestMovies::frameIndexOf(image), index);
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 3);
+}
+
+struct RefusalCase {
+    const char *name;
+    QStringList arguments; ///< MOVIE, TEXT and OUT are replaced
+    int exitCode;
+    const char *message; ///< expected on stderr, empty for any usage text
+};
+
+class MovieCommandsRefusalTest : public MovieCommandsTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(MovieCommandsRefusalTest, RefusesWithTheRightCode)
+{
+    QStringList arguments;
+    for (const QString &argument : GetParam().arguments) {
+        QString value = argument;
+        value.replace(QLatin1String("MOVIE"), movie).replace(QLatin1String("TEXT"), text);
+        value.replace(QLatin1String("AUDIO"), audio).replace(QLatin1String("OUT"), dir->filePath("out"));
+        value.replace(QLatin1String("BLOCKED"), dir->filePath("blocker/sub"));
+        arguments << value;
+    }
+    const CliRun run = cli(arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(run.out.isEmpty());
+    if (GetParam().exitCode == 2) {
+        EXPECT_TRUE(run.err.contains(QLatin1String("Usage:"))) << run.err.toStdString();
+    } else {
+        EXPECT_TRUE(run.err.contains(QLatin1String(GetParam().message))) << run.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MovieCommandsRefusalTest,
+    testing::Values(
+        RefusalCase{"probe_text", {"probe", "TEXT"}, 1, "Could not load avi (bad format)."},
+        RefusalCase{"probe_audio", {"probe", "AUDIO"}, 1, "Could not load avi (no video stream)."},
+        RefusalCase{"probe_no_file", {"probe"}, 2, ""},
+        RefusalCase{"probe_two_files", {"probe", "MOVIE", "MOVIE"}, 2, ""},
+        RefusalCase{"grab_text", {"grab", "TEXT", "0", "-o", "OUT"}, 1, "Could not load avi (bad format)."},
+        RefusalCase{"grab_past_end",
+                    {"grab", "MOVIE", "30", "-o", "OUT"},
+                    1,
+                    "Could not return frame (index is out of range)."},
+        RefusalCase{"grab_negative", {"grab", "MOVIE", "-1", "-o", "OUT"}, 1, "Could not get desired frame!"},
+        RefusalCase{
+            "grab_unwritable", {"grab", "MOVIE", "1", "-o", "BLOCKED"}, 1, "could not create the folder"},
+        RefusalCase{"grab_no_output", {"grab", "MOVIE", "1"}, 2, ""},
+        RefusalCase{"grab_no_index", {"grab", "MOVIE", "-o", "OUT"}, 2, ""},
+        RefusalCase{"grab_bad_index", {"grab", "MOVIE", "x1", "-o", "OUT"}, 2, ""}),
+    [](const testing::TestParamInfo<RefusalCase> &info) { return info.param.name; });
+
+} // namespace
