@@ -87,6 +87,7 @@ TsfrmKBM::TsfrmKBM(bool NewFile, bool ChooseDevice, QWidget *parent) : QWidget(p
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
     setFont(font);
+    setProperty("helpTopic", 321);
     resize(676, 304);
     CreateActions();
     CreateControls();
@@ -155,6 +156,8 @@ void TsfrmKBM::CreateActions()
     actStop = make(QStringLiteral("&Stop"), QStringLiteral("Stop playing sequence"), KbmIcon::Stop, false,
                    QKeySequence(Qt::CTRL | Qt::Key_B));
     actSelectAll->setIcon(QIcon());
+    // Tool buttons would drop the trailing dots of the caption.
+    actSaveKBMAs->setIconText(QStringLiteral("Save KBM as..."));
 
     connect(actAdd, &QAction::triggered, this, [this] { actAddExecute(); });
     connect(actAddMovie, &QAction::triggered, this, [this] { actAddMovieExecute(); });

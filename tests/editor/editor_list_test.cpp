@@ -82,6 +82,7 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     EXPECT_EQ(counter(w), "0/0");
     EXPECT_FALSE(w.tmrInterval->isActive());
     EXPECT_EQ(w.size(), QSize(676, 304));
+    EXPECT_EQ(w.property("helpTopic").toInt(), 321);
     EXPECT_FALSE(w.Saved());
     EXPECT_TRUE(w.FileName().isEmpty());
     EXPECT_EQ(w.KbmFile()->Version(), 5);
