@@ -5,6 +5,7 @@
 #include "app/progress.h"
 #include "kbm/properties.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -125,6 +126,20 @@ TEST_F(EditorSaveTest, AFailedSaveChangesNothing)
     EXPECT_EQ(window->windowTitle(), "keep.kbm");
     EXPECT_FALSE(window->Saved());
     EXPECT_TRUE(window->actSaveKBM->isEnabled());
+}
+
+TEST_F(EditorSaveTest, AWindowCannotCloseWhileItSaves)
+{
+    const QString path = writeKbm("busy.kbm", 3);
+    auto window = openWindow(path);
+    change(*window);
+    // Delivered while the progress window lets events run.
+    QCoreApplication::postEvent(window.get(), new QCloseEvent);
+    EXPECT_TRUE(window->actSaveKBMExecute());
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_NE(window->KbmFile(), nullptr);
+    EXPECT_EQ(fileIds(path), std::vector<int>({1, 0, 2}));
+    EXPECT_TRUE(window->isEnabled());
 }
 
 TEST_F(EditorSaveTest, SaveStateFollowsTheDocument)
