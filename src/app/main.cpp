@@ -1,19 +1,25 @@
+#include "app/mainwindow.h"
 #include "common/QtFileDialogs.h"
 #include "common/QtMessages.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vistrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tellanor Vistrel"));
+    QApplication::setDesktopFileName(QStringLiteral("org.tellanor.Vistrel"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vistrel")));
+
     vistrel::QtMessages messages;
     vistrel::Messages::install(&messages);
     vistrel::QtFileDialogs dialogs;
     vistrel::FileDialogs::install(&dialogs);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tellanor Vistrel"));
+
+    vistrel::TfrmMain window;
     window.show();
+    window.OpenCommandLineFiles(QApplication::arguments().mid(1));
     return app.exec();
 }

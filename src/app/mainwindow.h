@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+namespace vistrel {
+
+class TsfrmKBM;
+
+/**
+ * The main window: an MDI frame holding one sub-window per KBM document, with
+ * the File, Windows and Help commands.
+ *
+ * It is the only place where document windows are created: for new documents,
+ * for the Open command, for files dropped on it and for the files named on the
+ * command line.
+ */
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    /// Sets up help, builds the menus and tool bar and starts accepting dropped files.
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    /**
+     * Creates one document window in a new sub-window.
+     *
+     * For @p NewFile the caption is @p nameOrPath and the window starts an empty
+     * document (asking for the device first when @p ChooseDevice). Otherwise the
+     * caption is the file-name part of the path and the file is loaded; a file
+     * that cannot be loaded is reported and its window removes itself.
+     * @return the window, or null when it discarded itself while loading.
+     */
+    TsfrmKBM *CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice);
+
+    /// Opens every existing file of @p args; with no arguments at all one new document.
+    void OpenCommandLineFiles(const QStringList &args);
+    /// Opens every existing file of @p paths in order; folders and missing paths are skipped.
+    void HandleDroppedFiles(const QStringList &paths);
+
+    /// "Untitled" followed by the number of open document windows plus one.
+    QString NewDocumentName() const;
+    /// The open document windows, in the order they were created.
+    QList<TsfrmKBM *> DocumentWindows() const;
+
+    /// The maker's home page (with a trailing slash).
+    QUrl WebsiteUrl() const;
+    /// The maker's support page.
+    QUrl SupportUrl() const;
+    /// Changes the address of the maker's site; the support page follows it.
+    void SetWebsiteBase(const QString &base);
+
+    /// The text of the supported-devices message.
+    static QString SupportedDevicesText();
+    /// The address used when neither VISTREL_WEBSITE nor SetWebsiteBase names one.
+    static QString DefaultWebsite();
+
+    /// Opens a web address; QDesktopServices::openUrl unless replaced (tests).
+    std::function<bool(const QUrl &)> OpenUrl;
+    /// Opens a help topic; the help system unless replaced (tests).
+    std::function<void(int topic)> ShowHelpTopic;
+
+    /**
+     * The help topic for F1 pressed in @p widget: the topic of the nearest widget
+     * up its parents that carries one (property "helpTopic"); in the main window
+     * itself the active document's topic, else the main window's.
+     */
+    int HelpTopicFor(const QWidget *widget) const;
+
+    void actNewKBMFileExecute();
+    void actOpenKBMFileExecute();
+    /// Tiles the document windows as full-width strips, one above the other.
+    void actTileHorizontalExecute();
+    void actHelpExecute();
+    void actWebsiteExecute();
+    void actSupportExecute();
+    void actSupportedDevExecute();
+    void actAboutExecute();
+
+    QMdiArea *mdiArea = nullptr;
+    QMenuBar *mnuMain = nullptr;
+    QToolBar *tb = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QMenu *mnuFile = nullptr;
+    QMenu *mnuWindows = nullptr;
+    QMenu *mnuHelp = nullptr;
+
+    QAction *actNewKBMFile = nullptr;
+    QAction *actOpenKBMFile = nullptr;
+    QAction *actExit = nullptr;
+    QAction *actCascadeWindows = nullptr;
+    QAction *actTileHorizontal = nullptr;
+    QAction *actHelp = nullptr;
+    QAction *actWebsite = nullptr;
+    QAction *actSupport = nullptr;
+    QAction *actSupportedDev = nullptr;
+    QAction *actAbout = nullptr;
+
+protected:
+    /// Routes F1, wherever it is pressed, to the help topic of that window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    /// Closes every document window; stays open when one of them stays open.
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void createActions();
+    void createMenusAndToolBar();
+    /// Enables Cascade and Tile exactly while a document window is open; @p leaving is going away.
+    void updateWindowCommands(const QObject *leaving = nullptr);
+    QList<QMdiSubWindow *> openSubWindows(const QObject *leaving = nullptr) const;
+    static QStringList localFiles(const QList<QUrl> &urls);
+
+    QString websiteBase;
+};
+
+} // namespace vistrel

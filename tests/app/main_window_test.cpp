@@ -1,0 +1,564 @@
+// The main window: start-up, document windows for new, opened, dropped and
+// command-line files, the window commands, web pages, help routing and exit.
+
+#include "app/About.h"
+#include "app/helpbrowser.h"
+#include "app/helpviewer.h"
+#include "app/helpwindow.h"
+#include "app/mainwindow.h"
+#include "editor/kbm.h"
+#include "kbm/device.h"
+#include "kbm/kbmfile.h"
+#include "support/QueuedFileDialogs.h"
+#include "support/RecordingMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vistrel;
+
+namespace {
+
+/// Answers every device chooser that comes up modally, and counts them.
+class DeviceChooserAnswerer {
+public:
+    DeviceChooserAnswerer()
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *device = qobject_cast<TfrmDevice *>(QApplication::activeModalWidget())) {
+                ++shown;
+                device->btnOkClick();
+            }
+        });
+        timer.start();
+    }
+    int shown = 0;
+
+private:
+    QTimer timer;
+};
+
+/// Runs posted events, including the deletion of closed sub-windows.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QStringList captions(const TfrmMain &main)
+{
+    QStringList result;
+    for (TsfrmKBM *window : main.DocumentWindows())
+        result << window->windowTitle();
+    return result;
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // A help file that is not there: every test starts without help; the
+        // start-up warning is checked on its own below.
+        HelpSystem::setHelpFileOverride(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
+        main = std::make_unique<TfrmMain>();
+        main->OpenUrl = [this](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        main->ShowHelpTopic = [this](int topic) { topics << topic; };
+        messages.clear();
+    }
+
+    void TearDown() override
+    {
+        // Unsaved documents would ask; the tests are done with them.
+        messages.answers.clear();
+        for (QMdiSubWindow *sub : main->mdiArea->subWindowList())
+            delete sub;
+        main.reset();
+        settle();
+        HelpSystem::setHelpFileOverride(QString());
+    }
+
+    /// Writes a KBM file of @p frames frames filled with @p colour.
+    QString writeKbm(const QString &name, int frames = 1, QRgb colour = qRgb(255, 0, 0))
+    {
+        TKBMFile document;
+        for (int i = 0; i < frames; ++i) {
+            QImage frame(256, 64, QImage::Format_RGB32);
+            frame.fill(colour);
+            document.Frames().Add(frame);
+        }
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(document.SaveToFile(path));
+        return path;
+    }
+
+    QString writeText(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    /// Drops @p paths on @p on (the workspace by default) the way a file manager does.
+    void drop(const QStringList &paths, QWidget *on = nullptr)
+    {
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        QMimeData mime;
+        mime.setUrls(urls);
+        QWidget *target = on ? on : main->mdiArea->viewport();
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        lastDragAccepted = enter.isAccepted();
+        if (!lastDragAccepted)
+            return;
+        QDropEvent dropEvent(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropEvent);
+        settle();
+    }
+
+    QTemporaryDir dir;
+    test::RecordingMessages messages;
+    test::QueuedFileDialogs dialogs;
+    std::unique_ptr<TfrmMain> main;
+    QList<QUrl> opened;
+    QList<int> topics;
+    bool lastDragAccepted = false;
+};
+
+TEST_F(MainWindowTest, LooksAsTheMainWindow)
+{
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Tellanor Vistrel"));
+    EXPECT_EQ(main->size(), QSize(739, 431));
+    EXPECT_EQ(main->property("helpTopic").toInt(), 30);
+    EXPECT_EQ(main->font().pixelSize(), 11);
+    EXPECT_TRUE(main->acceptDrops());
+    EXPECT_EQ(main->centralWidget(), main->mdiArea);
+    EXPECT_EQ(main->statusBar(), main->StatusBar);
+}
+
+TEST_F(MainWindowTest, StartWithoutArgumentsOpensUntitled1WithoutDeviceChooser)
+{
+    DeviceChooserAnswerer chooser;
+    main->OpenCommandLineFiles({});
+    settle();
+    EXPECT_EQ(chooser.shown, 0);
+    ASSERT_EQ(captions(*main), QStringList{QStringLiteral("Untitled1")});
+    TsfrmKBM *window = main->DocumentWindows().first();
+    EXPECT_TRUE(window->FileName().isEmpty());
+    ASSERT_NE(window->KbmFile(), nullptr);
+    EXPECT_EQ(window->KbmFile()->Version(), 5);
+    EXPECT_EQ(window->KbmFile()->Frames().Count(), 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, CommandLineOpensEveryExistingFileAndSkipsTheRestSilently)
+{
+    const QString first = writeKbm(QStringLiteral("first.kbm"), 2);
+    const QString second = writeKbm(QStringLiteral("second.kbm"), 3);
+    QDir(dir.path()).mkdir(QStringLiteral("folder.kbm"));
+    main->OpenCommandLineFiles({first, dir.filePath(QStringLiteral("missing.kbm")),
+                                dir.filePath(QStringLiteral("folder.kbm")), second});
+    settle();
+    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("first.kbm"), QStringLiteral("second.kbm")}));
+    const QList<TsfrmKBM *> windows = main->DocumentWindows();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->FileName(), first);
+    EXPECT_EQ(windows[1]->FileName(), second);
+    EXPECT_EQ(windows[0]->KbmFile()->Frames().Count(), 2);
+    EXPECT_EQ(windows[1]->KbmFile()->Frames().Count(), 3);
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainWindowTest, CommandLineWithOnlyMissingPathsOpensNoWindow)
+{
+    main->OpenCommandLineFiles(
+        {dir.filePath(QStringLiteral("a.kbm")), dir.filePath(QStringLiteral("b.kbm"))});
+    settle();
+    EXPECT_TRUE(main->DocumentWindows().isEmpty());
+    EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, NewNamesTheDocumentAfterTheOpenWindowsAndAsksForTheDevice)
+{
+    DeviceChooserAnswerer chooser;
+    main->OpenCommandLineFiles({});
+    main->actNewKBMFile->trigger();
+    EXPECT_EQ(chooser.shown, 1);
+    main->actNewKBMFile->trigger();
+    settle();
+    EXPECT_EQ(chooser.shown, 2);
+    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("Untitled2"),
+                                            QStringLiteral("Untitled3")}));
+
+    // The number counts the open windows, so names can repeat.
+    main->mdiArea->subWindowList(QMdiArea::CreationOrder).first()->close();
+    settle();
+    EXPECT_EQ(main->NewDocumentName(), QStringLiteral("Untitled3"));
+    main->mdiArea->subWindowList(QMdiArea::CreationOrder).first()->close();
+    settle();
+    EXPECT_EQ(main->NewDocumentName(), QStringLiteral("Untitled2"));
+    main->actNewKBMFile->trigger();
+    settle();
+    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("Untitled3"), QStringLiteral("Untitled2")}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, OpenAsksWithTheKbmFilterAndOpensTheChosenFileEachTime)
+{
+    const QString path = writeKbm(QStringLiteral("picture.kbm"));
+    dialogs.push(path);
+    dialogs.push(path);
+    dialogs.push(std::nullopt);
+    main->actOpenKBMFile->trigger();
+    main->actOpenKBMFile->trigger();
+    main->actOpenKBMFile->trigger();
+    settle();
+    ASSERT_EQ(dialogs.asked.size(), 3u);
+    for (const auto &asked : dialogs.asked) {
+        EXPECT_FALSE(asked.save);
+        EXPECT_EQ(asked.request.filter, QStringLiteral("KBM Files (*.kbm)|*.kbm"));
+    }
+    // The same file opens in a second window; the cancelled dialog opens nothing.
+    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("picture.kbm"), QStringLiteral("picture.kbm")}));
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenInOrderAndFoldersAreSkipped)
+{
+    const QString a = writeKbm(QStringLiteral("a.kbm"));
+    const QString b = writeKbm(QStringLiteral("b.kbm"));
+    const QString c = writeKbm(QStringLiteral("c.kbm"));
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    drop({c, dir.filePath(QStringLiteral("folder")), a, b});
+    EXPECT_TRUE(lastDragAccepted);
+    EXPECT_EQ(captions(*main),
+              (QStringList{QStringLiteral("c.kbm"), QStringLiteral("a.kbm"), QStringLiteral("b.kbm")}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, DragOfFoldersOnlyIsNotAccepted)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    drop({dir.filePath(QStringLiteral("folder")), dir.filePath(QStringLiteral("gone.kbm"))});
+    EXPECT_FALSE(lastDragAccepted);
+    EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, DroppedFileThatIsNoKbmFileIsReportedByTheLoaderAndLeavesNoWindow)
+{
+    const QString text =
+        writeText(QStringLiteral("notes.txt"), QByteArray("just some words, not a wallpaper\n"));
+    // What the loader itself says about this file.
+    {
+        TKBMFile probe;
+        EXPECT_FALSE(probe.LoadFromFile(text));
+    }
+    const QStringList expected = messages.texts();
+    ASSERT_EQ(expected.size(), 1);
+    messages.clear();
+
+    drop({text});
+    EXPECT_EQ(messages.texts(), expected);
+    EXPECT_TRUE(main->DocumentWindows().isEmpty());
+    EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
+    EXPECT_FALSE(main->actCascadeWindows->isEnabled());
+}
+
+TEST_F(MainWindowTest, CascadeAndTileAreEnabledExactlyWhileADocumentIsOpen)
+{
+    EXPECT_FALSE(main->actCascadeWindows->isEnabled());
+    EXPECT_FALSE(main->actTileHorizontal->isEnabled());
+    main->OpenCommandLineFiles({});
+    EXPECT_TRUE(main->actCascadeWindows->isEnabled());
+    EXPECT_TRUE(main->actTileHorizontal->isEnabled());
+    main->actOpenKBMFile->trigger(); // cancelled
+    main->mdiArea->subWindowList().first()->close();
+    settle();
+    EXPECT_FALSE(main->actCascadeWindows->isEnabled());
+    EXPECT_FALSE(main->actTileHorizontal->isEnabled());
+}
+
+TEST_F(MainWindowTest, TileArrangesFullWidthStripsOneAboveTheOther)
+{
+    main->show();
+    main->OpenCommandLineFiles({});
+    main->CreateDocumentWindow(main->NewDocumentName(), true, false);
+    main->CreateDocumentWindow(main->NewDocumentName(), true, false);
+    settle();
+    main->actTileHorizontal->trigger();
+    const QRect area = main->mdiArea->viewport()->rect();
+    const QList<QMdiSubWindow *> subs = main->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(subs.size(), 3);
+    int top = area.top();
+    for (QMdiSubWindow *sub : subs) {
+        EXPECT_EQ(sub->geometry().left(), area.left());
+        EXPECT_EQ(sub->geometry().width(), area.width());
+        EXPECT_EQ(sub->geometry().top(), top);
+        top = sub->geometry().bottom() + 1;
+    }
+    EXPECT_EQ(top, area.bottom() + 1);
+
+    main->actCascadeWindows->trigger();
+    EXPECT_LT(subs[0]->geometry().top(), subs[2]->geometry().top());
+    EXPECT_LT(subs[0]->geometry().width(), area.width());
+}
+
+struct ActionRow {
+    const char *name;
+    const char *caption;
+    const char *hint;
+    const char *key;
+};
+
+TEST_F(MainWindowTest, ActionsCarryTheirCaptionsHintsAndKeys)
+{
+    const ActionRow rows[] = {
+        {"actNewKBMFile", "&New KBM", "Create a new KBM file", "Ctrl+N"},
+        {"actOpenKBMFile", "&Open KBM...", "Open a KBM file", "Ctrl+O"},
+        {"actExit", "&Exit", "Terminates Application", ""},
+        {"actCascadeWindows", "&Cascade Windows", "Cascade Windows", ""},
+        {"actTileHorizontal", "&Tile Windows", "Tile Windows", ""},
+        {"actHelp", "Vistrel &Help (F1)", "Open Vistrel help file", "F1"},
+        {"actWebsite", "Tellanor &Web Site", "Visit Tellanor Web Site", ""},
+        {"actSupport", "&Support Site", "Opens Vistrel Support Site", ""},
+        {"actSupportedDev", "Supported &Devices", "List supported devices", ""},
+        {"actAbout", "&About Vistrel", "About Vistrel", ""},
+    };
+    for (const ActionRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *action = main->findChild<QAction *>(QLatin1String(row.name));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(row.hint));
+        EXPECT_EQ(action->statusTip(), QString::fromUtf8(row.hint));
+        EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromUtf8(row.key)));
+    }
+}
+
+QStringList entries(const QList<QAction *> &actions)
+{
+    QStringList result;
+    for (QAction *action : actions)
+        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return result;
+}
+
+TEST_F(MainWindowTest, MenusAndToolBarListTheCommandsInOrder)
+{
+    EXPECT_EQ(main->menuBar(), main->mnuMain);
+    EXPECT_EQ(main->mnuMain->objectName(), QStringLiteral("mnuMain"));
+    EXPECT_EQ(entries(main->mnuMain->actions()),
+              (QStringList{QStringLiteral("&File"), QStringLiteral("&Windows"), QStringLiteral("&Help")}));
+    EXPECT_EQ(entries(main->mnuFile->actions()),
+              (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."), QStringLiteral("-"),
+                           QStringLiteral("&Exit")}));
+    EXPECT_EQ(entries(main->mnuWindows->actions()),
+              (QStringList{QStringLiteral("&Cascade Windows"), QStringLiteral("&Tile Windows")}));
+    EXPECT_EQ(entries(main->mnuHelp->actions()),
+              (QStringList{QStringLiteral("Vistrel &Help (F1)"), QStringLiteral("-"),
+                           QStringLiteral("Tellanor &Web Site"), QStringLiteral("&Support Site"),
+                           QStringLiteral("-"), QStringLiteral("Supported &Devices"),
+                           QStringLiteral("&About Vistrel")}));
+    EXPECT_EQ(main->tb->objectName(), QStringLiteral("tb"));
+    EXPECT_EQ(entries(main->tb->actions()),
+              (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."), QStringLiteral("-"),
+                           QStringLiteral("&Cascade Windows"), QStringLiteral("&Tile Windows")}));
+    for (QAction *action : main->tb->actions()) {
+        if (!action->isSeparator())
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, StatusBarShowsTheHintOfTheItemUnderTheMouse)
+{
+    main->show();
+    QWidget *button = main->tb->widgetForAction(main->actOpenKBMFile);
+    ASSERT_NE(button, nullptr);
+    const QPointF inside(2, 2);
+    QEnterEvent enter(inside, inside, button->mapToGlobal(inside));
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(main->StatusBar->currentMessage(), QStringLiteral("Open a KBM file"));
+}
+
+TEST_F(MainWindowTest, SupportedDevicesShowsTheListAsInformation)
+{
+    main->actSupportedDev->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_FALSE(messages.shown[0].question);
+    EXPECT_EQ(messages.shown[0].text,
+              QString::fromUtf8("Currently supported devices: \r\n\r\n* Kennwood\u00AE KDC-PSW9531\u2122\r\n"
+                                "* Kennwood\u00AE KDC-MP928\u2122\r\n* Kennwood\u00AE XXV-01D\u2122\r\n"
+                                "* Kennwood\u00AE L909\u2122"));
+}
+
+TEST_F(MainWindowTest, WebAndSupportSiteOpenTheConfiguredAddress)
+{
+    main->actWebsite->trigger();
+    main->actSupport->trigger();
+    main->SetWebsiteBase(QStringLiteral("http://127.0.0.1:8080/vistrel"));
+    main->actSupport->trigger();
+    EXPECT_EQ(
+        opened,
+        (QList<QUrl>{
+            QUrl(QStringLiteral("https://tellanor.example/")),
+            QUrl(QStringLiteral("https://tellanor.example/index.php?category=support&page=support")),
+            QUrl(QStringLiteral("http://127.0.0.1:8080/vistrel/index.php?category=support&page=support"))}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, WebSiteAddressComesFromTheEnvironmentWhenSet)
+{
+    qputenv("VISTREL_WEBSITE", "http://localhost/tellanor/");
+    TfrmMain other;
+    qunsetenv("VISTREL_WEBSITE");
+    EXPECT_EQ(other.WebsiteUrl(), QUrl(QStringLiteral("http://localhost/tellanor/")));
+    EXPECT_EQ(other.SupportUrl(),
+              QUrl(QStringLiteral("http://localhost/tellanor/index.php?category=support&page=support")));
+}
+
+TEST_F(MainWindowTest, AboutOpensANewBoxEachTime)
+{
+    main->show();
+    main->actAbout->trigger();
+    main->actAbout->trigger();
+    const QList<TfrmAbout *> boxes = main->findChildren<TfrmAbout *>();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_NE(boxes[0], boxes[1]);
+    for (TfrmAbout *box : boxes) {
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_DOUBLE_EQ(box->windowOpacity(), 1.0);
+    }
+}
+
+TEST_F(MainWindowTest, ExitStopsWhileADocumentWhoseSaveWasCancelledStaysOpen)
+{
+    main->show();
+    const QString path = writeKbm(QStringLiteral("changed.kbm"), 2);
+    main->OpenCommandLineFiles({path});
+    ASSERT_EQ(main->DocumentWindows().size(), 1);
+    TsfrmKBM *window = main->DocumentWindows().first();
+    window->KbmFile()->SetInterval(250);
+    // With its file gone, saving asks for a name; that dialog is cancelled.
+    ASSERT_TRUE(QFile::remove(path));
+
+    messages.answers.push_back(true); // Yes, save
+    main->actExit->trigger();
+    settle();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->DocumentWindows().size(), 1);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_TRUE(dialogs.asked[0].save);
+    EXPECT_TRUE(HelpSystem::hookInstalled());
+
+    messages.answers.push_back(false); // No: the document goes, and so does the program
+    EXPECT_TRUE(main->close());
+    settle();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Do you want to save changes to changed.kbm?"),
+                                             QStringLiteral("Do you want to save changes to changed.kbm?")}));
+}
+
+TEST_F(MainWindowTest, ExitClosesTheHelpWindows)
+{
+    main->show();
+    EXPECT_TRUE(HelpSystem::hookInstalled());
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(HelpSystem::hookInstalled());
+}
+
+TEST_F(MainWindowTest, HelpCommandOpensTheContentsAndF1TheTopicOfTheWindowInUse)
+{
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    main->actHelp->trigger();
+    EXPECT_EQ(topics, QList<int>{10});
+
+    topics.clear();
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    EXPECT_EQ(topics, QList<int>{30});
+
+    main->OpenCommandLineFiles({});
+    settle();
+    TsfrmKBM *window = main->DocumentWindows().first();
+    main->mdiArea->setActiveSubWindow(main->mdiArea->subWindowList().first());
+    topics.clear();
+    QTest::keyClick(window, Qt::Key_F1);
+    QTest::keyClick(main->tb, Qt::Key_F1);
+    EXPECT_EQ(topics, (QList<int>{321, 321}));
+
+    // A dialog carries its own topic; F1 there opens it.
+    QDialog dialog(main.get());
+    dialog.setProperty("helpTopic", 324);
+    auto *inner = new QWidget(&dialog);
+    topics.clear();
+    QTest::keyClick(inner, Qt::Key_F1);
+    EXPECT_EQ(topics, QList<int>{324});
+}
+
+TEST(MainWindowHelp, StartWithoutHelpFileWarnsWithThePathAndGoesOn)
+{
+    test::RecordingMessages messages;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Help/VistrelHelp.qch"));
+    HelpSystem::setHelpFileOverride(path);
+    {
+        TfrmMain main;
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(messages.shown[0].text,
+                  QStringLiteral("Help file not found\n") + QDir::toNativeSeparators(path));
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("Tellanor Vistrel"));
+    }
+    HelpSystem::setHelpFileOverride(QString());
+}
+
+TEST(MainWindowHelp, HelpCommandShowsTheContentsInTheViewer)
+{
+    const QString built = QStringLiteral(VISTREL_BINARY_DIR "/src/Help/VistrelHelp.qch");
+    if (!QFile::exists(built))
+        GTEST_SKIP() << "help file not built: " << built.toStdString();
+    test::RecordingMessages messages;
+    HelpSystem::setHelpFileOverride(built);
+    {
+        TfrmMain main;
+        EXPECT_TRUE(messages.shown.empty());
+        main.actHelp->trigger();
+        ASSERT_NE(HelpSystem::viewer(), nullptr);
+        EXPECT_EQ(HelpSystem::viewer()->browser()->source(), HelpSystem::topicUrl(10));
+        EXPECT_TRUE(main.close());
+        EXPECT_EQ(HelpSystem::viewer(), nullptr);
+    }
+    HelpSystem::setHelpFileOverride(QString());
+}
+
+} // namespace
