@@ -485,11 +485,13 @@ bool AviStream::decodeUntil(int rank)
             }
             lastOutput = got;
             if (got == rank) {
-                QImage image = converter.convert(decoded);
+                cachedIndex = -1;
+                const bool converted = converter.convert(decoded, cached);
                 av_frame_unref(decoded);
-                if (image.isNull())
+                if (!converted) {
+                    cached = QImage();
                     return false;
-                cached = image;
+                }
                 cachedIndex = rank;
                 return true;
             }

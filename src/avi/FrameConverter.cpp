@@ -27,8 +27,12 @@ bool FrameConverter::prepare(const AVFrame *frame)
     const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(source);
     if (!descriptor || !sws_isSupportedInput(source))
         return false;
+    // The scaler's fast YUV converters leave the last pixels of a row unwritten
+    // when the width is not a multiple of their block; other widths take the
+    // exact path.
+    const int flags = frame->width % 16 == 0 ? SWS_BILINEAR : SWS_BILINEAR | SWS_ACCURATE_RND;
     context = sws_getContext(frame->width, frame->height, source, frame->width, frame->height,
-                             AV_PIX_FMT_RGB32, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+                             AV_PIX_FMT_RGB32, flags, nullptr, nullptr, nullptr);
     if (!context)
         return false;
 
@@ -47,6 +51,7 @@ bool FrameConverter::prepare(const AVFrame *frame)
         sws_setColorspaceDetails(context, sws_getCoefficients(space), fullRange,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
+    forceOpaque = descriptor->flags & (AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL);
     width = frame->width;
     height = frame->height;
     format = frame->format;
@@ -55,28 +60,35 @@ bool FrameConverter::prepare(const AVFrame *frame)
     return true;
 }
 
-QImage FrameConverter::convert(const AVFrame *frame)
+bool FrameConverter::convert(const AVFrame *frame, QImage &image)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0 || frame->width > MaxSide ||
         frame->height > MaxSide || qint64(frame->width) * frame->height > MaxPixels)
-        return QImage();
+        return false;
     if (!prepare(frame))
-        return QImage();
-    QImage image(frame->width, frame->height, QImage::Format_RGB32);
-    if (image.isNull())
-        return QImage();
+        return false;
+    // Reusing the pixels of the last frame, once its caller has let it go, spares the
+    // allocation and the page faults of a fresh image for every frame.
+    if (image.isNull() || !image.isDetached() || image.width() != frame->width ||
+        image.height() != frame->height || image.format() != QImage::Format_RGB32) {
+        image = QImage(frame->width, frame->height, QImage::Format_RGB32);
+        if (image.isNull())
+            return false;
+    }
     uint8_t *destination[4] = {image.bits(), nullptr, nullptr, nullptr};
     int destinationStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
     if (sws_scale(context, frame->data, frame->linesize, 0, frame->height, destination, destinationStride) !=
         frame->height)
-        return QImage();
-    // The image is opaque whatever the movie's alpha or colour table says.
-    for (int y = 0; y < image.height(); ++y) {
+        return false;
+    // The image is opaque whatever the movie's alpha or colour table says; other
+    // sources come out of the scaler opaque already.
+    const int w = forceOpaque ? image.width() : 0, h = image.height();
+    for (int y = 0; y < h && w > 0; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < w; ++x)
             line[x] |= 0xFF000000u;
     }
-    return image;
+    return true;
 }
 
 } // namespace vistrel

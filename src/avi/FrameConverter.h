@@ -24,8 +24,12 @@ public:
     /// Largest number of pixels accepted (about 8192 x 8192).
     static constexpr qint64 MaxPixels = qint64(8192) * 8192;
 
-    /// A new image of @p frame; null when the frame cannot be converted.
-    QImage convert(const AVFrame *frame);
+    /**
+     * Converts @p frame into @p image; false when it cannot be converted.
+     * The pixels of @p image are reused when nobody else holds them and the
+     * size fits, else @p image becomes a new image.
+     */
+    bool convert(const AVFrame *frame, QImage &image);
 
 private:
     bool prepare(const AVFrame *frame);
@@ -36,6 +40,7 @@ private:
     int format = -1;
     int colorSpace = -1;
     int colorRange = -1;
+    bool forceOpaque = false; ///< the source carries alpha or a colour table
 };
 
 } // namespace vistrel

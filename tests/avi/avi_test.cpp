@@ -456,3 +456,38 @@ TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AviTest, EveryColumnIsDecodedWhateverTheWidth)
+{
+    // 64 and 640 take the scaler's fast path, the others its exact one.
+    for (const int width : {64, 70, 100, 468}) {
+        SCOPED_TRACE(width);
+        MovieOptions options;
+        options.codec = MovieCodec::Mjpeg;
+        options.frames = 3;
+        options.width = width;
+        const QString path = movie(QStringLiteral("wide%1.avi").arg(width), options);
+        TAviFile avi;
+        ASSERT_TRUE(avi.Open(path));
+        for (const int index : {2, 0}) {
+            const QImage image = avi.GetFrame(index);
+            ASSERT_EQ(image.width(), width);
+            EXPECT_EQ(TestMovies::frameIndexOf(image), index);
+            EXPECT_TRUE(opaque(image));
+            // The last columns carry the colour of the cell they belong to.
+            for (int y = 0; y < image.height(); y += 5) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                const QRgb inside = line[width - 9];
+                for (int x = width - 4; x < width; ++x) {
+                    EXPECT_LE(std::abs(qGreen(line[x]) - qGreen(inside)), 48) << x << "," << y;
+                    EXPECT_LE(std::abs(qRed(line[x]) - qRed(inside)), 48) << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+} // namespace
