@@ -38,6 +38,9 @@ QImage loadPictureFile(const QString &fileName)
     if (width == 0 || height == 0 || width * height > MaxPicturePixels)
         return QImage();
 
+    // Qt's own default limit (128 MB) would refuse ordinary 40-megapixel
+    // photos; the pixel bound above is what keeps a picture holdable.
+    QImageReader::setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)) + 1);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return QImage();

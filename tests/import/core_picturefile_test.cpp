@@ -138,6 +138,18 @@ TEST_F(PictureFile, BitmapsAndJpegsLoadAsOpaqueRgb32)
     EXPECT_EQ(loadPictureFile(files[0]), picture);
 }
 
+TEST_F(PictureFile, APhotoOfFortyEightMegapixelsLoads)
+{
+    // Beyond the image reader's default allocation limit, well within what
+    // the program accepts.
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(qRgb(90, 140, 200));
+    const QImage image = loadPictureFile(write("big.jpg", photo, "jpeg"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(8000, 6000));
+    EXPECT_NEAR(qGreen(image.pixel(4000, 3000)), 140, 3);
+}
+
 TEST_F(PictureFile, ABitmapNamedPcxLoadsAndARealPcxIsRefused)
 {
     write("bitmap.bmp", quarters(), "bmp");
