@@ -221,6 +221,7 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     auto *window = new TsfrmKBM(NewFile, ChooseDevice);
     if (!window->property("helpTopic").isValid())
         window->setProperty("helpTopic", DocumentHelpTopic);
+    const QSize designSize = window->size();
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(mainicons::document());
@@ -232,6 +233,8 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     else
         window->setWindowTitle(QFileInfo(nameOrPath).fileName());
     sub->show();
+    // The sub-window opens at the document window's own size plus its frame.
+    sub->resize(designSize + sub->size() - window->size());
     updateWindowCommands();
 
     if (!NewFile) {
