@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes, as a movie file, to the movie reader: open, count and a few frames.
 
+#include "SilentMessages.h"
 #include "avi/Avi.h"
 #include "common/Messages.h"
 
@@ -13,19 +14,9 @@ extern "C" {
 
 #include <unistd.h>
 
-namespace {
-
-class SilentMessages : public vistrel::Messages {
-public:
-    void show(vistrel::MessageIcon, const QString &) override {}
-    bool ask(vistrel::MessageIcon, const QString &) override { return false; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static SilentMessages messages;
+    static vistrel::fuzz::SilentMessages messages;
     static const std::string path = [] {
         vistrel::Messages::install(&messages);
         av_log_set_level(AV_LOG_QUIET);

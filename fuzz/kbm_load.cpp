@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the KBM loader through a file on disk.
 
+#include "SilentMessages.h"
 #include "common/Messages.h"
 #include "kbm/kbmfile.h"
 
@@ -11,20 +12,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-/// Keeps the loader's message boxes off the console.
-class SilentMessages : public vistrel::Messages {
-public:
-    void show(vistrel::MessageIcon, const QString &) override {}
-    bool ask(vistrel::MessageIcon, const QString &) override { return false; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static SilentMessages silent;
+    static vistrel::fuzz::SilentMessages silent;
     static const std::unique_ptr<QTemporaryDir> dir = [] {
         vistrel::Messages::install(&silent);
         return std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/fuzz_kbm-XXXXXX"));

@@ -360,21 +360,8 @@ void TsfrmKBM::LoadKBM()
             new QListWidgetItem(icon, QStringLiteral("Image") + QString::number(i + 1), lvFrames);
         SetSaved(true);
 
-        playing = false;
-        actPlay->setEnabled(true);
-        actStop->setEnabled(false);
-        if (kbmFile->Frames().Count() > 0) {
-            SetItemIndex(0);
-            actAdd->setEnabled(true);
-            actAddMovie->setEnabled(true);
-            actExport->setEnabled(true);
-            actUp->setEnabled(true);
-            actDown->setEnabled(true);
-            actRemove->setEnabled(true);
-            lvFrames->setEnabled(true);
-            tmrInterval->stop();
-            lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        }
+        // A loaded document ends in the state that Stop leaves.
+        StopPlaying();
     }
     UpdateWarning();
 }

@@ -99,6 +99,8 @@ public:
     void actStopExecute() { StopPlaying(); }
     void StartPlaying();
     void StopPlaying();
+    /// Enables or disables the frame commands and the list (off while playing).
+    void SetEditingEnabled(bool enabled);
     /// One playback step.
     void tmrIntervalTimer();
     /// Sizes the preview image for the zoom choice.

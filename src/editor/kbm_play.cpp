@@ -61,6 +61,13 @@ bool writePicture(const QImage &frame, const QString &path, const QByteArray &fo
 
 } // namespace
 
+void TsfrmKBM::SetEditingEnabled(bool enabled)
+{
+    for (QAction *action : {actAdd, actAddMovie, actExport, actUp, actDown, actRemove, actSelectAll})
+        action->setEnabled(enabled);
+    lvFrames->setEnabled(enabled);
+}
+
 void TsfrmKBM::StartPlaying()
 {
     playing = true;
@@ -70,14 +77,7 @@ void TsfrmKBM::StartPlaying()
         return;
     lvFrames->setSelectionMode(QAbstractItemView::SingleSelection);
     SetItemIndex(0);
-    actAdd->setEnabled(false);
-    actAddMovie->setEnabled(false);
-    actExport->setEnabled(false);
-    actUp->setEnabled(false);
-    actDown->setEnabled(false);
-    actRemove->setEnabled(false);
-    actSelectAll->setEnabled(false);
-    lvFrames->setEnabled(false);
+    SetEditingEnabled(false);
     // An interval of 0 shows the first frame and stays there.
     const int interval = kbmFile->Interval();
     if (interval > 0)
@@ -92,14 +92,7 @@ void TsfrmKBM::StopPlaying()
     if (lvFrames->count() == 0)
         return;
     SetItemIndex(0);
-    actAdd->setEnabled(true);
-    actAddMovie->setEnabled(true);
-    actExport->setEnabled(true);
-    actUp->setEnabled(true);
-    actDown->setEnabled(true);
-    actRemove->setEnabled(true);
-    actSelectAll->setEnabled(true);
-    lvFrames->setEnabled(true);
+    SetEditingEnabled(true);
     tmrInterval->stop();
     lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }

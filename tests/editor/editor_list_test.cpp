@@ -55,8 +55,9 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
         EXPECT_EQ(row.action->statusTip(), QString::fromUtf8(row.hint));
         EXPECT_EQ(row.action->shortcut(), QKeySequence(QString::fromUtf8(row.key)));
         EXPECT_EQ(row.action->isEnabled(), row.enabled);
-        if (!row.action->shortcut().isEmpty())
+        if (!row.action->shortcut().isEmpty()) {
             EXPECT_EQ(row.action->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+        }
     }
 
     const QList<QAction *> popup = w.popFrames->actions();
@@ -339,8 +340,9 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
         SCOPED_TRACE(c.frames);
         auto window = openWindow(writeKbm("warn.kbm", c.frames));
         EXPECT_EQ(!window->pWarning->isHidden(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(window->lblWarning->text(), c.text);
+        }
     }
     EXPECT_EQ(TsfrmKBM::WarningTenWallpapers,
               "Warning: The selected device will not support more than 10 wallpapers!");
@@ -352,10 +354,11 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
         window->AppendFrame(frame(i));
         const int n = i + 1;
         EXPECT_EQ(window->pWarning->isHidden(), n <= 10) << n;
-        if (n > 10)
+        if (n > 10) {
             EXPECT_EQ(window->lblWarning->text(),
                       n <= 42 ? TsfrmKBM::WarningTenWallpapers : TsfrmKBM::WarningTooManyFrames)
                 << n;
+        }
     }
     // From 43 down to 42 and then to 10 frames.
     messages.answers = {true, true};

@@ -1,26 +1,15 @@
 #include "import/cropgeometry.h"
 #include "kbm/bitmap32.h"
-
-#include <QRandomGenerator>
+#include "support/TestImages.h"
 
 #include <gtest/gtest.h>
 
 using vistrel::CropGeometry;
 using vistrel::TBitmap32;
 
-namespace {
+using vistrel::test::randomImage;
 
-QImage randomImage(int width, int height, quint32 seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < height; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
-    }
-    return image;
-}
+namespace {
 
 /// Counts the pixels of @p area in @p image that are not black.
 int nonBlackIn(const QImage &image, QRect area)

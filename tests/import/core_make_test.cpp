@@ -5,17 +5,19 @@
 #include "import/picturefile.h"
 #include "kbm/bitmap32.h"
 #include "kbm/kbmfile.h"
+#include "support/TestImages.h"
 #include "support/TestMovies.h"
 
 #include <QFile>
 #include <QImageWriter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace vistrel;
+
+using vistrel::test::randomImage;
 
 namespace {
 
@@ -35,18 +37,6 @@ CliRun runCli(const QStringList &args)
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
-}
-
-QImage randomPicture(int width, int height, quint32 seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < height; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
-    }
-    return image;
 }
 
 /// @p frame as it reads back from a KBM file: every channel moved to a multiple of 17.
@@ -83,8 +73,8 @@ protected:
 
 TEST_F(MakeCommand, BuildsAFrameForEachPictureInOrder)
 {
-    const QString bmp = writePicture("wide.bmp", randomPicture(400, 300, 1), "bmp");
-    const QString jpg = writePicture("photo.jpg", randomPicture(90, 40, 2), "jpeg");
+    const QString bmp = writePicture("wide.bmp", randomImage(400, 300, 1), "bmp");
+    const QString jpg = writePicture("photo.jpg", randomImage(90, 40, 2), "jpeg");
     const CliRun run = runCli({"make", "-o", path("out.kbm"), bmp, jpg, bmp});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
@@ -103,7 +93,7 @@ TEST_F(MakeCommand, BuildsAFrameForEachPictureInOrder)
 
 TEST_F(MakeCommand, TypeIntervalAndPlacementsAreApplied)
 {
-    const QImage picture = randomPicture(400, 300, 3);
+    const QImage picture = randomImage(400, 300, 3);
     const QString bmp = writePicture("picture.bmp", picture, "bmp");
     const CliRun run = runCli({"make", "--type", "movie", "--interval", "65535", "-o", path("placed.kbm"),
                                bmp, "--place", "0,0,400,300", bmp, "--place", "-20,10,300,100", bmp});
@@ -122,7 +112,7 @@ TEST_F(MakeCommand, TypeIntervalAndPlacementsAreApplied)
 
 TEST_F(MakeCommand, FortyTwoFramesAreWrittenAndFortyThreeRefused)
 {
-    const QString bmp = writePicture("one.bmp", randomPicture(30, 20, 4), "bmp");
+    const QString bmp = writePicture("one.bmp", randomImage(30, 20, 4), "bmp");
     QStringList args = {"make", "-o", path("full.kbm")};
     for (int i = 0; i < 42; ++i)
         args << bmp;
@@ -142,7 +132,7 @@ TEST_F(MakeCommand, FortyTwoFramesAreWrittenAndFortyThreeRefused)
 
 TEST_F(MakeCommand, UnreadablePicturesAreRefusedAndTheOldFileKept)
 {
-    const QString good = writePicture("good.bmp", randomPicture(30, 20, 5), "bmp");
+    const QString good = writePicture("good.bmp", randomImage(30, 20, 5), "bmp");
     QFile broken(path("broken.jpg"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray(300, 'j'));
@@ -162,7 +152,7 @@ TEST_F(MakeCommand, UnreadablePicturesAreRefusedAndTheOldFileKept)
 
 TEST_F(MakeCommand, BadUsageExitsWithTwo)
 {
-    const QString bmp = writePicture("p.bmp", randomPicture(30, 20, 6), "bmp");
+    const QString bmp = writePicture("p.bmp", randomImage(30, 20, 6), "bmp");
     const QString out = path("u.kbm");
     struct Case {
         QStringList args;
@@ -201,7 +191,7 @@ TEST_F(MakeCommand, MovieRangesBecomeFramesInCaptureOrder)
     options.frames = 30;
     const QString movie = test::TestMovies::makeMovie(dir.path(), "clip.avi", options);
     ASSERT_FALSE(movie.isEmpty()) << test::TestMovies::lastMovieError().toStdString();
-    const QString bmp = writePicture("still.bmp", randomPicture(64, 48, 9), "bmp");
+    const QString bmp = writePicture("still.bmp", randomImage(64, 48, 9), "bmp");
 
     const CliRun run = runCli({"make", "-o", path("movie.kbm"), "--type", "movie", movie + "@3-7", bmp,
                                "--place", "-10,-5,300,80", movie + "@12-10"});

@@ -1,4 +1,5 @@
 #include "import/picturefile.h"
+#include "support/TestImages.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,8 @@
 using vistrel::loadPictureFile;
 using vistrel::PictureKind;
 using vistrel::pictureKindOf;
+
+using vistrel::test::allOpaque;
 
 namespace {
 
@@ -85,15 +88,6 @@ QByteArray bmpHeaderOnly(qint32 width, qint32 height)
     qToLittleEndian<quint16>(1, bytes.data() + 26);
     qToLittleEndian<quint16>(24, bytes.data() + 28);
     return bytes;
-}
-
-bool allOpaque(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]) != 0xFF)
-                return false;
-    return true;
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "kbm/bitmap32.h"
-
-#include <QRandomGenerator>
+#include "support/TestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +7,10 @@
 
 using vistrel::TBitmap32;
 
-namespace {
+using vistrel::test::allOpaque;
+using vistrel::test::randomImage;
 
-QImage randomImage(int width, int height, quint32 seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < height; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
-    }
-    return image;
-}
+namespace {
 
 /// A picture whose red channel holds @p red row by row; green and blue are 0.
 QImage redImage(const std::vector<std::vector<int>> &red)
@@ -39,15 +29,6 @@ std::vector<std::vector<int>> redOf(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             red[y][x] = qRed(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
     return red;
-}
-
-bool allOpaque(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]) != 0xFF)
-                return false;
-    return true;
 }
 
 bool sameColour(const QImage &image, QRgb colour)
