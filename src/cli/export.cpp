@@ -3,33 +3,14 @@
 #include "cli/command.h"
 #include "cli/framelist.h"
 #include "kbm/kbmfile.h"
+#include "kbm/raster.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QSaveFile>
 
 namespace vistrel::cli {
 
 namespace {
-
-/// Writes @p frame to @p path through a temporary file; an error text on failure.
-QString writeFrame(const QImage &frame, const QString &path, const QByteArray &format)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    QImageWriter writer(&file, format);
-    if (format == "jpg") {
-        writer.setQuality(90);
-        writer.setProgressiveScanWrite(false);
-    }
-    if (!writer.write(frame))
-        return writer.errorString();
-    if (!file.commit())
-        return file.errorString();
-    return QString();
-}
 
 int runExport(const QStringList &args)
 {
@@ -90,7 +71,7 @@ int runExport(const QStringList &args)
     for (int index : indexes) {
         const QString path =
             dir.filePath(QStringLiteral("%1_Image%2.%3").arg(stem).arg(index + 1).arg(format));
-        const QString error = writeFrame(document.Frames().Items(index), path, format.toLatin1());
+        const QString error = writePictureFile(document.Frames().Items(index), path, format.toLatin1());
         if (!error.isEmpty()) {
             printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(path, error));
             return ExitRefused;

@@ -2,11 +2,10 @@
 
 #include "avi/Avi.h"
 #include "cli/command.h"
+#include "kbm/raster.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QSaveFile>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -17,22 +16,6 @@ extern "C" {
 namespace vistrel::cli {
 
 namespace {
-
-/// Writes @p frame to @p path through a temporary file; an error text on failure.
-QString writeBitmap(const QImage &frame, const QString &path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(frame)) {
-        file.cancelWriting();
-        return writer.errorString();
-    }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
-}
 
 int runGrab(const QStringList &args)
 {
@@ -82,7 +65,7 @@ int runGrab(const QStringList &args)
         if (!inRange || frame.isNull())
             return ExitRefused;
         const QString path = QDir(outputDir).filePath(QStringLiteral("%1_%2.bmp").arg(stem).arg(index));
-        const QString error = writeBitmap(frame, path);
+        const QString error = writePictureFile(frame, path, "bmp");
         if (!error.isEmpty()) {
             printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(path, error));
             return ExitRefused;

@@ -3,10 +3,9 @@
 
 #include "cli/command.h"
 #include "kbm/kbmfile.h"
+#include "kbm/raster.h"
 
 #include <QImage>
-#include <QImageWriter>
-#include <QSaveFile>
 
 namespace vistrel::cli {
 
@@ -45,19 +44,8 @@ int thumbnail(const QStringList &arguments)
     // Fits the frame into a square of the size asked for, keeping its shape.
     const QImage thumb =
         document.Frames().Items(0).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly)) {
-        printError(QStringLiteral("thumbnail: cannot write %1: %2").arg(output, file.errorString()));
-        return ExitRefused;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(thumb)) {
-        file.cancelWriting();
-        printError(QStringLiteral("thumbnail: cannot write %1: %2").arg(output, writer.errorString()));
-        return ExitRefused;
-    }
-    if (!file.commit()) {
-        printError(QStringLiteral("thumbnail: cannot write %1: %2").arg(output, file.errorString()));
+    if (const QString error = writePictureFile(thumb, output, "png"); !error.isEmpty()) {
+        printError(QStringLiteral("thumbnail: cannot write %1: %2").arg(output, error));
         return ExitRefused;
     }
     return ExitDone;

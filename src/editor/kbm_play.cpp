@@ -5,14 +5,13 @@
 #include "common/FileDialogs.h"
 #include "common/Messages.h"
 #include "kbm/kbmfile.h"
+#include "kbm/raster.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLabel>
 #include <QListWidget>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cmath>
@@ -37,26 +36,6 @@ QString proposedExportName(const QString &fileName, const QString &caption)
     name += QStringLiteral(".bmp");
     name.replace(QStringLiteral(".bmp"), QStringLiteral("_") + caption);
     return name;
-}
-
-/// Writes @p frame to @p path in @p format ("bmp" or "jpg"); false when anything failed.
-bool writePicture(const QImage &frame, const QString &path, const QByteArray &format)
-{
-    if (frame.isNull())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
-    if (format == "jpg") {
-        writer.setQuality(90);
-        writer.setProgressiveScanWrite(false);
-    }
-    if (!writer.write(frame)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace
@@ -169,7 +148,8 @@ void TsfrmKBM::actExportExecute()
             format = "jpg";
         else
             continue; // Other extensions are not written.
-        if (i >= kbmFile->Frames().Count() || !writePicture(kbmFile->Frames().Items(i), *chosen, format))
+        if (i >= kbmFile->Frames().Count() ||
+            !writePictureFile(kbmFile->Frames().Items(i), *chosen, format).isEmpty())
             Messages::error(QStringLiteral("Could not export file!"));
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <QtGlobal>
 
 namespace vistrel {
@@ -34,5 +36,13 @@ QImage newFrameBitmap(int width, int height);
 
 /// @p image in the frame format (a shallow copy when it already is).
 QImage toFrameFormat(const QImage &image);
+
+/**
+ * Writes @p image to @p path in @p format ("bmp", "jpg" or "png") through a
+ * temporary file that replaces the target only when every byte is written.
+ * JPEG files are baseline colour JPEGs of quality 90. Returns an empty text
+ * on success, else what went wrong; a failed write leaves no file behind.
+ */
+QString writePictureFile(const QImage &image, const QString &path, const QByteArray &format);
 
 } // namespace vistrel
