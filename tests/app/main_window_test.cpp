@@ -392,8 +392,9 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheCommandsInOrder)
               (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."), QStringLiteral("-"),
                            QStringLiteral("&Cascade Windows"), QStringLiteral("&Tile Windows")}));
     for (QAction *action : main->tb->actions()) {
-        if (!action->isSeparator())
+        if (!action->isSeparator()) {
             EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
     }
 }
 
