@@ -37,5 +37,5 @@ int usageError(const QString &problem = QString());
 
 } // namespace vistrel::cli
 
-#define VISTREL_CLI_COMMAND(id, name, usage, function)                                             \
+#define VISTREL_CLI_COMMAND(id, name, usage, function)                                                       \
     static const ::vistrel::cli::CommandRegistrar id##Registrar({name, usage, function})

@@ -16,9 +16,15 @@ FileDialogs *installed = nullptr;
 
 FileDialogs::~FileDialogs() = default;
 
-void FileDialogs::install(FileDialogs *dialogs) { installed = dialogs; }
+void FileDialogs::install(FileDialogs *dialogs)
+{
+    installed = dialogs;
+}
 
-FileDialogs &FileDialogs::current() { return installed ? *installed : defaultDialogs; }
+FileDialogs &FileDialogs::current()
+{
+    return installed ? *installed : defaultDialogs;
+}
 
 QString FileDialogs::toQtFilter(const QString &filter)
 {
@@ -31,7 +37,8 @@ QString FileDialogs::toQtFilter(const QString &filter)
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         if (description.contains(QLatin1Char('(')))
-            entries << description.left(description.indexOf(QLatin1Char('('))).trimmed() + QLatin1String(" (") + patterns + QLatin1Char(')');
+            entries << description.left(description.indexOf(QLatin1Char('('))).trimmed() +
+                           QLatin1String(" (") + patterns + QLatin1Char(')');
         else
             entries << description + QLatin1String(" (") + patterns + QLatin1Char(')');
     }

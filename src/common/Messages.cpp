@@ -11,9 +11,15 @@ Messages *installed = nullptr;
 
 Messages::~Messages() = default;
 
-void Messages::install(Messages *messages) { installed = messages; }
+void Messages::install(Messages *messages)
+{
+    installed = messages;
+}
 
-Messages &Messages::current() { return installed ? *installed : defaultMessages; }
+Messages &Messages::current()
+{
+    return installed ? *installed : defaultMessages;
+}
 
 void ConsoleMessages::show(MessageIcon, const QString &text)
 {
