@@ -128,6 +128,8 @@ public:
     void actAddMovieExecute();
     /// Appends a copy of @p frame to the document and a list item for it, and selects it.
     void AppendFrame(const QImage &frame);
+    /// After an add command: Play and the save commands follow the frames now listed.
+    void EnableCommandsAfterAdding();
 
     // --- commands ---
     QAction *actAdd = nullptr;

@@ -34,6 +34,15 @@ void TsfrmKBM::AppendFrame(const QImage &frame)
     lvFrames->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
 }
 
+void TsfrmKBM::EnableCommandsAfterAdding()
+{
+    if (lvFrames->count() >= 1) {
+        actPlay->setEnabled(!playing);
+        actSaveKBM->setEnabled(!saved);
+        actSaveKBMAs->setEnabled(true);
+    }
+}
+
 void TsfrmKBM::actAddExecute()
 {
     if (!kbmFile)
@@ -55,11 +64,7 @@ void TsfrmKBM::actAddExecute()
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
     }
-    if (lvFrames->count() >= 1) {
-        actPlay->setEnabled(!playing);
-        actSaveKBM->setEnabled(!saved);
-        actSaveKBMAs->setEnabled(true);
-    }
+    EnableCommandsAfterAdding();
 }
 
 void TsfrmKBM::actAddMovieExecute()
@@ -93,11 +98,7 @@ void TsfrmKBM::actAddMovieExecute()
             // The frames appended so far stay in the document.
             Messages::error(QStringLiteral("Error while trying to add frames!"));
         }
-        if (lvFrames->count() >= 1) {
-            actPlay->setEnabled(!playing);
-            actSaveKBM->setEnabled(!saved);
-            actSaveKBMAs->setEnabled(true);
-        }
+        EnableCommandsAfterAdding();
     }
     if (SourceMovie) {
         try {
