@@ -1,6 +1,7 @@
 #include "import/add.h"
 
 #include "avi/Avi.h"
+#include "import/cropgeometry.h"
 #include "import/imagecontrol.h"
 #include "import/marks.h"
 #include "import/trackbar.h"
@@ -692,6 +693,29 @@ TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
         EXPECT_EQ(frame.copy(0, 0, 64, 48), source.convertToFormat(QImage::Format_RGB32))
             << "frame " << 3 + i;
         EXPECT_EQ(frame.pixel(100, 10), qRgb(0, 0, 0));
+    }
+}
+
+TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
+{
+    // The same placement typed into the fields and given to `make --place X,Y,W,H`
+    // (whose X and Y count from the target window's corner) cuts the same pixels.
+    TfrmAdd &d = openMovie(14);
+    d.trMovie->setValue(10);
+    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
+    d.trMovie->setValue(13);
+    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    const QPoint origin = d.TargetOrigin();
+    const QRect placement(-23, 7, 301, 95);
+    setFields(origin.x() + placement.x(), origin.y() + placement.y(), placement.width(), placement.height());
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    ASSERT_EQ(frames->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(SourceMovie);
+        const QImage expected =
+            CropGeometry::placeOnFrame(SourceMovie->GetFrame(10 + i), placement, QSize(TW, TH));
+        EXPECT_EQ(frames->Items(i), expected) << "frame " << 10 + i;
     }
 }
 
