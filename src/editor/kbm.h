@@ -21,6 +21,7 @@ class QToolBar;
 
 namespace vistrel {
 
+class TImages;
 class TKBMFile;
 
 /**
@@ -130,6 +131,8 @@ public:
     void AppendFrame(const QImage &frame);
     /// After an add command: Play and the save commands follow the frames now listed.
     void EnableCommandsAfterAdding();
+    /// Runs the Add Picture dialog on the chosen source; its frames after Apply, else null.
+    std::unique_ptr<TImages> RunAddDialog(bool picture);
 
     // --- commands ---
     QAction *actAdd = nullptr;

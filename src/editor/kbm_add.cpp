@@ -43,6 +43,18 @@ void TsfrmKBM::EnableCommandsAfterAdding()
     }
 }
 
+std::unique_ptr<TImages> TsfrmKBM::RunAddDialog(bool picture)
+{
+    AddingPicture = picture;
+    TfrmAdd dialog(this);
+    dialog.SetFrameHeight(kbmFile->Height());
+    dialog.SetFrameWidth(kbmFile->Width());
+    dialog.ApplyFrameSize();
+    if (dialog.exec() != QDialog::Accepted || !kbmFile)
+        return nullptr;
+    return dialog.takeFrames();
+}
+
 void TsfrmKBM::actAddExecute()
 {
     if (!kbmFile)
@@ -50,16 +62,9 @@ void TsfrmKBM::actAddExecute()
     if (!OpenPictureFile(this))
         return;
     try {
-        AddingPicture = true;
-        TfrmAdd dialog(this);
-        dialog.SetFrameHeight(kbmFile->Height());
-        dialog.SetFrameWidth(kbmFile->Width());
-        dialog.ApplyFrameSize();
-        if (dialog.exec() == QDialog::Accepted && kbmFile) {
-            const std::unique_ptr<TImages> frames = dialog.takeFrames();
-            if (frames && frames->Count() > 0)
-                AppendFrame(frames->Items(0));
-        }
+        const std::unique_ptr<TImages> frames = RunAddDialog(true);
+        if (frames && frames->Count() > 0)
+            AppendFrame(frames->Items(0));
     } catch (...) {
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
@@ -71,27 +76,20 @@ void TsfrmKBM::actAddMovieExecute()
 {
     if (kbmFile && OpenMovieFile(this)) {
         try {
-            AddingPicture = false;
-            TfrmAdd dialog(this);
-            dialog.SetFrameHeight(kbmFile->Height());
-            dialog.SetFrameWidth(kbmFile->Width());
-            dialog.ApplyFrameSize();
-            if (dialog.exec() == QDialog::Accepted && kbmFile) {
-                const std::unique_ptr<TImages> frames = dialog.takeFrames();
-                if (frames) {
-                    Busy busy(this);
-                    DocumentProgress progress(this);
-                    if (TfrmProgress *window = progress.window()) {
-                        window->SetMax(frames->Count() - 1);
-                        window->SetActionText(QStringLiteral("Updating KBM..."));
-                        window->SetPosition(0);
-                    }
-                    progress.show();
-                    for (int i = 0; i < frames->Count(); ++i) {
-                        AppendFrame(frames->Items(i));
-                        if (TfrmProgress *window = progress.window())
-                            window->SetPosition(i);
-                    }
+            const std::unique_ptr<TImages> frames = RunAddDialog(false);
+            if (frames) {
+                Busy busy(this);
+                DocumentProgress progress(this);
+                if (TfrmProgress *window = progress.window()) {
+                    window->SetMax(frames->Count() - 1);
+                    window->SetActionText(QStringLiteral("Updating KBM..."));
+                    window->SetPosition(0);
+                }
+                progress.show();
+                for (int i = 0; i < frames->Count(); ++i) {
+                    AppendFrame(frames->Items(i));
+                    if (TfrmProgress *window = progress.window())
+                        window->SetPosition(i);
                 }
             }
         } catch (...) {
