@@ -6,6 +6,10 @@
 #   share/mime/packages/vistrel.xml                      (application/x-kbm-wallpaper)
 #   share/thumbnailers/vistrel.thumbnailer
 #   share/icons/hicolor/<size>/{apps,mimetypes}/...      (PNG sizes and scalable SVG)
+#   share/metainfo/org.tellanor.Vistrel.metainfo.xml    (software centres)
+#   share/man/man1/vistrel.1.gz, vistrel-cli.1.gz
+#   share/bash-completion/completions/vistrel-cli
+#   share/doc/vistrel/copyright, changelog.gz
 #
 # Package: `cpack -G DEB` in the build folder.
 
@@ -23,6 +27,32 @@ install(FILES ${VISTREL_PACKAGING_DIR}/vistrel.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${VISTREL_PACKAGING_DIR}/vistrel.thumbnailer
         DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+
+install(FILES ${VISTREL_PACKAGING_DIR}/org.tellanor.Vistrel.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VISTREL_PACKAGING_DIR}/completion/vistrel-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${VISTREL_PACKAGING_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vistrel)
+
+# Manual pages and the changelog are installed compressed as Debian wants them:
+# gzip at its best, without a time stamp, so that builds are reproducible.
+find_program(VISTREL_GZIP gzip REQUIRED)
+set(VISTREL_GZIPPED)
+foreach(source man/vistrel.1 man/vistrel-cli.1 debian/changelog)
+  get_filename_component(name ${source} NAME)
+  set(zipped ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(
+    OUTPUT ${zipped}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+    COMMAND ${VISTREL_GZIP} -9nc ${VISTREL_PACKAGING_DIR}/${source} > ${zipped}
+    DEPENDS ${VISTREL_PACKAGING_DIR}/${source}
+    COMMENT "Compressing ${name}")
+  list(APPEND VISTREL_GZIPPED ${zipped})
+endforeach()
+add_custom_target(vistrel_packaging_files ALL DEPENDS ${VISTREL_GZIPPED})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/vistrel.1.gz ${PROJECT_BINARY_DIR}/packaging/vistrel-cli.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vistrel)
 
 # The PNG icons are drawn at build time by a small tool on QtGui alone.
 add_executable(vistrel-icons ${VISTREL_PACKAGING_DIR}/icons/drawicons.cpp)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -148,6 +149,15 @@ TfrmAbout::TfrmAbout(QWidget *mainWindow)
     // FormCreate
     lblVer->setText(GetVersionString());
     setWindowOpacity(0.0);
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmAbout::showCentred()

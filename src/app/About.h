@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 
 namespace vistrel {
@@ -31,6 +32,10 @@ public:
     void showCentred();
 
     QLabel *lblVer = nullptr;
+
+protected:
+    /// Escape closes the box, as it closes a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace vistrel

@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "common/QtFileDialogs.h"
 #include "common/QtMessages.h"
@@ -5,13 +6,41 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
+namespace {
+
+/// Prints the answer of a command line that ends the program; its exit code.
+int finish(const vistrel::EditorCommandLine &commandLine)
+{
+    using Action = vistrel::EditorCommandLine::Action;
+    const QByteArray text = commandLine.Text.toLocal8Bit();
+    std::fputs(text.constData(), commandLine.action == Action::Refuse ? stderr : stdout);
+    return commandLine.action == Action::Refuse ? vistrel::EditorCommandLine::ExitUsage : 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    using Action = vistrel::EditorCommandLine::Action;
+    {
+        // --help and --version answer before any window system is touched.
+        QCoreApplication early(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("vistrel"));
+        const auto commandLine = vistrel::EditorCommandLine::Early(QCoreApplication::arguments());
+        if (commandLine.action != Action::Open)
+            return finish(commandLine);
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tellanor Vistrel"));
     QApplication::setDesktopFileName(QStringLiteral("org.tellanor.Vistrel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vistrel")));
+    const auto commandLine = vistrel::EditorCommandLine::Strict(QApplication::arguments());
+    if (commandLine.action != Action::Open)
+        return finish(commandLine);
 
     vistrel::QtMessages messages;
     vistrel::Messages::install(&messages);
@@ -20,6 +49,6 @@ int main(int argc, char **argv)
 
     vistrel::TfrmMain window;
     window.show();
-    window.OpenCommandLineFiles(QApplication::arguments().mid(1));
+    window.OpenCommandLineFiles(commandLine.Files);
     return app.exec();
 }

@@ -20,8 +20,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 namespace vistrel {
@@ -34,6 +37,8 @@ const QString SupportPage = QStringLiteral("index.php?category=support&page=supp
 constexpr int MainHelpTopic = 30;
 constexpr int HelpCommandTopic = 10;
 constexpr int DocumentHelpTopic = 321;
+/// The main window's own size: it never opens smaller.
+constexpr QSize DesignSize(739, 431);
 
 bool isHelpKey(const QEvent *event)
 {
@@ -77,6 +82,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
+    // Windows that lie partly outside the area stay reachable.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
 
     createActions();
@@ -88,18 +96,23 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateWindowCommands(); });
     updateWindowCommands();
 
-    resize(739, 431);
-    if (const QScreen *screen = QApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (const QScreen *screen = QApplication::primaryScreen())
+        setGeometry(InitialGeometry(screen->availableGeometry()));
+    else
+        resize(DesignSize);
 
     setAcceptDrops(true);
 }
 
 TfrmMain::~TfrmMain()
 {
+    // Document windows still open go with the workspace; they no longer update this window.
+    disconnect(mdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
+        disconnect(sub, nullptr, this, nullptr);
+        if (sub->widget())
+            disconnect(sub->widget(), nullptr, this, nullptr);
+    }
     qApp->removeEventFilter(this);
     setAcceptDrops(false);
     HelpSystem::closeAll();
@@ -139,7 +152,7 @@ void TfrmMain::createActions()
     actCascadeWindows = makeAction(new QAction(this), "actCascadeWindows", QStringLiteral("&Cascade Windows"),
                                    QStringLiteral("Cascade Windows"));
     actCascadeWindows->setIcon(mainicons::cascade());
-    connect(actCascadeWindows, &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(actCascadeWindows, &QAction::triggered, this, &TfrmMain::actCascadeWindowsExecute);
 
     actTileHorizontal = makeAction(new QAction(this), "actTileHorizontal", QStringLiteral("&Tile Windows"),
                                    QStringLiteral("Tile Windows"));
@@ -185,6 +198,9 @@ void TfrmMain::createMenusAndToolBar()
     mnuWindows->setObjectName(QStringLiteral("mnuWindows"));
     mnuWindows->addAction(actCascadeWindows);
     mnuWindows->addAction(actTileHorizontal);
+    windowListSeparator = mnuWindows->addSeparator();
+    windowListSeparator->setVisible(false);
+    connect(mnuWindows, &QMenu::aboutToShow, this, [this] { updateWindowList(); });
 
     mnuHelp = mnuMain->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -228,13 +244,19 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     connect(sub, &QObject::destroyed, this, [this](QObject *gone) { updateWindowCommands(gone); });
     connect(window, &TsfrmKBM::discarded, this, [this, sub] { updateWindowCommands(sub); });
 
-    if (NewFile)
+    if (NewFile) {
         window->setWindowTitle(nameOrPath);
-    else
+        static const QRegularExpression untitled(QStringLiteral("^Untitled(\\d+)$"));
+        if (const QRegularExpressionMatch match = untitled.match(nameOrPath); match.hasMatch())
+            highestUntitled = std::max(highestUntitled, match.captured(1).toInt());
+    } else {
         window->setWindowTitle(QFileInfo(nameOrPath).fileName());
+    }
+    connect(window, &QWidget::windowTitleChanged, this, [this] { updateWindowList(); });
     sub->show();
-    // The sub-window opens at the document window's own size plus its frame.
+    // The sub-window opens at the document window's own size plus its frame, inside the area.
     sub->resize(designSize + sub->size() - window->size());
+    placeInsideArea(sub);
     updateWindowCommands();
 
     if (!NewFile) {
@@ -267,7 +289,64 @@ void TfrmMain::HandleDroppedFiles(const QStringList &paths)
 
 QString TfrmMain::NewDocumentName() const
 {
-    return QStringLiteral("Untitled") + QString::number(DocumentWindows().size() + 1);
+    const int number = std::max(int(DocumentWindows().size()) + 1, highestUntitled + 1);
+    return QStringLiteral("Untitled") + QString::number(number);
+}
+
+QRect TfrmMain::InitialGeometry(const QRect &available)
+{
+    // About two thirds of the screen, never below the window's own size, never beyond the screen.
+    QSize size(std::max(DesignSize.width(), available.width() * 2 / 3),
+               std::max(DesignSize.height(), available.height() * 2 / 3));
+    size = size.boundedTo(available.size());
+    QRect frame(QPoint(), size);
+    frame.moveCenter(available.center());
+    return frame;
+}
+
+void TfrmMain::placeInsideArea(QMdiSubWindow *sub) const
+{
+    const QRect area = mdiArea->viewport()->rect();
+    QRect frame = sub->geometry();
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    sub->move(frame.topLeft());
+}
+
+void TfrmMain::updateWindowList(const QObject *leaving)
+{
+    for (QAction *action : std::as_const(windowListActions)) {
+        mnuWindows->removeAction(action);
+        action->deleteLater();
+    }
+    windowListActions.clear();
+    const QList<QMdiSubWindow *> subs = openSubWindows(leaving);
+    windowListSeparator->setVisible(!subs.isEmpty());
+    QMdiSubWindow *active = mdiArea->activeSubWindow();
+    int number = 0;
+    for (QMdiSubWindow *sub : subs) {
+        ++number;
+        QString title = sub->widget()->windowTitle();
+        title.remove(QStringLiteral("[*]"));
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString caption = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                            : QStringLiteral("%1 %2").arg(number).arg(title);
+        auto *action = new QAction(caption, this);
+        action->setCheckable(true);
+        action->setChecked(sub == active);
+        connect(action, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                mdiArea->setActiveSubWindow(sub);
+        });
+        mnuWindows->addAction(action);
+        windowListActions << action;
+    }
 }
 
 QList<QMdiSubWindow *> TfrmMain::openSubWindows(const QObject *leaving) const
@@ -297,6 +376,7 @@ void TfrmMain::updateWindowCommands(const QObject *leaving)
     const bool any = !openSubWindows(leaving).isEmpty();
     actCascadeWindows->setEnabled(any);
     actTileHorizontal->setEnabled(any);
+    updateWindowList(leaving);
 }
 
 void TfrmMain::actNewKBMFileExecute()
@@ -322,17 +402,49 @@ void TfrmMain::actTileHorizontalExecute()
     }
     if (strips.isEmpty())
         return;
-    const QRect area = mdiArea->viewport()->rect();
-    const int count = int(strips.size());
-    int top = area.top();
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow *sub = strips[i];
+    // No strip gets lower or narrower than the largest minimum a document needs.
+    QSize least;
+    for (QMdiSubWindow *sub : strips) {
         if (sub->isMaximized())
             sub->showNormal();
-        const int bottom = area.top() + area.height() * (i + 1) / count;
-        sub->setGeometry(area.left(), top, area.width(), bottom - top);
+        least = least.expandedTo(sub->minimumSizeHint());
+    }
+    const QRect area = mdiArea->viewport()->rect();
+    const int count = int(strips.size());
+    const bool fits = area.height() >= least.height() * count;
+    const int width = std::max(area.width(), least.width());
+    int top = area.top();
+    for (int i = 0; i < count; ++i) {
+        const int bottom = fits ? area.top() + area.height() * (i + 1) / count : top + least.height();
+        strips[i]->setGeometry(area.left(), top, width, bottom - top);
         top = bottom;
     }
+}
+
+void TfrmMain::actCascadeWindowsExecute()
+{
+    QList<QMdiSubWindow *> order;
+    QMdiSubWindow *active = mdiArea->activeSubWindow();
+    for (QMdiSubWindow *sub : openSubWindows()) {
+        if (!sub->isMinimized() && sub != active)
+            order << sub;
+    }
+    if (active && !active->isMinimized() && openSubWindows().contains(active))
+        order << active;
+    const QRect area = mdiArea->viewport()->rect();
+    QPoint corner = area.topLeft();
+    for (QMdiSubWindow *sub : std::as_const(order)) {
+        if (sub->isMaximized())
+            sub->showNormal();
+        sub->move(corner);
+        sub->raise();
+        // The next window starts just below this one's title bar.
+        const int titleBar = sub->widget() ? sub->widget()->geometry().top()
+                                           : sub->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        corner += QPoint(titleBar, titleBar);
+    }
+    if (active)
+        mdiArea->setActiveSubWindow(active);
 }
 
 int TfrmMain::HelpTopicFor(const QWidget *widget) const

@@ -51,7 +51,11 @@ public:
     /// Opens every existing file of @p paths in order; folders and missing paths are skipped.
     void HandleDroppedFiles(const QStringList &paths);
 
-    /// "Untitled" followed by the number of open document windows plus one.
+    /**
+     * "Untitled" followed by the number of open document windows plus one, or by
+     * one more than the highest number a new document had in this run when that
+     * is higher, so that two new documents never share a name.
+     */
     QString NewDocumentName() const;
     /// The open document windows, in the order they were created.
     QList<TsfrmKBM *> DocumentWindows() const;
@@ -82,8 +86,23 @@ public:
 
     void actNewKBMFileExecute();
     void actOpenKBMFileExecute();
-    /// Tiles the document windows as full-width strips, one above the other.
+    /**
+     * Tiles the document windows as full-width strips, one above the other; a
+     * strip is never lower than its document needs to show its bars (the area
+     * scrolls instead).
+     */
     void actTileHorizontalExecute();
+    /**
+     * Cascades the document windows at their own sizes, each one title bar lower
+     * and further right than the one before, the active one last and in front,
+     * so that every title bar stays visible.
+     */
+    void actCascadeWindowsExecute();
+
+    /// The size and place the main window opens at on a screen whose available area is @p available.
+    static QRect InitialGeometry(const QRect &available);
+    /// The entries of the Windows menu that list the open documents, in creation order.
+    QList<QAction *> WindowListActions() const { return windowListActions; }
     void actHelpExecute();
     void actWebsiteExecute();
     void actSupportExecute();
@@ -123,9 +142,17 @@ private:
     /// Enables Cascade and Tile exactly while a document window is open; @p leaving is going away.
     void updateWindowCommands(const QObject *leaving = nullptr);
     QList<QMdiSubWindow *> openSubWindows(const QObject *leaving = nullptr) const;
+    /// Rebuilds the list of open documents in the Windows menu; @p leaving is going away.
+    void updateWindowList(const QObject *leaving = nullptr);
+    /// Moves @p sub so that it lies inside the document area (its top left corner when it is larger).
+    void placeInsideArea(QMdiSubWindow *sub) const;
     static QStringList localFiles(const QList<QUrl> &urls);
 
     QString websiteBase;
+    QList<QAction *> windowListActions;
+    QAction *windowListSeparator = nullptr;
+    /// Highest number a new document was named with in this run.
+    int highestUntitled = 0;
 };
 
 } // namespace vistrel

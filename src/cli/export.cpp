@@ -1,25 +1,55 @@
-// vistrel-cli export: frames of a KBM file as BMP or JPEG pictures.
+// vistrel-cli export: frames of a KBM file as BMP or JPEG pictures, or the
+// whole animation as GIF, WebP or MP4.
 
 #include "cli/command.h"
 #include "cli/framelist.h"
+#include "export/AnimationWriter.h"
 #include "kbm/kbmfile.h"
 #include "kbm/raster.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace vistrel::cli {
 
 namespace {
 
+/// Writes the animation of @p input to @p output, each pixel enlarged @p scaleText times when given.
+int exportAnimation(const QString &input, const QString &output, const std::optional<QString> &scaleText)
+{
+    const std::optional<AnimationFormat> format = AnimationWriter::FormatForPath(output);
+    if (!format)
+        return usageError(QStringLiteral("--animation needs a .gif, .webp or .mp4 file"));
+    AnimationWriter writer(*format);
+    if (scaleText) {
+        bool ok = false;
+        const int scale = scaleText->toInt(&ok);
+        if (!ok || !writer.SetScale(scale))
+            return usageError(
+                QStringLiteral("--scale takes a whole number from 1 to %1").arg(AnimationWriter::MaxScale));
+    }
+    TKBMFile document;
+    if (!document.LoadFromFile(input))
+        return ExitRefused; // the loader has printed its message
+    if (!writer.Write(document, output)) {
+        printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(output, writer.ErrorString()));
+        return ExitRefused;
+    }
+    printOut(output);
+    return ExitDone;
+}
+
 int runExport(const QStringList &args)
 {
-    QString input, outputDir, format = QStringLiteral("bmp"), frameList;
-    bool haveOutput = false, haveFrames = false;
+    QString input, outputDir, format = QStringLiteral("bmp"), frameList, animation, scale;
+    bool haveOutput = false, haveFrames = false, haveFormat = false, haveAnimation = false, haveScale = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool takesValue = arg == QLatin1String("-o") || arg == QLatin1String("--format") ||
-                                arg == QLatin1String("--frames");
+                                arg == QLatin1String("--frames") || arg == QLatin1String("--animation") ||
+                                arg == QLatin1String("--scale");
         if (takesValue && i + 1 >= args.size())
             return usageError(QStringLiteral("%1 needs a value").arg(arg));
         if (arg == QLatin1String("-o")) {
@@ -27,9 +57,16 @@ int runExport(const QStringList &args)
             haveOutput = true;
         } else if (arg == QLatin1String("--format")) {
             format = args[++i];
+            haveFormat = true;
         } else if (arg == QLatin1String("--frames")) {
             frameList = args[++i];
             haveFrames = true;
+        } else if (arg == QLatin1String("--animation")) {
+            animation = args[++i];
+            haveAnimation = true;
+        } else if (arg == QLatin1String("--scale")) {
+            scale = args[++i];
+            haveScale = true;
         } else if (arg.startsWith(QLatin1Char('-'))) {
             return usageError(QStringLiteral("unknown option '%1'").arg(arg));
         } else if (input.isEmpty()) {
@@ -40,6 +77,16 @@ int runExport(const QStringList &args)
     }
     if (input.isEmpty())
         return usageError(QStringLiteral("export needs a KBM file"));
+    if (haveAnimation) {
+        if (haveOutput || haveFormat || haveFrames)
+            return usageError(
+                QStringLiteral("--animation writes every frame; it takes no -o, --format or --frames"));
+        if (animation.isEmpty())
+            return usageError(QStringLiteral("--animation needs a file name"));
+        return exportAnimation(input, animation, haveScale ? std::optional<QString>(scale) : std::nullopt);
+    }
+    if (haveScale)
+        return usageError(QStringLiteral("--scale goes with --animation"));
     if (!haveOutput || outputDir.isEmpty())
         return usageError(QStringLiteral("export needs -o DIR"));
     if (format != QLatin1String("bmp") && format != QLatin1String("jpg"))
@@ -83,7 +130,9 @@ int runExport(const QStringList &args)
 
 } // namespace
 
-VISTREL_CLI_COMMAND(exportFrames, "export", "export FILE.kbm -o DIR [--format bmp|jpg] [--frames LIST]",
+VISTREL_CLI_COMMAND(exportFrames, "export",
+                    "export FILE.kbm -o DIR [--format bmp|jpg] [--frames LIST] | export FILE.kbm --animation "
+                    "OUT.gif|webp|mp4 [--scale N]",
                     runExport);
 
 } // namespace vistrel::cli

@@ -143,6 +143,8 @@ void TsfrmKBM::CreateActions()
     actDown = make(QStringLiteral("&Down"), QStringLiteral("Move Down"), KbmIcon::Down, false);
     actUp = make(QStringLiteral("&Up"), QStringLiteral("Move Up"), KbmIcon::Up, false);
     actExport = make(QStringLiteral("&Export"), QStringLiteral("Export Image"), KbmIcon::Export, false);
+    actExportAnimation = make(QStringLiteral("Export &Animation..."), QStringLiteral("Export Animation"),
+                              KbmIcon::Play, false);
     actSelectAll = make(QStringLiteral("&Select All"), QStringLiteral("Select All Frames"), KbmIcon::Frame,
                         true, QKeySequence(Qt::CTRL | Qt::Key_A));
     actSaveKBM = make(QStringLiteral("&Save KBM"), QStringLiteral("Save this KBM"), KbmIcon::Save, true,
@@ -165,6 +167,7 @@ void TsfrmKBM::CreateActions()
     connect(actDown, &QAction::triggered, this, [this] { actDownExecute(); });
     connect(actUp, &QAction::triggered, this, [this] { actUpExecute(); });
     connect(actExport, &QAction::triggered, this, [this] { actExportExecute(); });
+    connect(actExportAnimation, &QAction::triggered, this, [this] { actExportAnimationExecute(); });
     connect(actSelectAll, &QAction::triggered, this, [this] { actSelectAllExecute(); });
     connect(actSaveKBM, &QAction::triggered, this, [this] { actSaveKBMExecute(); });
     connect(actSaveKBMAs, &QAction::triggered, this, [this] { actSaveKBMAsExecute(); });
@@ -271,6 +274,7 @@ void TsfrmKBM::CreateControls()
     tbFrames->addAction(actUp);
     tbFrames->addSeparator();
     tbFrames->addAction(actExport);
+    tbFrames->addAction(actExportAnimation);
     right->addWidget(tbFrames);
     lvFrames = new QListWidget(pRight);
     lvFrames->setFrameShape(QFrame::NoFrame);
@@ -292,6 +296,7 @@ void TsfrmKBM::CreateControls()
     popFrames->addAction(actUp);
     popFrames->addSeparator();
     popFrames->addAction(actExport);
+    popFrames->addAction(actExportAnimation);
 
     vSplit->addWidget(pLeft);
     vSplit->addWidget(pRight);
@@ -564,6 +569,7 @@ void TsfrmKBM::KBMChange()
 {
     SetSaved(false);
     UpdateWarning();
+    UpdateAnimationExport();
 }
 
 void TsfrmKBM::KBMUpdateProgress(int position, int maximum, const QString &text)

@@ -110,6 +110,13 @@ public:
     /// Writes each selected frame to a picture file the user names.
     void actExportExecute();
 
+    // --- animation export (kbm_animation.cpp) ---
+
+    /// Writes every frame as an animation (GIF, WebP or MP4) to a file the user names.
+    void actExportAnimationExecute();
+    /// Export Animation follows the frame count and playback.
+    void UpdateAnimationExport();
+
     // --- saving, properties and closing (kbm_save.cpp) ---
 
     /// Save KBM; true when the document was written.
@@ -141,6 +148,7 @@ public:
     QAction *actDown = nullptr;
     QAction *actUp = nullptr;
     QAction *actExport = nullptr;
+    QAction *actExportAnimation = nullptr;
     QAction *actSelectAll = nullptr;
     QAction *actSaveKBM = nullptr;
     QAction *actSaveKBMAs = nullptr;

@@ -45,6 +45,7 @@ void TsfrmKBM::SetEditingEnabled(bool enabled)
     for (QAction *action : {actAdd, actAddMovie, actExport, actUp, actDown, actRemove, actSelectAll})
         action->setEnabled(enabled);
     lvFrames->setEnabled(enabled);
+    UpdateAnimationExport();
 }
 
 void TsfrmKBM::StartPlaying()

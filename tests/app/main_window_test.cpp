@@ -156,6 +156,7 @@ protected:
 TEST_F(MainWindowTest, LooksAsTheMainWindow)
 {
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Tellanor Vistrel"));
+    // The window's own size on a screen where two thirds of it would be smaller.
     EXPECT_EQ(main->size(), QSize(739, 431));
     EXPECT_EQ(main->property("helpTopic").toInt(), 30);
     EXPECT_EQ(main->font().pixelSize(), 11);
@@ -219,16 +220,16 @@ TEST_F(MainWindowTest, NewNamesTheDocumentAfterTheOpenWindowsAndAsksForTheDevice
     EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("Untitled2"),
                                             QStringLiteral("Untitled3")}));
 
-    // The number counts the open windows, so names can repeat.
+    // The number counts the open windows, and never repeats a number used in this run.
     main->mdiArea->subWindowList(QMdiArea::CreationOrder).first()->close();
     settle();
-    EXPECT_EQ(main->NewDocumentName(), QStringLiteral("Untitled3"));
+    EXPECT_EQ(main->NewDocumentName(), QStringLiteral("Untitled4"));
     main->mdiArea->subWindowList(QMdiArea::CreationOrder).first()->close();
     settle();
-    EXPECT_EQ(main->NewDocumentName(), QStringLiteral("Untitled2"));
+    EXPECT_EQ(main->NewDocumentName(), QStringLiteral("Untitled4"));
     main->actNewKBMFile->trigger();
     settle();
-    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("Untitled3"), QStringLiteral("Untitled2")}));
+    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("Untitled3"), QStringLiteral("Untitled4")}));
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -309,6 +310,8 @@ TEST_F(MainWindowTest, CascadeAndTileAreEnabledExactlyWhileADocumentIsOpen)
 TEST_F(MainWindowTest, TileArrangesFullWidthStripsOneAboveTheOther)
 {
     main->show();
+    // Tall enough for three documents one above the other.
+    main->resize(900, 1200);
     main->OpenCommandLineFiles({});
     main->CreateDocumentWindow(main->NewDocumentName(), true, false);
     main->CreateDocumentWindow(main->NewDocumentName(), true, false);

@@ -2,7 +2,9 @@
 # Installs the build into a temporary root (as a package would, prefix /usr)
 # and checks the installed layout and its desktop integration there: the
 # desktop entry, the MIME type and its detection by content, the thumbnailer,
-# the icons, the help lookup of the installed program, and the Debian package.
+# the icons, the help lookup of the installed program, the software-centre
+# metadata, the manual pages, the shell completion, and the Debian package with
+# Debian's own checker.
 #
 # Usage: install_test.sh BUILD_DIR HELP_PROBE
 set -uo pipefail
@@ -35,7 +37,10 @@ usr=$tmp/root/usr
 for file in bin/vistrel bin/vistrel-cli share/vistrel/Help/VistrelHelp.qch \
   share/applications/org.tellanor.Vistrel.desktop share/mime/packages/vistrel.xml \
   share/thumbnailers/vistrel.thumbnailer share/icons/hicolor/scalable/apps/vistrel.svg \
-  share/icons/hicolor/scalable/mimetypes/application-x-kbm-wallpaper.svg; do
+  share/icons/hicolor/scalable/mimetypes/application-x-kbm-wallpaper.svg \
+  share/metainfo/org.tellanor.Vistrel.metainfo.xml share/man/man1/vistrel.1.gz \
+  share/man/man1/vistrel-cli.1.gz share/bash-completion/completions/vistrel-cli \
+  share/doc/vistrel/copyright share/doc/vistrel/changelog.gz; do
   check "installed $file" test -s "$usr/$file"
 done
 check "bin/vistrel is executable" test -x "$usr/bin/vistrel"
@@ -59,6 +64,34 @@ check "desktop entry starts the installed program" test -x "$usr/bin/${exec_line
 check "desktop entry passes files" equal "${exec_line#* }" "%F"
 check "desktop entry names the icon" equal "$(entry Icon "$desktop")" vistrel
 check "desktop entry opens the KBM type" equal "$(entry MimeType "$desktop")" "$mime_type;"
+
+# Software-centre metadata: valid, and naming what is installed.
+metainfo=$usr/share/metainfo/org.tellanor.Vistrel.metainfo.xml
+check "appstreamcli validates the metadata" appstreamcli validate --no-net "$metainfo"
+tag() { sed -n "s|.*<$1[^>]*>\(.*\)</$1>.*|\1|p" "$metainfo"; }
+check "metadata launches the installed desktop entry" test -f "$usr/share/applications/$(tag launchable)"
+check "metadata provides the KBM type" equal "$(tag mediatype)" "$mime_type"
+for binary in $(tag binary); do
+  check "metadata's binary $binary is installed" test -x "$usr/bin/$binary"
+done
+check "metadata provides both programs" equal "$(tag binary | sort | tr '\n' ' ')" "vistrel vistrel-cli "
+newest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+check "metadata's newest release is the program's version" \
+  grep -q "^vistrel $newest Build" <("$usr/bin/vistrel" --version)
+check "metadata has a screenshot" grep -q "<screenshot type=\"default\">" "$metainfo"
+check "metadata has a content rating" grep -q "<content_rating type=\"oars-1" "$metainfo"
+
+# Manual pages: groff renders them without a single warning.
+for page in vistrel vistrel-cli; do
+  manpage=$usr/share/man/man1/$page.1.gz
+  warnings=$(zcat "$manpage" | groff -ww -z -man 2>&1)
+  check "man page $page(1) renders without warnings" equal "$warnings" ""
+  check "man page $page(1) is named $page" grep -q "^$page " <(zcat "$manpage" | groff -man -Tutf8 -P-cbou 2>/dev/null | sed -n '/^NAME/{n;s/^ *//;p;q}')
+done
+
+# Shell completion: bash takes it and registers it for the command.
+check "bash completion registers vistrel-cli" \
+  grep -q -- "-F _vistrel_cli vistrel-cli" <(bash -c "source '$usr/share/bash-completion/completions/vistrel-cli' && complete -p vistrel-cli")
 
 # MIME type: the database takes the XML, and a KBM file is known by its content.
 mkdir -p "$tmp/home"
@@ -116,9 +149,21 @@ if command -v dpkg-deb >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
     check "package depends on FFmpeg's libavformat" grep -q libavformat <(dpkg-deb -f "$deb" Depends)
     contents=$(dpkg-deb -c "$deb")
     for file in usr/bin/vistrel usr/bin/vistrel-cli usr/share/vistrel/Help/VistrelHelp.qch \
-      usr/share/mime/packages/vistrel.xml usr/share/thumbnailers/vistrel.thumbnailer; do
+      usr/share/mime/packages/vistrel.xml usr/share/thumbnailers/vistrel.thumbnailer \
+      usr/share/metainfo/org.tellanor.Vistrel.metainfo.xml usr/share/man/man1/vistrel.1.gz \
+      usr/share/man/man1/vistrel-cli.1.gz usr/share/bash-completion/completions/vistrel-cli \
+      usr/share/doc/vistrel/copyright usr/share/doc/vistrel/changelog.gz; do
       check "package holds /$file" grep -q "\./$file\$" <<<"$contents"
     done
+    # Debian's checker: not one error or warning (information and pedantic notes are allowed).
+    if command -v lintian >/dev/null; then
+      lintian --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1
+      check "lintian finds no error and no warning in the package" \
+        bash -c "! grep -E '^(E|W): ' '$tmp/lintian.log'"
+      grep -E '^(E|W|I): ' "$tmp/lintian.log" | sed 's/^/  lintian: /'
+    else
+      bad "lintian is not installed (scripts/packages.txt lists it)"
+    fi
   else
     cat "$tmp/cpack.log"
     bad "cpack -G DEB"

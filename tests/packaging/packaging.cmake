@@ -9,3 +9,9 @@ if(NOT VISTREL_CORE_ONLY)
   set_tests_properties(packaging.install_layout PROPERTIES LABELS packaging TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# The completion of vistrel-cli, driven as bash drives it.
+add_test(NAME packaging.completion
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/completion_test.sh ${PROJECT_SOURCE_DIR}/packaging/completion/vistrel-cli
+          $<TARGET_FILE:vistrel-cli>)
+set_tests_properties(packaging.completion PROPERTIES LABELS packaging TIMEOUT 60)

@@ -1,0 +1,134 @@
+// Export Animation of the document window: when it can run, what it asks, what it writes.
+
+#include "editorfixture.h"
+
+#include "app/progress.h"
+#include "support/DecodedAnimation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QToolBar>
+
+namespace vistrel::test {
+namespace {
+
+using EditorAnimationTest = EditorTest;
+
+const QString ExportFailed = QStringLiteral("Could not export file!");
+
+TEST_F(EditorAnimationTest, SitsBesideExportAndFollowsFramesAndPlayback)
+{
+    auto empty = newWindow();
+    EXPECT_FALSE(empty->actExportAnimation->isEnabled());
+    EXPECT_EQ(empty->actExportAnimation->text(), QStringLiteral("Export &Animation..."));
+    for (const QList<QAction *> &actions : {empty->tbFrames->actions(), empty->popFrames->actions()}) {
+        const qsizetype exportAt = actions.indexOf(empty->actExport);
+        ASSERT_GE(exportAt, 0);
+        ASSERT_LT(exportAt + 1, actions.size());
+        EXPECT_EQ(actions[exportAt + 1], empty->actExportAnimation);
+    }
+
+    auto window = openWindow(writeKbm("follow.kbm", 2));
+    EXPECT_TRUE(window->actExportAnimation->isEnabled());
+    window->actPlayExecute();
+    EXPECT_FALSE(window->actExportAnimation->isEnabled());
+    window->actStopExecute();
+    EXPECT_TRUE(window->actExportAnimation->isEnabled());
+    select(*window, {0, 1});
+    messages.answers.push_back(true);
+    window->actRemoveExecute();
+    EXPECT_FALSE(window->actExportAnimation->isEnabled());
+    window->AppendFrame(frame(7));
+    EXPECT_TRUE(window->actExportAnimation->isEnabled());
+}
+
+TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
+{
+    const int count = 4, interval = 150;
+    auto window = openWindow(writeKbm("intro.kbm", count, interval));
+    const QString gif = dir.filePath("intro.gif");
+    const QString mp4 = dir.filePath("intro.MP4");
+    dialogs.push(gif);
+    dialogs.push(mp4);
+
+    QStringList progressTexts;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&progressTexts] {
+        if (ProgressWindow && !progressTexts.contains(ProgressWindow->GetActionText()))
+            progressTexts << ProgressWindow->GetActionText();
+    });
+    watcher.start(0);
+    window->actExportAnimationExecute();
+    window->actExportAnimationExecute();
+    watcher.stop();
+
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    for (const auto &asked : dialogs.asked) {
+        EXPECT_TRUE(asked.save);
+        EXPECT_EQ(asked.request.title, "Export Animation");
+        EXPECT_EQ(asked.request.filter,
+                  "GIF Animation (*.gif)|*.gif|WebP Animation (*.webp)|*.webp|MP4 Video (*.mp4)|*.mp4");
+        EXPECT_EQ(asked.request.defaultSuffix, "gif");
+        EXPECT_EQ(asked.request.initialName, "intro.gif");
+        EXPECT_TRUE(asked.request.confirmOverwrite);
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
+    EXPECT_TRUE(progressTexts.contains(QStringLiteral("Exporting animation...")))
+        << progressTexts.join(';').toStdString();
+    EXPECT_TRUE(ProgressWindow.isNull());
+
+    const DecodedAnimation fromGif = DecodedAnimation::decode(gif);
+    ASSERT_TRUE(fromGif.ok) << fromGif.error.toStdString();
+    EXPECT_EQ(fromGif.codec, QStringLiteral("gif"));
+    ASSERT_EQ(int(fromGif.frames.size()), count);
+    EXPECT_EQ(fromGif.totalMs(), count * interval);
+    std::vector<int> ids;
+    for (const DecodedFrame &decoded : fromGif.frames)
+        ids.push_back(idOf(decoded.image));
+    EXPECT_EQ(ids, frameIds(*window));
+
+    const DecodedAnimation fromMp4 = DecodedAnimation::decode(mp4);
+    ASSERT_TRUE(fromMp4.ok) << fromMp4.error.toStdString();
+    EXPECT_EQ(fromMp4.codec, QStringLiteral("h264"));
+    EXPECT_EQ(int(fromMp4.frames.size()), count);
+    EXPECT_EQ(fromMp4.totalMs(), count * interval);
+}
+
+TEST_F(EditorAnimationTest, ANewDocumentProposesItsCaption)
+{
+    auto window = newWindow();
+    window->AppendFrame(frame(1));
+    window->actExportAnimationExecute(); // cancelled
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].request.initialName, "Untitled1.gif");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(EditorAnimationTest, OtherExtensionsWriteNothingAndFailuresAreReported)
+{
+    auto window = openWindow(writeKbm("fail.kbm", 2));
+    const struct {
+        const char *what;
+        QString path;
+        QStringList messages;
+    } cases[] = {
+        {"another extension", dir.filePath("x.png"), {}},
+        {"a folder that is not there", dir.filePath("none/x.gif"), {ExportFailed}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        messages.clear();
+        dialogs.push(row.path);
+        window->actExportAnimationExecute();
+        EXPECT_EQ(messages.texts(), row.messages);
+        EXPECT_FALSE(QFile::exists(row.path));
+    }
+    // The window and its document are kept.
+    EXPECT_FALSE(window->IsDiscarded());
+    EXPECT_EQ(frameIds(*window), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(window->isEnabled());
+}
+
+} // namespace
+} // namespace vistrel::test

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The bash completion of vistrel-cli, driven as bash drives it: COMP_WORDS and
+# COMP_CWORD set, the completion function called, COMPREPLY compared with the
+# names expected, in a folder of sample files.
+#
+# Usage: completion_test.sh COMPLETION_FILE VISTREL_CLI
+set -uo pipefail
+completion=$(realpath "$1")
+cli=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+passed=0
+failed=0
+cd "$tmp" || exit 1
+mkdir folder
+touch intro.kbm NIGHT.KBM clip.avi photo.jpg photo.JPEG scan.bmp old.pcx anim.gif anim.webp \
+  anim.mp4 thumb.png notes.txt
+
+# shellcheck source=/dev/null
+source "$completion"
+
+# complete LINE: the completions for the last word of LINE (an empty last word when LINE ends
+# in a space), sorted, one line.
+complete_line() {
+  local line=$1
+  read -r -a COMP_WORDS <<<"$line"
+  [[ $line == *" " ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _vistrel_cli
+  printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort -u | tr '\n' ' ' | sed 's/ $//'
+}
+
+expect() {
+  local line=$1 want=$2 got
+  got=$(complete_line "$line")
+  if [ "$got" == "$want" ]; then
+    passed=$((passed + 1))
+    echo "ok: '$line'"
+  else
+    failed=$((failed + 1))
+    echo "FAIL: '$line'"
+    echo "  got      '$got'"
+    echo "  expected '$want'"
+  fi
+}
+
+# The commands are those of the program's usage.
+commands=$("$cli" --help 2>&1 | sed -n 's/^ *vistrel-cli \([a-z][a-z-]*\).*/\1/p' | sort -u | tr '\n' ' ' | sed 's/ $//')
+expect "vistrel-cli " "$(printf '%s\n' $commands --help -h | sort -u | tr '\n' ' ' | sed 's/ $//')"
+
+kbm="NIGHT.KBM folder intro.kbm"
+sources="clip.avi folder old.pcx photo.JPEG photo.jpg scan.bmp"
+while IFS='|' read -r line want; do
+  expect "$line" "$want"
+done <<EOF_CASES
+vistrel-cli in|info
+vistrel-cli info |$kbm
+vistrel-cli info i|intro.kbm
+vistrel-cli export |$kbm
+vistrel-cli export intro.kbm -|--animation --format --frames --scale -o
+vistrel-cli export intro.kbm -o |folder
+vistrel-cli export intro.kbm --format |bmp jpg
+vistrel-cli export intro.kbm --frames |
+vistrel-cli export intro.kbm --animation |anim.gif anim.mp4 anim.webp folder
+vistrel-cli export intro.kbm --animation anim.w|anim.webp
+vistrel-cli make -o |$kbm
+vistrel-cli make --type |movie still
+vistrel-cli make -o out.kbm |$sources
+vistrel-cli make --|--interval --place --type
+vistrel-cli probe |clip.avi folder
+vistrel-cli grab |clip.avi folder
+vistrel-cli grab clip.avi -o |folder
+vistrel-cli grab clip.avi |
+vistrel-cli info intro.kbm |
+vistrel-cli probe clip.avi |
+vistrel-cli thumbnail |$kbm
+vistrel-cli thumbnail -s 128 |$kbm
+vistrel-cli thumbnail intro.kbm |folder thumb.png
+vistrel-cli thumbnail -s 64 intro.kbm |folder thumb.png
+EOF_CASES
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
