@@ -2,9 +2,9 @@
 
 #include "editor/kbm.h"
 
-#include "app/progress.h"
 #include "common/FileDialogs.h"
 #include "common/Messages.h"
+#include "common/progress.h"
 #include "editor/documentprogress.h"
 #include "export/AnimationWriter.h"
 #include "kbm/kbmfile.h"
