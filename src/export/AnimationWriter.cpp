@@ -271,8 +271,15 @@ bool AnimationWriter::Write(const std::vector<QImage> &frames, int interval, con
     enc.stream->time_base = timeBase;
     enc.stream->avg_frame_rate = enc.codec->framerate;
     ret = avcodec_parameters_from_context(enc.stream->codecpar, enc.codec);
+    AVDictionary *muxerOptions = nullptr;
+    if (gif) {
+        // The muxer takes each delay from the next frame's start; the last one is said here.
+        av_dict_set_int(&muxerOptions, "last_delay", startOf(count) - startOf(count - 1), 0);
+        av_dict_set_int(&muxerOptions, "loop", 0, 0);
+    }
     if (ret >= 0)
-        ret = avformat_write_header(enc.format, nullptr);
+        ret = avformat_write_header(enc.format, &muxerOptions);
+    av_dict_free(&muxerOptions);
     if (ret < 0)
         return fail(ffmpegError(ret));
 

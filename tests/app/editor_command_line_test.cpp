@@ -13,14 +13,14 @@ using namespace vistrel;
 
 namespace {
 
-struct Run {
+struct EditorRun {
     int exitCode = -1;
     bool crashed = true;
     QString out, err;
 };
 
 /// Runs the editor with @p args; without a display unless @p platform names one.
-Run runEditor(const QStringList &args, const QString &platform = QString())
+EditorRun runEditor(const QStringList &args, const QString &platform = QString())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -30,7 +30,7 @@ Run runEditor(const QStringList &args, const QString &platform = QString())
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VISTREL_EDITOR), args);
-    Run run;
+    EditorRun run;
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
@@ -55,7 +55,7 @@ TEST(EditorCommandLine, HelpAndVersionAnswerOnStandardOutputWithoutADisplay)
 {
     for (const char *option : {"--help", "-h"}) {
         SCOPED_TRACE(option);
-        const Run run = runEditor({QString::fromLatin1(option), QStringLiteral("some.kbm")});
+        const EditorRun run = runEditor({QString::fromLatin1(option), QStringLiteral("some.kbm")});
         ASSERT_FALSE(run.crashed) << run.err.toStdString();
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: vistrel [options] [FILE...]\n")))
@@ -66,7 +66,7 @@ TEST(EditorCommandLine, HelpAndVersionAnswerOnStandardOutputWithoutADisplay)
     }
     for (const char *option : {"--version", "-v"}) {
         SCOPED_TRACE(option);
-        const Run run = runEditor({QString::fromLatin1(option)});
+        const EditorRun run = runEditor({QString::fromLatin1(option)});
         ASSERT_FALSE(run.crashed) << run.err.toStdString();
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, QStringLiteral("vistrel ") + Version + QLatin1Char('\n'));
@@ -81,7 +81,7 @@ TEST(EditorCommandLine, UnknownOptionsAreRefusedOnStandardError)
          {QStringList{QStringLiteral("--frobnicate")},
           QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-x")}}) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-        const Run run = runEditor(args, QStringLiteral("offscreen"));
+        const EditorRun run = runEditor(args, QStringLiteral("offscreen"));
         ASSERT_FALSE(run.crashed) << run.err.toStdString();
         EXPECT_EQ(run.exitCode, EditorCommandLine::ExitUsage);
         EXPECT_TRUE(run.out.isEmpty());

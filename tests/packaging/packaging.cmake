@@ -15,3 +15,11 @@ add_test(NAME packaging.completion
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/completion_test.sh ${PROJECT_SOURCE_DIR}/packaging/completion/vistrel-cli
           $<TARGET_FILE:vistrel-cli>)
 set_tests_properties(packaging.completion PROPERTIES LABELS packaging TIMEOUT 60)
+
+# The manual pages list the commands and options of the programs' --help.
+if(NOT VISTREL_CORE_ONLY)
+  add_test(NAME packaging.manual_pages
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/manual_test.sh ${PROJECT_SOURCE_DIR}/packaging/man
+            $<TARGET_FILE:vistrel> $<TARGET_FILE:vistrel-cli>)
+  set_tests_properties(packaging.manual_pages PROPERTIES LABELS packaging TIMEOUT 60)
+endif()
