@@ -106,6 +106,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vistrel maintainers <maintainers@tellanor.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tellanor.example/")
 # The platform plugins and the help's SQLite driver are loaded at run time and
 # are always named. The linked libraries come from dpkg-shlibdeps with their
 # exact versions where it is installed, else from the versions found here.
