@@ -369,8 +369,10 @@ TEST_F(MainWindowTest, ActionsCarryTheirCaptionsHintsAndKeys)
 QStringList entries(const QList<QAction *> &actions)
 {
     QStringList result;
-    for (QAction *action : actions)
-        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (QAction *action : actions) {
+        if (action->isVisible())
+            result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
     return result;
 }
 
