@@ -130,9 +130,26 @@ int runExport(const QStringList &args)
 
 } // namespace
 
-VISTREL_CLI_COMMAND(exportFrames, "export",
-                    "export FILE.kbm -o DIR [--format bmp|jpg] [--frames LIST] | export FILE.kbm --animation "
-                    "OUT.gif|webp|mp4 [--scale N]",
-                    runExport);
+VISTREL_CLI_COMMAND(
+    exportFrames,
+    {
+        .name = "export",
+        .summary = "Writes frames of a KBM file, exactly as loaded, as DIR/<stem>_Image<N>.bmp or .jpg; or "
+                   "with --animation the whole animation as the display shows it.",
+        .options =
+            {
+                {"-o", "DIR",
+                 "the folder to write pictures into (made when missing); needed without --animation"},
+                {"--format", "bmp|jpg", "the picture format (default bmp; JPEG at quality 90, baseline)"},
+                {"--frames", "LIST", "1-based frame numbers such as 1,3-5 (default every frame)"},
+                {"--animation", "OUT",
+                 "writes every frame in device colours at the file's interval to OUT.gif, OUT.webp or "
+                 "OUT.mp4"},
+                {"--scale", "N",
+                 "with --animation: each pixel as N x N pixels, 1 to 16 (default 4 for MP4, else 1)"},
+            },
+        .operands = {{"FILE.kbm", nullptr, "the KBM file to read"}},
+        .run = runExport,
+    });
 
 } // namespace vistrel::cli

@@ -48,7 +48,7 @@ expect() {
 
 # The commands are those of the program's usage.
 commands=$("$cli" --help 2>&1 | sed -n 's/^ *vistrel-cli \([a-z][a-z-]*\).*/\1/p' | sort -u | tr '\n' ' ' | sed 's/ $//')
-expect "vistrel-cli " "$(printf '%s\n' $commands --help -h | sort -u | tr '\n' ' ' | sed 's/ $//')"
+expect "vistrel-cli " "$(printf '%s\n' $commands --help --version | sort -u | tr '\n' ' ' | sed 's/ $//')"
 
 kbm="NIGHT.KBM folder intro.kbm"
 sources="clip.avi folder old.pcx photo.JPEG photo.jpg scan.bmp"
@@ -59,7 +59,8 @@ vistrel-cli in|info
 vistrel-cli info |$kbm
 vistrel-cli info i|intro.kbm
 vistrel-cli export |$kbm
-vistrel-cli export intro.kbm -|--animation --format --frames --scale -o
+vistrel-cli export intro.kbm -|--animation --format --frames --help --scale -o
+vistrel-cli info -|--help --json
 vistrel-cli export intro.kbm -o |folder
 vistrel-cli export intro.kbm --format |bmp jpg
 vistrel-cli export intro.kbm --frames |
@@ -68,7 +69,8 @@ vistrel-cli export intro.kbm --animation anim.w|anim.webp
 vistrel-cli make -o |$kbm
 vistrel-cli make --type |movie still
 vistrel-cli make -o out.kbm |$sources
-vistrel-cli make --|--interval --place --type
+vistrel-cli make --|--help --interval --place --type
+vistrel-cli thumbnail -|--help -s
 vistrel-cli probe |clip.avi folder
 vistrel-cli grab |clip.avi folder
 vistrel-cli grab clip.avi -o |folder
