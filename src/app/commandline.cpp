@@ -36,7 +36,11 @@ EditorCommandLine EditorCommandLine::read(const QStringList &arguments, bool str
     const bool parsed = parser.parse(arguments);
     if (parser.isSet(help)) {
         result.action = Action::ShowHelp;
+        // The usage line names the program, not the path it was started by.
         result.Text = parser.helpText();
+        const qsizetype options = result.Text.indexOf(QStringLiteral(" [options]"));
+        if (options > 0)
+            result.Text.replace(0, options, QStringLiteral("Usage: vistrel"));
     } else if (parser.isSet(version)) {
         result.action = Action::ShowVersion;
         result.Text = QStringLiteral("vistrel %1\n").arg(GetVersionString());

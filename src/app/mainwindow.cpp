@@ -256,6 +256,7 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     sub->show();
     // The sub-window opens at the document window's own size plus its frame, inside the area.
     sub->resize(designSize + sub->size() - window->size());
+    sub->setProperty("ownSize", sub->size());
     placeInsideArea(sub);
     updateWindowCommands();
 
@@ -436,6 +437,8 @@ void TfrmMain::actCascadeWindowsExecute()
     for (QMdiSubWindow *sub : std::as_const(order)) {
         if (sub->isMaximized())
             sub->showNormal();
+        if (const QSize own = sub->property("ownSize").toSize(); own.isValid())
+            sub->resize(own);
         sub->move(corner);
         sub->raise();
         // The next window starts just below this one's title bar.

@@ -93,7 +93,7 @@ public:
      */
     void actTileHorizontalExecute();
     /**
-     * Cascades the document windows at their own sizes, each one title bar lower
+     * Cascades the document windows at the size they opened at, each one title bar lower
      * and further right than the one before, the active one last and in front,
      * so that every title bar stays visible.
      */

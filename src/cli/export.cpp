@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <optional>
 
 namespace vistrel::cli {
@@ -33,6 +37,7 @@ int exportAnimation(const QString &input, const QString &output, const std::opti
     TKBMFile document;
     if (!document.LoadFromFile(input))
         return ExitRefused; // the loader has printed its message
+    av_log_set_level(AV_LOG_QUIET); // the writer's own message says what went wrong
     if (!writer.Write(document, output)) {
         printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(output, writer.ErrorString()));
         return ExitRefused;

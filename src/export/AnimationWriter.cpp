@@ -274,9 +274,11 @@ bool AnimationWriter::Write(const std::vector<QImage> &frames, int interval, con
     AVDictionary *muxerOptions = nullptr;
     if (gif) {
         // The muxer takes each delay from the next frame's start; the last one is said here.
-        av_dict_set_int(&muxerOptions, "last_delay", startOf(count) - startOf(count - 1), 0);
-        av_dict_set_int(&muxerOptions, "loop", 0, 0);
+        av_dict_set_int(&muxerOptions, "final_delay", startOf(count) - startOf(count - 1), 0);
     }
+    // Both animation formats play for ever, as the display does.
+    if (format != AnimationFormat::Mp4)
+        av_dict_set_int(&muxerOptions, "loop", 0, 0);
     if (ret >= 0)
         ret = avformat_write_header(enc.format, &muxerOptions);
     av_dict_free(&muxerOptions);

@@ -244,10 +244,15 @@ TEST_F(WindowBasicsTest, TileKeepsThePlayBarAndWarningStripReadable)
             delete sub;
         settle();
         QList<TsfrmKBM *> windows;
+        // The bars' heights in a document window at its own size.
+        int playBar = 0, mainBar = 0;
         for (int i = 0; i < count; ++i) {
             QMdiSubWindow *sub = newDocument();
             auto *window = static_cast<TsfrmKBM *>(sub->widget());
             window->pWarning->show(); // as with more than ten frames
+            settle();
+            playBar = window->tbPlay->height();
+            mainBar = window->tbMain->height();
             windows << window;
         }
         main->actTileHorizontal->trigger();
@@ -255,8 +260,8 @@ TEST_F(WindowBasicsTest, TileKeepsThePlayBarAndWarningStripReadable)
         const QRect area = main->mdiArea->viewport()->rect();
         for (TsfrmKBM *window : windows) {
             // Every bar gets the height it asks for, and the preview its least size.
-            EXPECT_GE(window->tbPlay->height(), window->tbPlay->sizeHint().height());
-            EXPECT_GE(window->tbMain->height(), window->tbMain->sizeHint().height());
+            EXPECT_EQ(window->tbPlay->height(), playBar);
+            EXPECT_EQ(window->tbMain->height(), mainBar);
             EXPECT_EQ(window->pWarning->height(), 25);
             EXPECT_GE(window->pClient->height(), window->pClient->minimumHeight());
             const QRect strip = window->parentWidget()->geometry();

@@ -97,6 +97,21 @@ DecodedAnimation DecodedAnimation::decode(const QString &path)
     if (good)
         good = avcodec_send_packet(codec, nullptr) >= 0 && take();
     result.ok = good;
+    // Where the container keeps no duration with each picture (MP4), a picture lasts until the
+    // next one starts, and the last one until the stream ends.
+    if (good && !result.frames.empty()) {
+        const AVStream *stream = format->streams[streamIndex];
+        for (size_t i = 0; i + 1 < result.frames.size(); ++i) {
+            if (result.frames[i].durationMs == 0)
+                result.frames[i].durationMs = result.frames[i + 1].startMs - result.frames[i].startMs;
+        }
+        DecodedFrame &last = result.frames.back();
+        if (last.durationMs == 0 && stream->duration != AV_NOPTS_VALUE) {
+            const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+            last.durationMs =
+                av_rescale_q(start + stream->duration, timeBase, AVRational{1, 1000}) - last.startMs;
+        }
+    }
 
     sws_freeContext(convert);
     av_frame_free(&frame);
