@@ -40,6 +40,7 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
         {w.actDown, "&Down", "Move Down", "", false},
         {w.actUp, "&Up", "Move Up", "", false},
         {w.actExport, "&Export", "Export Image", "", false},
+        {w.actExportAnimation, "Export &Animation...", "Export Animation", "", false},
         {w.actSelectAll, "&Select All", "Select All Frames", "Ctrl+A", true},
         // A new document cannot be saved before it has frames.
         {w.actSaveKBM, "&Save KBM", "Save this KBM", "Ctrl+S", false},
@@ -61,7 +62,7 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     }
 
     const QList<QAction *> popup = w.popFrames->actions();
-    ASSERT_EQ(popup.size(), 8);
+    ASSERT_EQ(popup.size(), 9);
     EXPECT_EQ(popup[0], w.actAdd);
     EXPECT_EQ(popup[1], w.actAddMovie);
     EXPECT_EQ(popup[2], w.actRemove);
@@ -70,6 +71,7 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     EXPECT_EQ(popup[5], w.actUp);
     EXPECT_TRUE(popup[6]->isSeparator());
     EXPECT_EQ(popup[7], w.actExport);
+    EXPECT_EQ(popup[8], w.actExportAnimation);
 
     QStringList zoom;
     for (int i = 0; i < w.cboZoom->count(); ++i)

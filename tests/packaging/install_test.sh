@@ -157,7 +157,7 @@ if command -v dpkg-deb >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
     done
     # Debian's checker: not one error or warning (information and pedantic notes are allowed).
     if command -v lintian >/dev/null; then
-      lintian --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1
+      lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
       check "lintian finds no error and no warning in the package" \
         bash -c "! grep -E '^(E|W): ' '$tmp/lintian.log'"
       grep -E '^(E|W|I): ' "$tmp/lintian.log" | sed 's/^/  lintian: /'
