@@ -73,6 +73,7 @@ AviStream::AviStream(const QString &fileName, const Progress &progress)
         }
         listFrames();
         placeOnTimeline();
+        averageFrameTime();
         // A picture file of one image is no movie.
         if (frameCount() <= 1 && formatIs(inputFormat, "gif"))
             throwMovieError(AVERROR_DEMUXER_NOT_FOUND);
@@ -147,6 +148,27 @@ void AviStream::findVideoStream()
     } else {
         frameMs = DefaultFrameTime;
     }
+}
+
+void AviStream::averageFrameTime()
+{
+    // Without an average rate from the container, the frames read give it:
+    // the span of their presentation times over the number of steps.
+    const AVStream *stream = format->streams[streamIndex];
+    if ((stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) || pictureCount() < 2)
+        return;
+    int64_t first = std::numeric_limits<int64_t>::max();
+    int64_t last = std::numeric_limits<int64_t>::min();
+    for (const int index : byRank) {
+        const int64_t pts = packets[size_t(index)].pts;
+        if (pts == AV_NOPTS_VALUE)
+            return;
+        first = std::min(first, pts);
+        last = std::max(last, pts);
+    }
+    const double ms = double(last - first) * av_q2d(stream->time_base) * 1000.0 / double(pictureCount() - 1);
+    if (ms >= 1.0 && ms < double(std::numeric_limits<int>::max()))
+        frameMs = int(std::trunc(ms));
 }
 
 void AviStream::openDecoder()
@@ -312,13 +334,25 @@ void AviStream::orderPackets()
         countFromKeyframe = true;
         haveKeys = false; // presentation rank = decode index
     }
+    // A picture shown as soon as it is decoded carries its decode time as its
+    // presentation time; the others (reference pictures) are shown when the
+    // next reference picture is decoded.
+    const auto reference = [](const Packet &p) { return p.pts == AV_NOPTS_VALUE || p.pts != p.dts; };
+    const bool reordered = decoder->codec_id == AV_CODEC_ID_MPEG4 ||
+                           std::any_of(packets.begin(), packets.end(), [](const Packet &p) {
+                               return p.pts != AV_NOPTS_VALUE && p.dts != AV_NOPTS_VALUE && p.pts != p.dts;
+                           });
     for (int i = 0; i < count && haveKeys; ++i) {
         if (packets[i].pts != AV_NOPTS_VALUE) {
             keys[i] = packets[i].pts;
             continue;
         }
+        if (!reordered && packets[i].dts != AV_NOPTS_VALUE) {
+            keys[i] = packets[i].dts;
+            continue;
+        }
         int next = i + 1;
-        while (next < count && packets[next].pts != AV_NOPTS_VALUE)
+        while (next < count && !reference(packets[next]))
             ++next;
         if (next < count && packets[next].dts != AV_NOPTS_VALUE) {
             keys[i] = packets[next].dts;
@@ -465,19 +499,19 @@ void AviStream::rankAround(int rank)
 
 int AviStream::identify(const AVPacket *read) const
 {
-    if (useDts && (preferDts || !usePos)) {
-        const auto found = indexByDts.find(read->dts);
-        return found == indexByDts.end() ? -1 : found->second;
-    }
-    if (usePos) {
-        const auto found = indexByPos.find(read->pos);
-        return found == indexByPos.end() ? -1 : found->second;
-    }
-    if (useDts) {
-        const auto found = indexByDts.find(read->dts);
-        return found == indexByDts.end() ? -1 : found->second;
-    }
-    return -1;
+    const auto find = [read](const std::unordered_map<int64_t, int> &map, int64_t key) {
+        const auto found = map.find(key);
+        return found == map.end() ? -1 : found->second;
+    };
+    int index = -1;
+    if (useDts && (preferDts || !usePos))
+        index = find(indexByDts, read->dts);
+    else if (usePos)
+        index = find(indexByPos, read->pos);
+    // Times worked out by the demuxer may differ after a seek: the size must match too.
+    if (index >= 0 && packets[size_t(index)].size > 0 && packets[size_t(index)].size != read->size)
+        return -1;
+    return index;
 }
 
 int AviStream::startKeyframe(int rank) const

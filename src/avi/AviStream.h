@@ -110,6 +110,7 @@ private:
     void rankGroup(int start);
     void rankAround(int rank);
     void placeOnTimeline();
+    void averageFrameTime();
     int pictureCount() const { return int(byRank.size()); }
     QImage picture(int rank);
 

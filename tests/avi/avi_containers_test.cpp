@@ -289,7 +289,9 @@ TEST_P(DamagedFrameTest, CostsAtMostOneKeyframeIntervalAndTheNeighboursStayRight
         const QImage image = stream.frame(damaged);
         EXPECT_LE(stream.packetsDecoded() - before, c.keyframeInterval);
         EXPECT_NE(TestMovies::frameIndexOf(image), damaged); // whatever the decoder made of it, not the frame
-        for (const int index : {damaged + 1, damaged - 1, damaged + 2})
+        // The frames after it up to the next keyframe are built on it; the others are whole.
+        const int nextKey = (damaged / c.keyframeInterval + 1) * c.keyframeInterval;
+        for (const int index : {nextKey, damaged - 1, nextKey + 1})
             EXPECT_EQ(TestMovies::frameIndexOf(stream.frame(index)), index);
     }
 }
