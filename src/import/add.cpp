@@ -263,7 +263,6 @@ void TfrmAdd::FormCreate()
 
 void TfrmAdd::SetDocumentFrameCount(int count)
 {
-    documentFrames = count;
     pMovie->SetDocumentFrameCount(count);
 }
 
