@@ -107,6 +107,12 @@ TsfrmKBM::~TsfrmKBM()
 {
     if (tmrInterval)
         tmrInterval->stop();
+    // The history goes first: clearing it must not reach the commands and controls going away.
+    if (undoStack) {
+        undoStack->disconnect(this);
+        delete undoStack;
+        undoStack = nullptr;
+    }
 }
 
 QString TsfrmKBM::FileName() const

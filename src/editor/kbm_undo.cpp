@@ -13,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
-#include <QUndoGroup>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -198,7 +197,9 @@ void TsfrmKBM::RecordProperties(quint8 oldTyp, quint16 oldInterval)
 void TsfrmKBM::UpdateModifiedMark()
 {
     const bool modified = !saved && lvFrames && lvFrames->count() >= 1;
-    setWindowModified(modified);
+    // A window of its own has no caption to mark; inside the main window the sub-window shows it.
+    if (!isWindow())
+        setWindowModified(modified);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         // The sub-window shows the caption; "[*]" becomes "*" while something is unsaved.
         const QString title = windowTitle() + QStringLiteral("[*]");
@@ -217,8 +218,7 @@ void TsfrmKBM::changeEvent(QEvent *event)
 
 void TsfrmKBM::ResumeUndo()
 {
-    QUndoGroup *group = undoStack ? undoStack->group() : nullptr;
-    if (!group || group->activeStack() || discardedFlag)
+    if (!undoStack || discardedFlag)
         return;
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub)

@@ -88,8 +88,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    RecordingMessages messages;
-    QueuedFileDialogs dialogs;
+    test::RecordingMessages messages;
+    test::QueuedFileDialogs dialogs;
     std::unique_ptr<TfrmMain> main;
 };
 
@@ -207,6 +207,7 @@ TEST_F(MainUndoTest, TitlesMarkUnsavedDocuments)
     // The caption follows the save; the question names the document without the mark.
     EXPECT_EQ(sub->windowTitle(), "renamed.kbm[*]");
     EXPECT_EQ(window->windowTitle(), "renamed.kbm");
+    messages.clear();
     messages.answers = {false};
     sub->close();
     ASSERT_EQ(messages.shown.size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "import/add.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
 

@@ -3,11 +3,13 @@
 #include "editorfixture.h"
 
 #include "import/add.h"
+#include "import/trackbar.h"
 #include "kbm/properties.h"
 #include "support/TestMovies.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -289,7 +291,6 @@ TEST_F(EditorUndoTest, SavedStateFollowsTheHistory)
         EXPECT_EQ(window->Saved(), step.saved);
         EXPECT_EQ(window->actSaveKBM->isEnabled(), !step.saved);
         EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
-        EXPECT_EQ(window->isWindowModified(), !step.saved);
     }
     // Undoing writes nothing: the file holds what the save wrote, two frames.
     EXPECT_EQ(fileIds(path), std::vector<int>({0, 2}));
@@ -330,7 +331,6 @@ TEST_F(EditorUndoTest, ANewDocumentUndoneToEmptyIsInTheStateOfANewDocument)
     EXPECT_EQ(counter(*window), "0/0");
     EXPECT_TRUE(window->imgPreview->pixmap().isNull());
     EXPECT_FALSE(window->Saved());
-    EXPECT_FALSE(window->isWindowModified());
     for (QAction *action : {window->actSaveKBM, window->actSaveKBMAs, window->actPlay, window->actRemove,
                             window->actExport, window->actUp, window->actDown})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
@@ -341,7 +341,6 @@ TEST_F(EditorUndoTest, ANewDocumentUndoneToEmptyIsInTheStateOfANewDocument)
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
     EXPECT_EQ(previewId(*window), 7);
-    EXPECT_TRUE(window->isWindowModified());
     for (QAction *action :
          {window->actSaveKBM, window->actSaveKBMAs, window->actPlay, window->actRemove, window->actExport})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
