@@ -2,7 +2,7 @@
 
 #include "app/helpviewer.h"
 #include "app/mainwindow.h"
-#include "app/progress.h"
+#include "common/progress.h"
 #include "editor/kbm.h"
 #include "kbm/kbmfile.h"
 #include "support/QueuedFileDialogs.h"

@@ -94,6 +94,27 @@ TEST_F(EditorDeviceColoursTest, AddedFramesShowTheStoredColoursLoadedFramesLookT
     EXPECT_EQ(previewColour(*window), Colours.back() | 0xFF000000u);
 }
 
+TEST_F(EditorDeviceColoursTest, TheAddPictureDialogShowsTheCutAreaAsTheDocumentDoes)
+{
+    auto window = newWindow();
+    QImage picture(256, 64, QImage::Format_RGB32);
+    picture.fill(Colours.front());
+    const QString path = dir.filePath("cut.bmp");
+    ASSERT_TRUE(picture.save(path, "BMP"));
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        window->actDeviceColours->setChecked(on);
+        dialogs.push(path);
+        int shown = -1;
+        whenShown<TfrmAdd>([&shown](TfrmAdd *dialog) {
+            shown = dialog->deviceColours() ? 1 : 0;
+            dialog->btnCancel->click();
+        });
+        window->actAddExecute();
+        EXPECT_EQ(shown, on ? 1 : 0);
+    }
+}
+
 TEST_F(EditorDeviceColoursTest, PlaybackShowsDeviceColours)
 {
     auto window = newWindow();
