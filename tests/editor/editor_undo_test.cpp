@@ -3,6 +3,7 @@
 #include "editorfixture.h"
 
 #include "import/add.h"
+#include "import/movierange.h"
 #include "import/trackbar.h"
 #include "kbm/properties.h"
 #include "support/TestMovies.h"
@@ -363,10 +364,10 @@ TEST_F(EditorUndoTest, AMovieRangeIsOneStep)
     auto window = openWindow(writeKbm("three.kbm", 3));
     dialogs.push(movie);
     whenShown<TfrmAdd>([](TfrmAdd *dialog) {
-        dialog->trMovie->setValue(1);
-        dialog->btnSetIn->click();
-        dialog->trMovie->setValue(5);
-        dialog->btnSetOut->click();
+        dialog->pMovie->trMovie->setValue(1);
+        dialog->pMovie->btnSetIn->click();
+        dialog->pMovie->trMovie->setValue(5);
+        dialog->pMovie->btnSetOut->click();
         dialog->btnApply->click();
     });
     window->actAddMovieExecute();
