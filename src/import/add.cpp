@@ -246,7 +246,6 @@ void TfrmAdd::FormCreate()
 
 void TfrmAdd::SetDocumentFrameCount(int count)
 {
-    documentFrames = count;
     pMovie->SetDocumentFrameCount(count);
 }
 
