@@ -1,6 +1,6 @@
 #include "editor/kbm.h"
 
-#include "app/progress.h"
+#include "common/progress.h"
 #include "common/Messages.h"
 #include "editor/documentprogress.h"
 #include "editor/kbmicons.h"

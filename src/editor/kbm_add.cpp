@@ -2,7 +2,7 @@
 
 #include "editor/kbm.h"
 
-#include "app/progress.h"
+#include "common/progress.h"
 #include "avi/Avi.h"
 #include "common/Messages.h"
 #include "editor/documentprogress.h"

@@ -2,7 +2,7 @@
 
 #include "editor/kbm.h"
 
-#include "app/progress.h"
+#include "common/progress.h"
 #include "common/FileDialogs.h"
 #include "common/Messages.h"
 #include "editor/documentprogress.h"

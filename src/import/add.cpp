@@ -1,14 +1,15 @@
 #include "import/add.h"
 
-#include "app/progress.h"
 #include "avi/Avi.h"
 #include "common/FileDialogs.h"
 #include "common/Messages.h"
+#include "common/progress.h"
 #include "import/cropgeometry.h"
+#include "import/dialogparts.h"
 #include "import/imagecontrol.h"
 #include "import/marks.h"
+#include "import/movierange.h"
 #include "import/picturefile.h"
-#include "import/trackbar.h"
 #include "kbm/bitmap32.h"
 #include "kbm/raster.h"
 
@@ -38,68 +39,11 @@ TAviFile *SourceMovie = nullptr;
 
 namespace {
 
-const QColor DialogColor(0xCA, 0xE4, 0xFF);
-const QColor BarColor(0xBF, 0xDF, 0xFF);
-const QColor StripColor(0x00, 0x80, 0xFF);
 const QColor GuideColor(0xC0, 0xC0, 0xC0);
 const QColor ReadOnlyFieldColor(0xEE, 0xEE, 0xEE);
 
 /// Help topic of the dialog.
 constexpr int AddPictureHelpTopic = 322;
-/// A range longer than this many frames (Out - In) is captured only after a question.
-constexpr int LongRange = 200;
-
-void setHint(QWidget *widget, const QString &hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
-
-QFrame *makePanel(QWidget *parent, const QColor &colour, const char *name)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameShape(QFrame::NoFrame);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colour);
-    panel->setPalette(palette);
-    return panel;
-}
-
-/// A caption strip across the top of a panel: blue with white text.
-QLabel *makeStrip(QWidget *parent, const QString &caption, const char *name, bool lowered)
-{
-    auto *strip = new QLabel(caption, parent);
-    strip->setObjectName(QLatin1String(name));
-    strip->setFixedHeight(15);
-    strip->setAlignment(Qt::AlignCenter);
-    strip->setAutoFillBackground(true);
-    if (lowered)
-        strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, StripColor);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    strip->setPalette(palette);
-    return strip;
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &text, QPoint at)
-{
-    auto *label = new QLabel(text, parent);
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
-QPushButton *makeButton(QWidget *parent, const QString &caption, const QString &hint, QRect bounds)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setGeometry(bounds);
-    setHint(button, hint);
-    button->setAutoDefault(false);
-    return button;
-}
 
 /// A 2-pixel line of the bracket between the size fields, the check box and Set.
 void makeLine(QWidget *parent, QRect bounds)
@@ -201,7 +145,8 @@ void TfrmAdd::buildLayout()
     imgGrid->installEventFilter(this);
     root->addWidget(pClient, 1);
 
-    buildMovieBar();
+    pMovie = new TMovieRange(this);
+    pMovie->OnShowFrame = [this](int index) { ShowMovieFrame(index); };
     root->addWidget(pMovie);
 
     pBottom = makePanel(this, BarColor, "pBottom");
@@ -268,62 +213,6 @@ void TfrmAdd::buildLayout()
     connect(btnApply, &QPushButton::clicked, this, &TfrmAdd::btnApplyClick);
 }
 
-void TfrmAdd::buildMovieBar()
-{
-    pMovie = makePanel(this, BarColor, "pMovie");
-    pMovie->setFixedHeight(57);
-    // The bar's own hint is not shown as a tool tip, only the hints of its controls.
-    pMovie->setStatusTip(QStringLiteral("Movie Control Bar"));
-    auto *movieLayout = new QHBoxLayout(pMovie);
-    movieLayout->setContentsMargins(0, 0, 0, 0);
-    movieLayout->setSpacing(0);
-
-    pMovieControl = makePanel(pMovie, DialogColor, "pMovieControl");
-    auto *controlLayout = new QVBoxLayout(pMovieControl);
-    controlLayout->setContentsMargins(0, 0, 0, 0);
-    pMovieControlD = makeStrip(pMovieControl, QStringLiteral("Movie Control"), "pMovieControlD", true);
-    controlLayout->addWidget(pMovieControlD);
-    controlLayout->addStretch(1);
-    movieLayout->addWidget(pMovieControl, 1);
-
-    trMovie = new TTrackBar(pMovieControl);
-    trMovie->setGeometry(16, 24, 329, 18);
-    trMovie->setRange(0, 0);
-    setHint(trMovie, QStringLiteral("Use slider to jump to a movie frame"));
-    lblCurrent = new QLabel(QStringLiteral("0"), pMovieControl);
-    lblCurrent->setGeometry(345, 24, 33, 13);
-    setLabelTag(lblCurrent, 0);
-    btnSetIn = makeButton(pMovieControl, QStringLiteral("Set In"),
-                          QStringLiteral("Select current frame as start position"), {384, 19, 49, 17});
-    btnSetOut = makeButton(pMovieControl, QStringLiteral("Set Out"),
-                           QStringLiteral("Select current frame as end position"), {384, 35, 49, 17});
-
-    pInfos = makePanel(pMovie, BarColor, "pInfos");
-    pInfos->setFixedWidth(198);
-    auto *infoLayout = new QVBoxLayout(pInfos);
-    infoLayout->setContentsMargins(0, 0, 0, 0);
-    pInfosD = makeStrip(pInfos, QStringLiteral("Info"), "pInfosD", true);
-    infoLayout->addWidget(pInfosD);
-    infoLayout->addStretch(1);
-    movieLayout->addWidget(pInfos);
-    lblInD = makeLabel(pInfos, QStringLiteral("In:"), {24, 16});
-    lblOutD = makeLabel(pInfos, QStringLiteral("Out:"), {24, 32});
-    lblIn = new QLabel(QStringLiteral("0"), pInfos);
-    lblIn->setGeometry(56, 16, 41, 13);
-    lblIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setHint(lblIn, QStringLiteral("start of selection"));
-    setLabelTag(lblIn, 0);
-    lblOut = new QLabel(QStringLiteral("0"), pInfos);
-    lblOut->setGeometry(56, 32, 41, 13);
-    lblOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setHint(lblOut, QStringLiteral("end of selection"));
-    setLabelTag(lblOut, 0);
-
-    connect(trMovie, &QSlider::valueChanged, this, &TfrmAdd::trChange);
-    connect(btnSetIn, &QPushButton::clicked, this, &TfrmAdd::btnSetInClick);
-    connect(btnSetOut, &QPushButton::clicked, this, &TfrmAdd::btnSetOutClick);
-}
-
 void TfrmAdd::FormCreate()
 {
     if (AddingPicture) {
@@ -334,7 +223,7 @@ void TfrmAdd::FormCreate()
     } else {
         pMovie->setEnabled(true);
         pMovie->show();
-        trMovie->setMaximum(SourceMovie ? std::max(SourceMovie->FrameCount() - 1, 0) : 0);
+        pMovie->SetFrameCount(SourceMovie ? SourceMovie->FrameCount() : 0);
         ShowMovieFrame(0);
     }
 }
@@ -578,34 +467,16 @@ void TfrmAdd::spHChange()
         spW->setValue(width);
 }
 
-int TfrmAdd::labelTag(const QLabel *label) const
-{
-    return label->property("Tag").toInt();
-}
-
-void TfrmAdd::setLabelTag(QLabel *label, int value)
-{
-    label->setProperty("Tag", value);
-}
-
 void TfrmAdd::btnApplyClick()
 {
+    int first = 0;
+    int last = 0;
     if (!AddingPicture) {
-        int in = labelTag(lblIn);
-        const int out = labelTag(lblOut);
-        if (in > out) {
-            lblIn->setText(lblOut->text());
-            lblOut->setText(QString::number(in));
-            setLabelTag(lblOut, in);
-            setLabelTag(lblIn, lblIn->text().toInt());
-        }
-        RangeStart = labelTag(lblIn);
-        RangeEnd = labelTag(lblOut);
         // Declining keeps the dialog open with nothing captured.
-        if (RangeEnd - RangeStart > LongRange &&
-            !Messages::current().ask(MessageIcon::Warning,
-                                     QStringLiteral("Do you really want to add that many frames?")))
+        if (!pMovie->PrepareCapture())
             return;
+        first = pMovie->RangeStart;
+        last = pMovie->RangeEnd;
     }
 
     setEnabled(false);
@@ -616,10 +487,10 @@ void TfrmAdd::btnApplyClick()
         frames = std::make_unique<TImages>();
         progress = new TfrmProgress(this);
         progress->showCentred();
-        progress->SetMax(RangeEnd - RangeStart);
+        progress->SetMax(last - first);
         progress->SetActionText(QStringLiteral("Capturing Frames..."));
         progress->SetPosition(0);
-        for (int i = RangeStart; i <= RangeEnd; ++i) {
+        for (int i = first; i <= last; ++i) {
             progress->SetPosition(progress->GetPosition() + 1);
             if (!AddingPicture)
                 ShowMovieFrame(i);
@@ -644,32 +515,6 @@ void TfrmAdd::ShowMovieFrame(int index)
     SourceBitmap = SourceMovie ? SourceMovie->GetFrame(index) : QImage();
     UpdatePicture();
     QCoreApplication::processEvents();
-}
-
-void TfrmAdd::trChange()
-{
-    const int position = trMovie->value();
-    ShowMovieFrame(position);
-    lblCurrent->setText(QString::number(position));
-    setLabelTag(lblCurrent, position);
-}
-
-void TfrmAdd::btnSetInClick()
-{
-    const int position = trMovie->value();
-    lblIn->setText(QString::number(position));
-    setLabelTag(lblIn, position);
-    RangeStart = position;
-    trMovie->SetSelStart(position);
-}
-
-void TfrmAdd::btnSetOutClick()
-{
-    const int position = trMovie->value();
-    lblOut->setText(QString::number(position));
-    setLabelTag(lblOut, position);
-    RangeEnd = position;
-    trMovie->SetSelEnd(position);
 }
 
 void TfrmAdd::imgPicMouseMove()

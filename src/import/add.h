@@ -21,7 +21,7 @@ namespace vistrel {
 class TAviFile;
 class TImage;
 class TMarks;
-class TTrackBar;
+class TMovieRange;
 
 /// Path chosen by OpenPictureFile or OpenMovieFile.
 extern QString SourceFileName;
@@ -104,9 +104,6 @@ public:
     void spWChange();
     void spHChange();
     void btnApplyClick();
-    void trChange();
-    void btnSetInClick();
-    void btnSetOutClick();
     void imgPicMouseMove();
     void FormResize();
     void FormActivate();
@@ -121,27 +118,13 @@ public:
     std::array<QLine, 4> Guides;
     int LastWidth = 0;
     int LastHeight = 0;
-    int RangeStart = 0;
-    int RangeEnd = 0;
 
     // Controls.
     QFrame *pClient = nullptr;
     TImage *imgGrid = nullptr;
     TImage *imgPic = nullptr;
-    QFrame *pMovie = nullptr;
-    QFrame *pMovieControl = nullptr;
-    QLabel *pMovieControlD = nullptr;
-    /// The movie track bar ("tr"; the name tr is taken by QObject::tr).
-    TTrackBar *trMovie = nullptr;
-    QLabel *lblCurrent = nullptr;
-    QPushButton *btnSetIn = nullptr;
-    QPushButton *btnSetOut = nullptr;
-    QFrame *pInfos = nullptr;
-    QLabel *pInfosD = nullptr;
-    QLabel *lblInD = nullptr;
-    QLabel *lblOutD = nullptr;
-    QLabel *lblIn = nullptr;
-    QLabel *lblOut = nullptr;
+    /// The movie bar with the In and Out marks.
+    TMovieRange *pMovie = nullptr;
     QFrame *pBottom = nullptr;
     QFrame *pLeft = nullptr;
     QLabel *pPreview = nullptr;
@@ -172,10 +155,7 @@ protected:
 private:
     void FormCreate();
     void buildLayout();
-    void buildMovieBar();
     void setSpinValue(QSpinBox *box, int value);
-    int labelTag(const QLabel *label) const;
-    void setLabelTag(QLabel *label, int value);
 
     int frameWidth = 0;
     int frameHeight = 0;

@@ -2,9 +2,10 @@
 
 #include "editorfixture.h"
 
-#include "app/progress.h"
 #include "avi/Avi.h"
+#include "common/progress.h"
 #include "import/add.h"
+#include "import/movierange.h"
 #include "import/trackbar.h"
 #include "support/TestMovies.h"
 
@@ -123,10 +124,10 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     bool shown = false;
     whenShown<TfrmAdd>([&](TfrmAdd *dialog) {
         shown = true;
-        dialog->trMovie->setValue(2);
-        dialog->btnSetIn->click();
-        dialog->trMovie->setValue(6);
-        dialog->btnSetOut->click();
+        dialog->pMovie->trMovie->setValue(2);
+        dialog->pMovie->btnSetIn->click();
+        dialog->pMovie->trMovie->setValue(6);
+        dialog->pMovie->btnSetOut->click();
         dialog->btnApply->click();
     });
     window->actAddMovieExecute();

@@ -4,6 +4,7 @@
 #include "import/cropgeometry.h"
 #include "import/imagecontrol.h"
 #include "import/marks.h"
+#include "import/movierange.h"
 #include "import/trackbar.h"
 #include "kbm/bitmap32.h"
 #include "support/QueuedFileDialogs.h"
@@ -541,56 +542,56 @@ TEST_F(AddDialogTest, MovieBarShowsTheFramesAndTheMarks)
     EXPECT_TRUE(d.pMovie->isEnabled());
     EXPECT_EQ(d.pMovie->height(), 57);
     EXPECT_EQ(background(d.pMovie), QColor(0xBF, 0xDF, 0xFF));
-    EXPECT_EQ(d.pMovieControlD->text(), "Movie Control");
-    EXPECT_EQ(d.pInfosD->text(), "Info");
-    EXPECT_EQ(d.trMovie->minimum(), 0);
-    EXPECT_EQ(d.trMovie->maximum(), 44);
-    EXPECT_EQ(d.trMovie->toolTip(), "Use slider to jump to a movie frame");
-    EXPECT_EQ(d.btnSetIn->text(), "Set In");
-    EXPECT_EQ(d.btnSetIn->toolTip(), "Select current frame as start position");
-    EXPECT_EQ(d.btnSetOut->text(), "Set Out");
-    EXPECT_EQ(d.btnSetOut->toolTip(), "Select current frame as end position");
-    EXPECT_EQ(d.lblInD->text(), "In:");
-    EXPECT_EQ(d.lblOutD->text(), "Out:");
-    EXPECT_EQ(d.lblIn->toolTip(), "start of selection");
-    EXPECT_EQ(d.lblOut->toolTip(), "end of selection");
-    EXPECT_TRUE(d.lblIn->alignment() & Qt::AlignRight);
-    EXPECT_EQ(d.lblCurrent->text(), "0");
+    EXPECT_EQ(d.pMovie->pMovieControlD->text(), "Movie Control");
+    EXPECT_EQ(d.pMovie->pInfosD->text(), "Info");
+    EXPECT_EQ(d.pMovie->trMovie->minimum(), 0);
+    EXPECT_EQ(d.pMovie->trMovie->maximum(), 44);
+    EXPECT_EQ(d.pMovie->trMovie->toolTip(), "Use slider to jump to a movie frame");
+    EXPECT_EQ(d.pMovie->btnSetIn->text(), "Set In");
+    EXPECT_EQ(d.pMovie->btnSetIn->toolTip(), "Select current frame as start position");
+    EXPECT_EQ(d.pMovie->btnSetOut->text(), "Set Out");
+    EXPECT_EQ(d.pMovie->btnSetOut->toolTip(), "Select current frame as end position");
+    EXPECT_EQ(d.pMovie->lblInD->text(), "In:");
+    EXPECT_EQ(d.pMovie->lblOutD->text(), "Out:");
+    EXPECT_EQ(d.pMovie->lblIn->toolTip(), "start of selection");
+    EXPECT_EQ(d.pMovie->lblOut->toolTip(), "end of selection");
+    EXPECT_TRUE(d.pMovie->lblIn->alignment() & Qt::AlignRight);
+    EXPECT_EQ(d.pMovie->lblCurrent->text(), "0");
     // pClient lost the movie bar's height: the target window moved up.
     EXPECT_EQ(d.imgPic->geometry(), QRect(198, (419 - TH) / 2, TW, TH));
     EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 0);
     EXPECT_EQ(TestMovies::frameIndexOf(d.ScaledBitmap), 0);
 
-    d.trMovie->setValue(17);
-    EXPECT_EQ(d.lblCurrent->text(), "17");
-    EXPECT_EQ(d.lblCurrent->property("Tag").toInt(), 17);
+    d.pMovie->trMovie->setValue(17);
+    EXPECT_EQ(d.pMovie->lblCurrent->text(), "17");
+    EXPECT_EQ(d.pMovie->lblCurrent->property("Tag").toInt(), 17);
     EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 17);
-    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
-    EXPECT_EQ(d.lblIn->text(), "17");
-    EXPECT_EQ(d.RangeStart, 17);
-    EXPECT_EQ(d.trMovie->SelStart(), 17);
-    d.trMovie->setValue(30);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
-    EXPECT_EQ(d.lblOut->text(), "30");
-    EXPECT_EQ(d.RangeEnd, 30);
-    EXPECT_EQ(d.trMovie->SelEnd(), 30);
-    EXPECT_FALSE(d.trMovie->grab().isNull());
+    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+    EXPECT_EQ(d.pMovie->lblIn->text(), "17");
+    EXPECT_EQ(d.pMovie->RangeStart, 17);
+    EXPECT_EQ(d.pMovie->trMovie->SelStart(), 17);
+    d.pMovie->trMovie->setValue(30);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    EXPECT_EQ(d.pMovie->lblOut->text(), "30");
+    EXPECT_EQ(d.pMovie->RangeEnd, 30);
+    EXPECT_EQ(d.pMovie->trMovie->SelEnd(), 30);
+    EXPECT_FALSE(d.pMovie->trMovie->grab().isNull());
 }
 
 TEST_F(AddDialogTest, ReversedMarksCaptureTheRangeInMovieOrder)
 {
     TfrmAdd &d = openMovie(45);
-    d.trMovie->setValue(40);
-    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
-    d.trMovie->setValue(10);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(40);
+    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(10);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
     const auto frames = apply();
     ASSERT_TRUE(frames);
     EXPECT_EQ(indexesOf(*frames), range(10, 40));
-    EXPECT_EQ(d.lblIn->text(), "10");
-    EXPECT_EQ(d.lblOut->text(), "40");
-    EXPECT_EQ(d.RangeStart, 10);
-    EXPECT_EQ(d.RangeEnd, 40);
+    EXPECT_EQ(d.pMovie->lblIn->text(), "10");
+    EXPECT_EQ(d.pMovie->lblOut->text(), "40");
+    EXPECT_EQ(d.pMovie->RangeStart, 10);
+    EXPECT_EQ(d.pMovie->RangeEnd, 40);
     for (int i = 0; i < frames->Count(); ++i)
         EXPECT_EQ(frames->Items(i).size(), QSize(TW, TH));
     EXPECT_TRUE(messages.shown.empty());
@@ -609,14 +610,14 @@ TEST_F(AddDialogTest, MovieRangesWithoutOneOfTheMarks)
     for (const Case &c : cases) {
         TfrmAdd &d = openMovie(30);
         if (c.in >= 0) {
-            d.trMovie->setValue(c.in);
-            QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
+            d.pMovie->trMovie->setValue(c.in);
+            QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
         }
         if (c.out >= 0) {
-            d.trMovie->setValue(c.out);
-            QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+            d.pMovie->trMovie->setValue(c.out);
+            QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
         }
-        d.trMovie->setValue(12);
+        d.pMovie->trMovie->setValue(12);
         const auto frames = apply();
         ASSERT_TRUE(frames) << c.name;
         EXPECT_EQ(indexesOf(*frames), c.expected) << c.name;
@@ -630,8 +631,8 @@ TEST_F(AddDialogTest, MovieRangesWithoutOneOfTheMarks)
 TEST_F(AddDialogTest, LongRangesAskFirst)
 {
     TfrmAdd &d = openMovie(202);
-    d.trMovie->setValue(200);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(200);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
     // 201 frames: no question.
     {
         QTest::mouseClick(d.btnApply, Qt::LeftButton);
@@ -642,8 +643,8 @@ TEST_F(AddDialogTest, LongRangesAskFirst)
         EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(200)), 200);
     }
     d.show();
-    d.trMovie->setValue(201);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(201);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
     // 202 frames: the question; No keeps the dialog open with nothing captured.
     d.setResult(QDialog::Rejected);
     messages.answers.push_back(false);
@@ -667,7 +668,7 @@ TEST_F(AddDialogTest, LongRangesAskFirst)
 TEST_F(AddDialogTest, AMovieOfOneFrame)
 {
     TfrmAdd &d = openMovie(1);
-    EXPECT_EQ(d.trMovie->maximum(), 0);
+    EXPECT_EQ(d.pMovie->trMovie->maximum(), 0);
     const auto frames = apply();
     ASSERT_TRUE(frames);
     EXPECT_EQ(indexesOf(*frames), std::vector<int>{0});
@@ -676,10 +677,10 @@ TEST_F(AddDialogTest, AMovieOfOneFrame)
 TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
 {
     TfrmAdd &d = openMovie(12);
-    d.trMovie->setValue(3);
-    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
-    d.trMovie->setValue(5);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(3);
+    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(5);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
     // The picture moved after the marks were set: 64 x 48 frames at their own size,
     // upper left corner on the target window's.
     d.Marks()->OriginalSizeItem()->trigger();
@@ -701,10 +702,10 @@ TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
     // The same placement typed into the fields and given to `make --place X,Y,W,H`
     // (whose X and Y count from the target window's corner) cuts the same pixels.
     TfrmAdd &d = openMovie(14);
-    d.trMovie->setValue(10);
-    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
-    d.trMovie->setValue(13);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(10);
+    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(13);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
     const QPoint origin = d.TargetOrigin();
     const QRect placement(-23, 7, 301, 95);
     setFields(origin.x() + placement.x(), origin.y() + placement.y(), placement.width(), placement.height());
