@@ -217,9 +217,24 @@ int runMake(const QStringList &args)
 
 } // namespace
 
-VISTREL_CLI_COMMAND(make, "make",
-                    "make -o OUT.kbm [--type still|movie] [--interval MS] [--place X,Y,W,H] "
-                    "SOURCE... (SOURCE: picture .bmp/.pcx/.jpg/.jpeg, movie .avi or MOVIE@IN-OUT)",
-                    runMake);
+VISTREL_CLI_COMMAND(
+    make,
+    {
+        .name = "make",
+        .summary = "Makes a new KBM file, one frame per picture or movie frame, each placed over the frame.",
+        .options =
+            {
+                {"-o", "OUT.kbm", "the KBM file to write", Need::Required},
+                {"--type", "still|movie", "the file's type (default still)"},
+                {"--interval", "MS", "the time between frames, 0 to 65535 ms (default 100)"},
+                {"--place", "X,Y,W,H",
+                 "scale the sources after it to W x H with the upper left corner at X,Y "
+                 "(default 0,0,256,64)"},
+            },
+        .operands = {{"SOURCE...", nullptr,
+                      "a picture (.bmp, .pcx, .jpg, .jpeg), a movie (.avi, every frame) or MOVIE@IN-OUT "
+                      "(frames IN to OUT, 0-based, inclusive)"}},
+        .run = runMake,
+    });
 
 } // namespace vistrel::cli

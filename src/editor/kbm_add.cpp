@@ -2,9 +2,9 @@
 
 #include "editor/kbm.h"
 
-#include "common/progress.h"
 #include "avi/Avi.h"
 #include "common/Messages.h"
+#include "common/progress.h"
 #include "editor/documentprogress.h"
 #include "editor/kbmicons.h"
 #include "import/add.h"
@@ -43,12 +43,25 @@ void TsfrmKBM::EnableCommandsAfterAdding()
     }
 }
 
+namespace {
+
+/// The owner of the dialogs of an add command: the top-level window around @p window, never
+/// @p window itself, which is disabled while the command runs (its child windows would be too).
+QWidget *dialogOwner(QWidget *window)
+{
+    QWidget *top = window->window();
+    return top != window ? top : nullptr;
+}
+
+} // namespace
+
 std::unique_ptr<TImages> TsfrmKBM::RunAddDialog(bool picture)
 {
     AddingPicture = picture;
-    TfrmAdd dialog(this);
+    TfrmAdd dialog(dialogOwner(this));
     dialog.SetFrameHeight(kbmFile->Height());
     dialog.SetFrameWidth(kbmFile->Width());
+    dialog.SetDocumentFrameCount(kbmFile->Frames().Count());
     dialog.ApplyFrameSize();
     if (dialog.exec() != QDialog::Accepted || !kbmFile)
         return nullptr;
@@ -57,9 +70,13 @@ std::unique_ptr<TImages> TsfrmKBM::RunAddDialog(bool picture)
 
 void TsfrmKBM::actAddExecute()
 {
-    if (!kbmFile)
+    // The window takes no command while an add command runs: the dialogs let
+    // events run before they are modal, and a second command would share the
+    // first one's source.
+    if (!kbmFile || busy > 0)
         return;
-    if (!OpenPictureFile(this))
+    Busy adding(this);
+    if (!OpenPictureFile(dialogOwner(this)))
         return;
     try {
         const std::unique_ptr<TImages> frames = RunAddDialog(true);
@@ -74,11 +91,13 @@ void TsfrmKBM::actAddExecute()
 
 void TsfrmKBM::actAddMovieExecute()
 {
-    if (kbmFile && OpenMovieFile(this)) {
+    if (!kbmFile || busy > 0)
+        return;
+    Busy adding(this);
+    if (OpenMovieFile(dialogOwner(this))) {
         try {
             const std::unique_ptr<TImages> frames = RunAddDialog(false);
             if (frames) {
-                Busy busy(this);
                 DocumentProgress progress(this);
                 if (TfrmProgress *window = progress.window()) {
                     window->SetMax(frames->Count() - 1);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vistrel {
 
@@ -68,6 +69,12 @@ TMovieRange::TMovieRange(QWidget *parent) : QFrame(parent)
     lblOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setHint(lblOut, QStringLiteral("end of selection"));
     setLabelTag(lblOut, 0);
+    lblCount = new QLabel(pInfos);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount->setGeometry(104, 16, 90, 30);
+    lblCount->setWordWrap(true);
+    setHint(lblCount, QStringLiteral("frames to add, and the room left in the document"));
+    updateCount();
 
     connect(trMovie, &QSlider::valueChanged, this, &TMovieRange::trChange);
     connect(btnSetIn, &QPushButton::clicked, this, &TMovieRange::btnSetInClick);
@@ -77,6 +84,25 @@ TMovieRange::TMovieRange(QWidget *parent) : QFrame(parent)
 void TMovieRange::SetFrameCount(int count)
 {
     trMovie->setMaximum(std::max(count - 1, 0));
+}
+
+void TMovieRange::SetDocumentFrameCount(int count)
+{
+    documentFrames = count;
+    updateCount();
+}
+
+int TMovieRange::RangeFrameCount() const
+{
+    if (!inSet && !outSet)
+        return 1;
+    return std::abs(labelTag(lblOut) - labelTag(lblIn)) + 1;
+}
+
+void TMovieRange::updateCount()
+{
+    const int room = std::max(MaxDocumentFrames - documentFrames, 0);
+    lblCount->setText(QStringLiteral("%1 frames (room for %2)").arg(RangeFrameCount()).arg(room));
 }
 
 int TMovieRange::labelTag(const QLabel *label)
@@ -101,6 +127,11 @@ bool TMovieRange::PrepareCapture()
     }
     RangeStart = labelTag(lblIn);
     RangeEnd = labelTag(lblOut);
+    if (!inSet && !outSet) {
+        // Without marks the frame on screen is the one the user chose.
+        RangeStart = trMovie->value();
+        RangeEnd = RangeStart;
+    }
     return RangeEnd - RangeStart <= LongRange ||
            Messages::current().ask(MessageIcon::Warning,
                                    QStringLiteral("Do you really want to add that many frames?"));
@@ -108,11 +139,13 @@ bool TMovieRange::PrepareCapture()
 
 void TMovieRange::trChange()
 {
+    // The number follows the track bar at once; showing the frame lets events
+    // run, among them later moves of the track bar, which must not be undone.
     const int position = trMovie->value();
-    if (OnShowFrame)
-        OnShowFrame(position);
     lblCurrent->setText(QString::number(position));
     setLabelTag(lblCurrent, position);
+    if (OnShowFrame)
+        OnShowFrame(position);
 }
 
 void TMovieRange::btnSetInClick()
@@ -122,6 +155,8 @@ void TMovieRange::btnSetInClick()
     setLabelTag(lblIn, position);
     RangeStart = position;
     trMovie->SetSelStart(position);
+    inSet = true;
+    updateCount();
 }
 
 void TMovieRange::btnSetOutClick()
@@ -131,6 +166,8 @@ void TMovieRange::btnSetOutClick()
     setLabelTag(lblOut, position);
     RangeEnd = position;
     trMovie->SetSelEnd(position);
+    outSet = true;
+    updateCount();
 }
 
 } // namespace vistrel

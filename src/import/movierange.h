@@ -26,15 +26,20 @@ public:
 
     /// Sets the track bar to run over @p count frames (0 to count - 1).
     void SetFrameCount(int count);
+    /// Number of frames the document holds already; the count line shows the room left.
+    void SetDocumentFrameCount(int count);
+    /// Frames the marks select now: the range between In and Out, or the frame shown without marks.
+    int RangeFrameCount() const;
 
     /**
      * Readies the range for a capture: marks set in reverse order are
-     * exchanged, and a range of more than LongRange + 1 frames is captured
-     * only when the user agrees. False when the user declined.
+     * exchanged; without Set In and Set Out the range is the frame shown. A
+     * range of more than LongRange + 1 frames is captured only when the user
+     * agrees. False when the user declined.
      */
     bool PrepareCapture();
 
-    /// Raised with the track bar's position before the frame number shows it.
+    /// Raised with the track bar's position after the frame number shows it: the dialog shows that frame.
     std::function<void(int index)> OnShowFrame;
 
     // Handlers.
@@ -60,13 +65,22 @@ public:
     QLabel *lblOutD = nullptr;
     QLabel *lblIn = nullptr;
     QLabel *lblOut = nullptr;
+    /// "N frames (room for M)": the frames of the range and those the document can still take.
+    QLabel *lblCount = nullptr;
 
     /// A range longer than this many frames (Out - In) is captured only after a question.
     static constexpr int LongRange = 200;
+    /// The most frames a KBM document holds.
+    static constexpr int MaxDocumentFrames = 42;
 
 private:
+    void updateCount();
     static int labelTag(const QLabel *label);
     static void setLabelTag(QLabel *label, int value);
+
+    bool inSet = false;
+    bool outSet = false;
+    int documentFrames = 0;
 };
 
 } // namespace vistrel
