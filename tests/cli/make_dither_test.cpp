@@ -114,9 +114,9 @@ TEST_F(MakeDither, UnknownMethodIsAUsageError)
         QStringList args;
         const char *said;
     } cases[] = {
-        {{"--dither", "floyd", bmp}, "floyd"},
-        {{"--dither", "Ordered", bmp}, "Ordered"},
-        {{"--dither", "", bmp}, "--dither"},
+        {{"--dither", "floyd", bmp}, "unknown dithering 'floyd'"},
+        {{"--dither", "Ordered", bmp}, "unknown dithering 'Ordered'"},
+        {{"--dither", "", bmp}, "unknown dithering ''"},
         {{bmp, "--dither"}, "--dither needs a value"},
     };
     for (const auto &c : cases) {
