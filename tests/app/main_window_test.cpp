@@ -9,6 +9,7 @@
 #include "editor/kbm.h"
 #include "kbm/device.h"
 #include "kbm/kbmfile.h"
+#include "support/DialogWatch.h"
 #include "support/QueuedFileDialogs.h"
 #include "support/RecordingMessages.h"
 
@@ -37,24 +38,10 @@ using namespace vistrel;
 
 namespace {
 
-/// Answers every device chooser that comes up modally, and counts them.
-class DeviceChooserAnswerer {
+/// Answers every device chooser that comes up modally with OK, and counts them.
+class DeviceChooserAnswerer : public vistrel::test::DialogAnswerer<TfrmDevice> {
 public:
-    DeviceChooserAnswerer()
-    {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *device = qobject_cast<TfrmDevice *>(QApplication::activeModalWidget())) {
-                ++shown;
-                device->btnOkClick();
-            }
-        });
-        timer.start();
-    }
-    int shown = 0;
-
-private:
-    QTimer timer;
+    DeviceChooserAnswerer() : DialogAnswerer([](TfrmDevice *device) { device->btnOkClick(); }) {}
 };
 
 /// Runs posted events, including the deletion of closed sub-windows.
