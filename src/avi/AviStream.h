@@ -116,6 +116,7 @@ private:
 
     int identify(const AVPacket *packet) const;
     int startKeyframe(int rank) const;
+    int countedRank(int64_t index);
     bool seekToPacket(int index);
     bool readFilePacket(AVPacket *packet);
     bool readStreamPacket(AVPacket *packet);
@@ -157,8 +158,10 @@ private:
     std::unordered_map<int64_t, int> indexByDts;
     /// Colour tables carried by packets: (decode index, table), in decode order.
     std::vector<std::pair<int, std::vector<uint8_t>>> palettes;
-    /// No presentation times at all for a codec that reorders: frames are
-    /// counted from the keyframe a decode starts at (closed groups of pictures).
+    /// No presentation times at all for a codec that reorders: the pictures
+    /// of a group take the group's places in the order the decoder puts
+    /// them out. A decode starts one group early, so that pictures shown
+    /// before their group's keyframe (open groups) come out too.
     bool countFromKeyframe = false;
     bool usePos = false;
     bool useDts = false;
@@ -175,6 +178,8 @@ private:
     int runStartRank = 0;    ///< rank of the keyframe decoding started from
     int lastOutput = -1;     ///< rank of the last decoded frame
     int outputCount = 0;     ///< frames received since the last seek
+    int outputGroup = -1;    ///< counting from the keyframe: group of the last frame received
+    int outputInGroup = 0;   ///< counting from the keyframe: frames of that group received
     int targetIndex = -1;    ///< decode index of the frame asked for
     int feedLimit = 0;       ///< last decode index worth feeding for that frame
 
