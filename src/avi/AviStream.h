@@ -43,13 +43,15 @@ namespace vistrel {
  * Packets before the first keyframe, and pictures shown before the first
  * keyframe that depend on what came before it, cannot be decoded and are no
  * frames. Streams whose container keeps no presentation times for a codec
- * that reorders frames count the frames from the keyframe instead.
+ * that reorders frames (H.264 in AVI, raw streams) number a group's pictures
+ * in the order the decoder puts them out, and start every decode one group
+ * early.
  *
  * A request decodes forward from the current position when that is the
  * shorter way, else from the keyframe that starts the frame's group (the one
  * before, for a picture shown before its group's keyframe). A frame that
- * cannot be decoded costs at most that one group; nothing is decoded again
- * from further back.
+ * cannot be decoded costs at most that one group (two without presentation
+ * times); nothing is decoded again from further back.
  */
 class AviStream : public MovieSource {
 public:
