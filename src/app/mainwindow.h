@@ -15,6 +15,7 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
+class QUndoGroup;
 
 namespace vistrel {
 
@@ -114,12 +115,18 @@ public:
     QToolBar *tb = nullptr;
     QStatusBar *StatusBar = nullptr;
     QMenu *mnuFile = nullptr;
+    QMenu *mnuEdit = nullptr;
     QMenu *mnuWindows = nullptr;
     QMenu *mnuHelp = nullptr;
 
     QAction *actNewKBMFile = nullptr;
     QAction *actOpenKBMFile = nullptr;
     QAction *actExit = nullptr;
+    /// Undo and Redo of the active document.
+    QAction *actUndo = nullptr;
+    QAction *actRedo = nullptr;
+    /// The documents' undo histories; Undo and Redo follow the active document's.
+    QUndoGroup *undoGroup = nullptr;
     QAction *actCascadeWindows = nullptr;
     QAction *actTileHorizontal = nullptr;
     QAction *actHelp = nullptr;
@@ -146,6 +153,8 @@ private:
     void updateWindowList(const QObject *leaving = nullptr);
     /// Moves @p sub so that it lies inside the document area (its top left corner when it is larger).
     void placeInsideArea(QMdiSubWindow *sub) const;
+    /// Undo and Redo follow the active document, unless an operation on it is under way.
+    void updateUndoStack();
     static QStringList localFiles(const QList<QUrl> &urls);
 
     QString websiteBase;
