@@ -219,6 +219,11 @@ void TfrmMain::createMenusAndToolBar()
 TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice)
 {
     auto *window = new TsfrmKBM(NewFile, ChooseDevice);
+    if (window->IsDiscarded()) {
+        // The device chooser was cancelled: no document.
+        delete window;
+        return nullptr;
+    }
     if (!window->property("helpTopic").isValid())
         window->setProperty("helpTopic", DocumentHelpTopic);
     const QSize designSize = window->size();
@@ -409,7 +414,13 @@ void TfrmMain::actAboutExecute()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    mdiArea->closeAllSubWindows();
+    // Each document asks in turn; one that stays open stops the exit there.
+    for (QMdiSubWindow *sub : openSubWindows()) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
     if (!openSubWindows().isEmpty()) {
         event->ignore();
         return;

@@ -6,5 +6,7 @@ vistrel_gui_test(editor_test
     ${CMAKE_CURRENT_LIST_DIR}/editor_save_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editor_play_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editor_add_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editor_session_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frameview_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/TestMovies.cpp
   LIBS Qt6::Test)
