@@ -238,6 +238,8 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     else
         window->setWindowTitle(QFileInfo(nameOrPath).fileName());
     sub->show();
+    // The new document is the one in use, also before the program's window is active.
+    mdiArea->setActiveSubWindow(sub);
     // The sub-window opens at the document window's own size plus its frame.
     sub->resize(designSize + sub->size() - window->size());
     updateWindowCommands();

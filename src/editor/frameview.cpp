@@ -28,6 +28,8 @@ std::vector<int> sourceIndexes(int first, int count, int zoomedLength, int sourc
 FrameView::FrameView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // Only a picture: the keyboard stays with the window's controls.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QPalette palette = viewport()->palette();

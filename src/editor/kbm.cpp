@@ -92,7 +92,8 @@ void TsfrmKBM::BeginBusy()
     QWidget *focus = QApplication::focusWidget();
     busyFocus = focus && isAncestorOf(focus) ? focus : nullptr;
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    busyWasActive = sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+    // The current sub-window is the active one, also while the program's window itself is not active.
+    busyWasActive = sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
     if (sub && (busyFocus || busyWasActive))
         sub->setFocus(Qt::OtherFocusReason);
     setEnabled(false);
@@ -104,7 +105,7 @@ void TsfrmKBM::EndBusy()
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (!sub || discardedFlag || !busyWasActive)
         return;
-    if (QMdiArea *area = sub->mdiArea(); area && area->activeSubWindow() != sub)
+    if (QMdiArea *area = sub->mdiArea(); area && area->currentSubWindow() != sub)
         area->setActiveSubWindow(sub);
     QWidget *focus =
         busyFocus && busyFocus->isEnabled() && busyFocus->isVisible() ? busyFocus.data() : lvFrames;
@@ -329,6 +330,9 @@ void TsfrmKBM::CreateControls()
     vSplit->setStretchFactor(0, 1);
     vSplit->setStretchFactor(1, 0);
     vSplit->setSizes({676 - 188 - 5, 188});
+
+    // The keyboard starts in the frame list: its keys work as soon as the window is in use.
+    lvFrames->setFocus(Qt::OtherFocusReason);
 
     tmrInterval = new QTimer(this);
     tmrInterval->setInterval(100);

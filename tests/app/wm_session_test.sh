@@ -144,5 +144,9 @@ changed=$(compare -metric AE "$work/help-before.png" "$work/help-after.png" null
 [ "${changed%%.*}" -gt 0 ] 2>/dev/null || fail "the help page did not scroll (pixels changed: $changed)"
 active_is "$help" || fail "the help window lost the focus"
 
+# What the user saw at the end, for a look by hand.
+if [ -n "${VISTREL_WM_SHOTS:-}" ]; then
+    import -window root "$VISTREL_WM_SHOTS/wm_session_end.png"
+fi
 echo "PASSED"
 exit 0
