@@ -1,6 +1,4 @@
 target_sources(vistrel_shell_ui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/progress.h
-  ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/About.h
   ${CMAKE_CURRENT_LIST_DIR}/About.cpp
   ${CMAKE_CURRENT_LIST_DIR}/helpviewer.h

@@ -83,7 +83,19 @@ int runExport(const QStringList &args)
 
 } // namespace
 
-VISTREL_CLI_COMMAND(exportFrames, "export", "export FILE.kbm -o DIR [--format bmp|jpg] [--frames LIST]",
-                    runExport);
+VISTREL_CLI_COMMAND(
+    exportFrames,
+    {
+        .name = "export",
+        .summary = "Writes frames of a KBM file, exactly as loaded, as DIR/<stem>_Image<N>.bmp or .jpg.",
+        .options =
+            {
+                {"-o", "DIR", "the folder to write into (made when missing)", Need::Required},
+                {"--format", "bmp|jpg", "the picture format (default bmp; JPEG at quality 90, baseline)"},
+                {"--frames", "LIST", "1-based frame numbers such as 1,3-5 (default every frame)"},
+            },
+        .operands = {{"FILE.kbm", nullptr, "the KBM file to read"}},
+        .run = runExport,
+    });
 
 } // namespace vistrel::cli

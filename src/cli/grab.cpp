@@ -76,6 +76,17 @@ int runGrab(const QStringList &args)
 
 } // namespace
 
-VISTREL_CLI_COMMAND(grab, "grab", "grab MOVIE.avi INDEX... -o DIR", runGrab);
+VISTREL_CLI_COMMAND(
+    grab, {
+              .name = "grab",
+              .summary = "Writes movie frames at the movie's own size as DIR/<stem>_<INDEX>.bmp.",
+              .options = {{"-o", "DIR", "the folder to write into (made when missing)", Need::Required}},
+              .operands =
+                  {
+                      {"MOVIE", nullptr, "a movie file"},
+                      {"INDEX...", nullptr, "0-based frame indexes"},
+                  },
+              .run = runGrab,
+          });
 
 } // namespace vistrel::cli

@@ -7,27 +7,44 @@ namespace vistrel::cli {
 
 namespace {
 
-int runInfo(const QStringList &args)
+int runInfo(const QStringList &arguments)
 {
+    QStringList args = arguments;
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-')))
         return usageError(QStringLiteral("info takes exactly one KBM file"));
     TKBMFile document;
     if (!document.LoadFromFile(args[0]))
         return ExitRefused; // the loader has printed its message
     const TKBMHeader &h = document.Header();
-    const std::pair<const char *, int> lines[] = {
+    const std::pair<const char *, int> fields[] = {
         {"Version", h.Version},   {"Tech", h.Tech},         {"Type", h.Typ},
         {"MinRead", h.MinRead},   {"Width", h.Width},       {"Height", h.Height},
         {"Interval", h.Interval}, {"Frames", h.FrameCount}, {"DataBlocks", h.DataBlocks},
         {"Reserved", h.Reserved},
     };
-    for (const auto &[key, value] : lines)
+    if (json) {
+        // Keys are plain ASCII and values integers: nothing needs escaping, and the order stays the header's.
+        QStringList members;
+        for (const auto &[key, value] : fields)
+            members << QStringLiteral("\"%1\": %2").arg(QLatin1String(key)).arg(value);
+        printOut(QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}'));
+        return ExitDone;
+    }
+    for (const auto &[key, value] : fields)
         printOut(QStringLiteral("%1: %2").arg(QLatin1String(key)).arg(value));
     return ExitDone;
 }
 
 } // namespace
 
-VISTREL_CLI_COMMAND(info, "info", "info FILE.kbm", runInfo);
+VISTREL_CLI_COMMAND(
+    info, {
+              .name = "info",
+              .summary = "Prints the header of a KBM file as \"Key: value\" lines, or as one JSON object.",
+              .options = {{"--json", nullptr, "prints one JSON object with the same keys"}},
+              .operands = {{"FILE.kbm", nullptr, "the KBM file to read"}},
+              .run = runInfo,
+          });
 
 } // namespace vistrel::cli

@@ -28,6 +28,11 @@ int runProbe(const QStringList &args)
 
 } // namespace
 
-VISTREL_CLI_COMMAND(probe, "probe", "probe MOVIE.avi", runProbe);
+VISTREL_CLI_COMMAND(probe, {
+                               .name = "probe",
+                               .summary = "Prints Frames, FrameTime (ms), Width and Height of a movie.",
+                               .operands = {{"MOVIE", nullptr, "a movie file"}},
+                               .run = runProbe,
+                           });
 
 } // namespace vistrel::cli

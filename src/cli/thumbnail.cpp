@@ -53,6 +53,18 @@ int thumbnail(const QStringList &arguments)
 
 } // namespace
 
-VISTREL_CLI_COMMAND(thumbnail, "thumbnail", "thumbnail [-s SIZE] IN.kbm OUT.png", thumbnail);
+VISTREL_CLI_COMMAND(
+    thumbnail,
+    {
+        .name = "thumbnail",
+        .summary = "Writes the first frame of a KBM file scaled to fit SIZE x SIZE as a PNG picture.",
+        .options = {{"-s", "SIZE", "the largest side in pixels, 1 to 4096 (default 256)"}},
+        .operands =
+            {
+                {"IN.kbm", nullptr, "the KBM file to read"},
+                {"OUT.png", nullptr, "the picture to write"},
+            },
+        .run = thumbnail,
+    });
 
 } // namespace vistrel::cli

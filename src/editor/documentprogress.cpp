@@ -1,6 +1,6 @@
 #include "editor/documentprogress.h"
 
-#include "app/progress.h"
+#include "common/progress.h"
 
 namespace vistrel {
 

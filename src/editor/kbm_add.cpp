@@ -2,11 +2,11 @@
 
 #include "editor/kbm.h"
 
-#include "app/progress.h"
 #include "avi/Avi.h"
 #include "common/Messages.h"
+#include "common/progress.h"
 #include "editor/documentprogress.h"
-#include "editor/kbmicons.h"
+#include "editor/framethumbnail.h"
 #include "import/add.h"
 #include "kbm/kbmfile.h"
 #include "kbm/raster.h"
@@ -27,7 +27,7 @@ void TsfrmKBM::AppendFrame(const QImage &frame)
     if (copy.isNull())
         throw std::bad_alloc();
     kbmFile->Frames().Add(copy);
-    auto *item = new QListWidgetItem(kbmIcon(KbmIcon::Frame),
+    auto *item = new QListWidgetItem(frameThumbnailIcon(copy),
                                      QStringLiteral("Image") + QString::number(kbmFile->Frames().Count()));
     lvFrames->addItem(item);
     lvFrames->clearSelection();
@@ -43,12 +43,26 @@ void TsfrmKBM::EnableCommandsAfterAdding()
     }
 }
 
+namespace {
+
+/// The owner of the dialogs of an add command: the top-level window around @p window, never
+/// @p window itself, which is disabled while the command runs (its child windows would be too).
+QWidget *dialogOwner(QWidget *window)
+{
+    QWidget *top = window->window();
+    return top != window ? top : nullptr;
+}
+
+} // namespace
+
 std::unique_ptr<TImages> TsfrmKBM::RunAddDialog(bool picture)
 {
     AddingPicture = picture;
-    TfrmAdd dialog(this);
+    TfrmAdd dialog(dialogOwner(this));
     dialog.SetFrameHeight(kbmFile->Height());
     dialog.SetFrameWidth(kbmFile->Width());
+    dialog.SetDocumentFrameCount(kbmFile->Frames().Count());
+    dialog.setDeviceColours(DeviceColours());
     dialog.ApplyFrameSize();
     if (dialog.exec() != QDialog::Accepted || !kbmFile)
         return nullptr;
@@ -57,10 +71,16 @@ std::unique_ptr<TImages> TsfrmKBM::RunAddDialog(bool picture)
 
 void TsfrmKBM::actAddExecute()
 {
-    if (!kbmFile)
+    // The window takes no command while an add command runs: the dialogs let
+    // events run before they are modal, and a second command would share the
+    // first one's source.
+    if (!kbmFile || busy > 0)
         return;
-    if (!OpenPictureFile(this))
+    Busy adding(this);
+    if (!OpenPictureFile(dialogOwner(this)))
         return;
+    const QList<int> selectionBefore = SelectedRows();
+    const int firstRow = lvFrames->count();
     try {
         const std::unique_ptr<TImages> frames = RunAddDialog(true);
         if (frames && frames->Count() > 0)
@@ -69,16 +89,21 @@ void TsfrmKBM::actAddExecute()
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
     }
+    RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Image"));
     EnableCommandsAfterAdding();
 }
 
 void TsfrmKBM::actAddMovieExecute()
 {
-    if (kbmFile && OpenMovieFile(this)) {
+    if (!kbmFile || busy > 0)
+        return;
+    Busy adding(this);
+    if (OpenMovieFile(dialogOwner(this))) {
+        const QList<int> selectionBefore = SelectedRows();
+        const int firstRow = lvFrames->count();
         try {
             const std::unique_ptr<TImages> frames = RunAddDialog(false);
             if (frames) {
-                Busy busy(this);
                 DocumentProgress progress(this);
                 if (TfrmProgress *window = progress.window()) {
                     window->SetMax(frames->Count() - 1);
@@ -96,6 +121,8 @@ void TsfrmKBM::actAddMovieExecute()
             // The frames appended so far stay in the document.
             Messages::error(QStringLiteral("Error while trying to add frames!"));
         }
+        // One step however many frames were appended.
+        RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
         EnableCommandsAfterAdding();
     }
     if (SourceMovie) {

@@ -2,7 +2,7 @@
 
 #include "editor/kbm.h"
 
-#include "app/progress.h"
+#include "common/progress.h"
 #include "common/FileDialogs.h"
 #include "common/Messages.h"
 #include "editor/documentprogress.h"
@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace vistrel {
 
@@ -73,6 +74,7 @@ bool TsfrmKBM::SaveKBM(bool askForName)
     if (written) {
         fileName = target;
         setWindowTitle(QFileInfo(target).fileName());
+        undoStack->setClean();
         SetSaved(true);
     } else {
         // The next file dialog must not start where writing failed.
@@ -95,10 +97,13 @@ void TsfrmKBM::actPropertiesExecute()
     properties.SetKMinRead(kbmFile->MinRead());
     if (properties.exec() != QDialog::Accepted || !kbmFile)
         return;
+    const quint8 oldTyp = kbmFile->Typ();
+    const quint16 oldInterval = kbmFile->Interval();
     if (quint8(properties.KTyp()) != kbmFile->Typ())
         kbmFile->SetTyp(properties.KTyp());
     if (quint16(properties.KInterval()) != kbmFile->Interval())
         kbmFile->SetInterval(properties.KInterval());
+    RecordProperties(oldTyp, oldInterval);
 }
 
 bool TsfrmKBM::FormCloseQuery()
@@ -121,6 +126,7 @@ bool TsfrmKBM::FormCloseQuery()
 void TsfrmKBM::FormClose()
 {
     tmrInterval->stop();
+    undoStack->clear();
     kbmFile.reset();
 }
 

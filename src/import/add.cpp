@@ -1,15 +1,17 @@
 #include "import/add.h"
 
-#include "app/progress.h"
 #include "avi/Avi.h"
 #include "common/FileDialogs.h"
 #include "common/Messages.h"
+#include "common/progress.h"
 #include "import/cropgeometry.h"
+#include "import/dialogparts.h"
 #include "import/imagecontrol.h"
 #include "import/marks.h"
+#include "import/movierange.h"
 #include "import/picturefile.h"
-#include "import/trackbar.h"
 #include "kbm/bitmap32.h"
+#include "kbm/devicecolours.h"
 #include "kbm/raster.h"
 
 #include <QCheckBox>
@@ -27,8 +29,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <stdexcept>
 
 namespace vistrel {
 
@@ -38,68 +42,11 @@ TAviFile *SourceMovie = nullptr;
 
 namespace {
 
-const QColor DialogColor(0xCA, 0xE4, 0xFF);
-const QColor BarColor(0xBF, 0xDF, 0xFF);
-const QColor StripColor(0x00, 0x80, 0xFF);
 const QColor GuideColor(0xC0, 0xC0, 0xC0);
 const QColor ReadOnlyFieldColor(0xEE, 0xEE, 0xEE);
 
 /// Help topic of the dialog.
 constexpr int AddPictureHelpTopic = 322;
-/// A range longer than this many frames (Out - In) is captured only after a question.
-constexpr int LongRange = 200;
-
-void setHint(QWidget *widget, const QString &hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
-
-QFrame *makePanel(QWidget *parent, const QColor &colour, const char *name)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameShape(QFrame::NoFrame);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colour);
-    panel->setPalette(palette);
-    return panel;
-}
-
-/// A caption strip across the top of a panel: blue with white text.
-QLabel *makeStrip(QWidget *parent, const QString &caption, const char *name, bool lowered)
-{
-    auto *strip = new QLabel(caption, parent);
-    strip->setObjectName(QLatin1String(name));
-    strip->setFixedHeight(15);
-    strip->setAlignment(Qt::AlignCenter);
-    strip->setAutoFillBackground(true);
-    if (lowered)
-        strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, StripColor);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    strip->setPalette(palette);
-    return strip;
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &text, QPoint at)
-{
-    auto *label = new QLabel(text, parent);
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
-QPushButton *makeButton(QWidget *parent, const QString &caption, const QString &hint, QRect bounds)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setGeometry(bounds);
-    setHint(button, hint);
-    button->setAutoDefault(false);
-    return button;
-}
 
 /// A 2-pixel line of the bracket between the size fields, the check box and Set.
 void makeLine(QWidget *parent, QRect bounds)
@@ -133,9 +80,8 @@ bool OpenPictureFile(QWidget *parent)
     if (!path)
         return false;
     SourceFileName = *path;
-    // A name with another extension (typed by hand) is not read here.
-    if (pictureKindOf(*path) == PictureKind::Other)
-        return true;
+    // Whatever cannot be read (a name typed by hand included) is refused here:
+    // the dialog would otherwise show nothing and add a black frame.
     if (loadPictureFile(*path).isNull()) {
         Messages::error(QStringLiteral("Could not load selected image. It probably is corrupt."));
         return false;
@@ -193,7 +139,8 @@ void TfrmAdd::buildLayout()
     imgGrid->SetTransparent(true);
     imgPic = new TImage(pClient);
     imgPic->setObjectName(QStringLiteral("imgPic"));
-    imgPic->SetTransparent(true);
+    // The picture's own pixels, none drawn see-through: the preview shows what Apply cuts.
+    imgPic->SetTransparent(false);
     imgPic->setCursor(Qt::PointingHandCursor);
     imgPic->setGeometry(0, 0, 0, 0);
     imgPic->raise();
@@ -201,7 +148,8 @@ void TfrmAdd::buildLayout()
     imgGrid->installEventFilter(this);
     root->addWidget(pClient, 1);
 
-    buildMovieBar();
+    pMovie = new TMovieRange(this);
+    pMovie->OnShowFrame = [this](int index) { ShowMovieFrame(index); };
     root->addWidget(pMovie);
 
     pBottom = makePanel(this, BarColor, "pBottom");
@@ -230,6 +178,14 @@ void TfrmAdd::buildLayout()
     spH = makeSpin(pLeft, {128, 48}, QStringLiteral("set height"), -MaxPictureSide, MaxPictureSide);
     for (QSpinBox *spin : {spX, spY, spW, spH})
         spin->installEventFilter(this);
+    btnFit =
+        makeButton(pLeft, QStringLiteral("Fit"),
+                   QStringLiteral("show the whole picture in the target window, keeping its proportions"),
+                   {348, 24, 49, 22});
+    btnFill =
+        makeButton(pLeft, QStringLiteral("Fill"),
+                   QStringLiteral("cover the whole target window with the picture, keeping its proportions"),
+                   {348, 48, 49, 22});
     makeLine(pLeft, {201, 34, 12, 2}); // shp1: from W
     makeLine(pLeft, {201, 58, 12, 2}); // shp2: from H
     makeLine(pLeft, {211, 34, 2, 26}); // shp3: joins them
@@ -264,79 +220,41 @@ void TfrmAdd::buildLayout()
     connect(spH, &QSpinBox::valueChanged, this, &TfrmAdd::spHChange);
     connect(chkProp, &QCheckBox::clicked, this, &TfrmAdd::chkPropClick);
     connect(btnSetSize, &QPushButton::clicked, this, &TfrmAdd::btnSetSizeClick);
+    connect(btnFit, &QPushButton::clicked, this, &TfrmAdd::btnFitClick);
+    connect(btnFill, &QPushButton::clicked, this, &TfrmAdd::btnFillClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAdd::reject);
     connect(btnApply, &QPushButton::clicked, this, &TfrmAdd::btnApplyClick);
 }
 
-void TfrmAdd::buildMovieBar()
-{
-    pMovie = makePanel(this, BarColor, "pMovie");
-    pMovie->setFixedHeight(57);
-    // The bar's own hint is not shown as a tool tip, only the hints of its controls.
-    pMovie->setStatusTip(QStringLiteral("Movie Control Bar"));
-    auto *movieLayout = new QHBoxLayout(pMovie);
-    movieLayout->setContentsMargins(0, 0, 0, 0);
-    movieLayout->setSpacing(0);
-
-    pMovieControl = makePanel(pMovie, DialogColor, "pMovieControl");
-    auto *controlLayout = new QVBoxLayout(pMovieControl);
-    controlLayout->setContentsMargins(0, 0, 0, 0);
-    pMovieControlD = makeStrip(pMovieControl, QStringLiteral("Movie Control"), "pMovieControlD", true);
-    controlLayout->addWidget(pMovieControlD);
-    controlLayout->addStretch(1);
-    movieLayout->addWidget(pMovieControl, 1);
-
-    trMovie = new TTrackBar(pMovieControl);
-    trMovie->setGeometry(16, 24, 329, 18);
-    trMovie->setRange(0, 0);
-    setHint(trMovie, QStringLiteral("Use slider to jump to a movie frame"));
-    lblCurrent = new QLabel(QStringLiteral("0"), pMovieControl);
-    lblCurrent->setGeometry(345, 24, 33, 13);
-    setLabelTag(lblCurrent, 0);
-    btnSetIn = makeButton(pMovieControl, QStringLiteral("Set In"),
-                          QStringLiteral("Select current frame as start position"), {384, 19, 49, 17});
-    btnSetOut = makeButton(pMovieControl, QStringLiteral("Set Out"),
-                           QStringLiteral("Select current frame as end position"), {384, 35, 49, 17});
-
-    pInfos = makePanel(pMovie, BarColor, "pInfos");
-    pInfos->setFixedWidth(198);
-    auto *infoLayout = new QVBoxLayout(pInfos);
-    infoLayout->setContentsMargins(0, 0, 0, 0);
-    pInfosD = makeStrip(pInfos, QStringLiteral("Info"), "pInfosD", true);
-    infoLayout->addWidget(pInfosD);
-    infoLayout->addStretch(1);
-    movieLayout->addWidget(pInfos);
-    lblInD = makeLabel(pInfos, QStringLiteral("In:"), {24, 16});
-    lblOutD = makeLabel(pInfos, QStringLiteral("Out:"), {24, 32});
-    lblIn = new QLabel(QStringLiteral("0"), pInfos);
-    lblIn->setGeometry(56, 16, 41, 13);
-    lblIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setHint(lblIn, QStringLiteral("start of selection"));
-    setLabelTag(lblIn, 0);
-    lblOut = new QLabel(QStringLiteral("0"), pInfos);
-    lblOut->setGeometry(56, 32, 41, 13);
-    lblOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setHint(lblOut, QStringLiteral("end of selection"));
-    setLabelTag(lblOut, 0);
-
-    connect(trMovie, &QSlider::valueChanged, this, &TfrmAdd::trChange);
-    connect(btnSetIn, &QPushButton::clicked, this, &TfrmAdd::btnSetInClick);
-    connect(btnSetOut, &QPushButton::clicked, this, &TfrmAdd::btnSetOutClick);
-}
-
 void TfrmAdd::FormCreate()
 {
-    if (AddingPicture) {
-        // Other extensions leave the source empty.
+    // Showing the first movie frame lets events run: the shared values may
+    // change meanwhile, the dialog goes on with what it was created for.
+    addingPicture = AddingPicture;
+    movie = addingPicture ? nullptr : SourceMovie;
+    if (addingPicture) {
         SourceBitmap = loadPictureFile(SourceFileName);
         pMovie->setEnabled(false);
         pMovie->hide();
     } else {
         pMovie->setEnabled(true);
         pMovie->show();
-        trMovie->setMaximum(SourceMovie ? std::max(SourceMovie->FrameCount() - 1, 0) : 0);
+        pMovie->SetFrameCount(movie ? movie->FrameCount() : 0);
         ShowMovieFrame(0);
     }
+}
+
+void TfrmAdd::SetDocumentFrameCount(int count)
+{
+    pMovie->SetDocumentFrameCount(count);
+}
+
+void TfrmAdd::setDeviceColours(bool on)
+{
+    if (deviceColoursOn == on)
+        return;
+    deviceColoursOn = on;
+    PaintPicture();
 }
 
 void TfrmAdd::SetFrameWidth(int value)
@@ -405,35 +323,115 @@ void TfrmAdd::ApplyFrameSize()
     imgPic->setGeometry(origin.x(), origin.y(), frameWidth, frameHeight);
 }
 
+QRect TfrmAdd::visiblePart() const
+{
+    return QRect(-imgPic->pos(), pClient->size()).intersected(imgPic->rect());
+}
+
 void TfrmAdd::UpdatePicture()
 {
     const QSize size = imgPic->size();
-    if (size.isEmpty()) {
+    const QRect visible = visiblePart();
+    if (size.isEmpty() || visible.isEmpty()) {
         ScaledBitmap = QImage();
         WorkBitmap = QImage();
+        PreviewOrigin = QPoint();
         imgPic->Clear();
         return;
     }
-    // An empty source (unread file, undeliverable movie frame) shows and gives black.
-    ScaledBitmap = SourceBitmap.isNull() ? newFrameBitmap(size.width(), size.height())
-                                         : TBitmap32::Stretch(SourceBitmap, size, sfLinear);
+    // Only what the picture area can show is scaled, however large the picture
+    // is made. An empty source (an undeliverable movie frame) shows black.
+    ScaledBitmap = SourceBitmap.isNull() ? newFrameBitmap(visible.width(), visible.height())
+                                         : TBitmap32::StretchRegion(SourceBitmap, size, visible, sfLinear);
+    PreviewOrigin = visible.topLeft();
     PaintPicture();
 }
 
+namespace {
+
+/// Halves the brightness of every pixel of @p image outside @p keep.
+void dimOutside(QImage &image, QRect keep)
+{
+    keep = keep.intersected(image.rect());
+    const auto dim = [](QRgb *from, QRgb *to) {
+        for (QRgb *pixel = from; pixel < to; ++pixel)
+            *pixel = 0xFF000000u | ((*pixel >> 1) & 0x7F7F7Fu);
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        if (keep.isEmpty() || y < keep.top() || y > keep.bottom()) {
+            dim(line, line + image.width());
+        } else {
+            dim(line, line + keep.left());
+            dim(line + keep.right() + 1, line + image.width());
+        }
+    }
+}
+
+/// Copies the part of @p frame that lies inside @p target onto @p image, frame pixel (0, 0) at target's
+/// corner.
+void drawFrameInto(QImage &image, const QImage &frame, QPoint target)
+{
+    const QRect inside = QRect(target, frame.size()).intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(frame.constScanLine(y - target.y())) +
+                         (inside.left() - target.x());
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y)) + inside.left();
+        std::copy(in, in + inside.width(), out);
+    }
+}
+
+} // namespace
+
 void TfrmAdd::PaintPicture()
 {
-    WorkBitmap = ScaledBitmap.copy();
+    WorkBitmap = ScaledBitmap.isNull() ? QImage() : ScaledBitmap.copy();
     if (!WorkBitmap.isNull()) {
+        // Picture-area coordinates to preview coordinates.
+        const QPoint shift = -(imgPic->pos() + PreviewOrigin);
+        dimOutside(WorkBitmap, QRect(TargetOrigin() + shift, QSize(frameWidth, frameHeight)));
+        // The target window shows the frame exactly as Apply cuts it (as far
+        // as the picture area shows it).
+        const QRect crop = frameCrop().intersected(QRect(PreviewOrigin, WorkBitmap.size()));
+        if (!crop.isEmpty()) {
+            QImage frame = cutFrame(ScaledBitmap, PreviewOrigin, crop);
+            if (deviceColoursOn && !frame.isNull())
+                frame = toDeviceColours(frame);
+            if (!frame.isNull())
+                drawFrameInto(WorkBitmap, frame, crop.topLeft() - PreviewOrigin);
+        }
         QPainter painter(&WorkBitmap);
         // Inverting along a dash-dot pattern keeps the guides visible on any picture.
         painter.setPen(QPen(Qt::black, 1, Qt::DashDotLine));
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        const QPoint shift(-imgPic->x(), -imgPic->y());
         for (const QLine &guide : Guides)
             painter.drawLine(guide.translated(shift));
     }
-    imgPic->SetPicture(WorkBitmap);
+    imgPic->SetPicture(WorkBitmap, PreviewOrigin);
     imgPic->repaint();
+}
+
+QRect TfrmAdd::frameCrop() const
+{
+    return CropGeometry::cropRect(imgPic->geometry(), TargetOrigin(), QSize(frameWidth, frameHeight));
+}
+
+QImage TfrmAdd::cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const
+{
+    return CropGeometry::cut(part, crop.translated(-partOrigin));
+}
+
+QImage TfrmAdd::CaptureFrame(const QImage &source) const
+{
+    const QRect crop = frameCrop();
+    // Only the part of the scaled picture inside the target window is computed.
+    const QRect needed = crop.intersected(imgPic->rect());
+    if (source.isNull() || needed.isEmpty())
+        return cutFrame(QImage(), QPoint(), crop); // nothing of the picture in the window: black
+    const QImage part = TBitmap32::StretchRegion(source, imgPic->size(), needed, sfLinear);
+    if (part.isNull())
+        return QImage();
+    return cutFrame(part, needed.topLeft(), crop);
 }
 
 void TfrmAdd::setSpinValue(QSpinBox *box, int value)
@@ -531,6 +529,35 @@ void TfrmAdd::btnSetSizeClick()
         marks->SetBounds(spY->value(), spX->value(), spW->value(), spH->value());
 }
 
+void TfrmAdd::btnFitClick()
+{
+    placeWithAspect(false);
+}
+
+void TfrmAdd::btnFillClick()
+{
+    placeWithAspect(true);
+}
+
+void TfrmAdd::placeWithAspect(bool cover)
+{
+    if (SourceBitmap.isNull() || frameWidth <= 0 || frameHeight <= 0)
+        return;
+    const double sw = SourceBitmap.width();
+    const double sh = SourceBitmap.height();
+    const double scale =
+        cover ? std::max(frameWidth / sw, frameHeight / sh) : std::min(frameWidth / sw, frameHeight / sh);
+    // Sizes beyond what a picture may be scaled to are cut back to it.
+    const double most = CropGeometry::MaxPlacementSide;
+    const int width = int(std::lround(std::clamp(sw * scale, 1.0, most)));
+    const int height = int(std::lround(std::clamp(sh * scale, 1.0, most)));
+    if (!marks)
+        ControlClick();
+    const QPoint origin = TargetOrigin();
+    marks->SetBounds(origin.y() + (frameHeight - height) / 2, origin.x() + (frameWidth - width) / 2, width,
+                     height);
+}
+
 void TfrmAdd::chkPropClick()
 {
     const bool ticked = chkProp->isChecked();
@@ -578,52 +605,39 @@ void TfrmAdd::spHChange()
         spW->setValue(width);
 }
 
-int TfrmAdd::labelTag(const QLabel *label) const
-{
-    return label->property("Tag").toInt();
-}
-
-void TfrmAdd::setLabelTag(QLabel *label, int value)
-{
-    label->setProperty("Tag", value);
-}
-
 void TfrmAdd::btnApplyClick()
 {
-    if (!AddingPicture) {
-        int in = labelTag(lblIn);
-        const int out = labelTag(lblOut);
-        if (in > out) {
-            lblIn->setText(lblOut->text());
-            lblOut->setText(QString::number(in));
-            setLabelTag(lblOut, in);
-            setLabelTag(lblIn, lblIn->text().toInt());
-        }
-        RangeStart = labelTag(lblIn);
-        RangeEnd = labelTag(lblOut);
+    int first = 0;
+    int last = 0;
+    if (!addingPicture) {
         // Declining keeps the dialog open with nothing captured.
-        if (RangeEnd - RangeStart > LongRange &&
-            !Messages::current().ask(MessageIcon::Warning,
-                                     QStringLiteral("Do you really want to add that many frames?")))
+        if (!pMovie->PrepareCapture())
             return;
+        first = pMovie->RangeStart;
+        last = pMovie->RangeEnd;
     }
 
     setEnabled(false);
     QPointer<TfrmProgress> progress;
     try {
-        const QRect crop =
-            CropGeometry::cropRect(imgPic->geometry(), TargetOrigin(), QSize(frameWidth, frameHeight));
         frames = std::make_unique<TImages>();
         progress = new TfrmProgress(this);
         progress->showCentred();
-        progress->SetMax(RangeEnd - RangeStart);
+        progress->SetMax(last - first);
         progress->SetActionText(QStringLiteral("Capturing Frames..."));
         progress->SetPosition(0);
-        for (int i = RangeStart; i <= RangeEnd; ++i) {
+        // A picture that could not be read gives no frame at all.
+        if (addingPicture && SourceBitmap.isNull())
+            throw std::runtime_error("no picture");
+        for (int i = first; i <= last; ++i) {
             progress->SetPosition(progress->GetPosition() + 1);
-            if (!AddingPicture)
-                ShowMovieFrame(i);
-            const QImage frame = CropGeometry::cut(ScaledBitmap, crop);
+            if (!addingPicture) {
+                // The preview follows the capture; events run in the progress step only.
+                SourceBitmap = movie ? movie->GetFrame(i) : QImage();
+                shownFrame = i;
+                UpdatePicture();
+            }
+            const QImage frame = CaptureFrame(SourceBitmap);
             if (frame.isNull())
                 throw std::bad_alloc();
             frames->Add(frame);
@@ -641,35 +655,25 @@ void TfrmAdd::btnApplyClick()
 
 void TfrmAdd::ShowMovieFrame(int index)
 {
-    SourceBitmap = SourceMovie ? SourceMovie->GetFrame(index) : QImage();
-    UpdatePicture();
-    QCoreApplication::processEvents();
-}
-
-void TfrmAdd::trChange()
-{
-    const int position = trMovie->value();
-    ShowMovieFrame(position);
-    lblCurrent->setText(QString::number(position));
-    setLabelTag(lblCurrent, position);
-}
-
-void TfrmAdd::btnSetInClick()
-{
-    const int position = trMovie->value();
-    lblIn->setText(QString::number(position));
-    setLabelTag(lblIn, position);
-    RangeStart = position;
-    trMovie->SetSelStart(position);
-}
-
-void TfrmAdd::btnSetOutClick()
-{
-    const int position = trMovie->value();
-    lblOut->setText(QString::number(position));
-    setLabelTag(lblOut, position);
-    RangeEnd = position;
-    trMovie->SetSelEnd(position);
+    wantedFrame = index;
+    // Called again while a frame is fetched: the loop below shows the latest
+    // request next, so a burst of track bar moves shows the last one quickly.
+    if (fetchingFrame)
+        return;
+    fetchingFrame = true;
+    try {
+        while (shownFrame != wantedFrame) {
+            const int fetch = wantedFrame;
+            SourceBitmap = movie ? movie->GetFrame(fetch) : QImage();
+            shownFrame = fetch;
+            UpdatePicture();
+            QCoreApplication::processEvents();
+        }
+    } catch (...) {
+        fetchingFrame = false;
+        throw;
+    }
+    fetchingFrame = false;
 }
 
 void TfrmAdd::imgPicMouseMove()

@@ -21,7 +21,7 @@ namespace vistrel {
 class TAviFile;
 class TImage;
 class TMarks;
-class TTrackBar;
+class TMovieRange;
 
 /// Path chosen by OpenPictureFile or OpenMovieFile.
 extern QString SourceFileName;
@@ -52,11 +52,15 @@ bool OpenMovieFile(QWidget *parent);
  *
  * Use: set AddingPicture and the source, construct, SetFrameWidth and
  * SetFrameHeight, ApplyFrameSize, exec(). After Accepted, takeFrames() hands
- * over the captured frames (null when nothing was captured).
+ * over the captured frames (null when nothing was captured). The dialog keeps
+ * its own copy of AddingPicture and SourceMovie from its construction.
  *
  * The picture control imgPic lies over the grid imgGrid in the picture area
  * pClient; the target window is the frame-sized rectangle centred in the
  * grid. Whatever part of the scaled picture lies inside it becomes a frame.
+ * The preview holds only the part of the scaled picture that lies inside the
+ * picture area, however large the picture is scaled; the part outside the
+ * target window is shown dimmed, the part inside exactly as Apply cuts it.
  */
 class TfrmAdd : public QDialog {
     Q_OBJECT
@@ -70,6 +74,11 @@ public:
     int FrameHeight() const { return frameHeight; }
     /// Puts the picture over the target window at the frame size.
     void ApplyFrameSize();
+    /// Number of frames the document holds already (for the room left in a movie range).
+    void SetDocumentFrameCount(int count);
+    /// Shows the cut area in the colours the head unit shows (as saving stores them).
+    void setDeviceColours(bool on);
+    bool deviceColours() const { return deviceColoursOn; }
     /// The frames captured by Apply; the caller owns them afterwards.
     std::unique_ptr<TImages> takeFrames();
 
@@ -77,16 +86,29 @@ public:
     void CalcGuides();
     /// Draws the guides and the "Cropping" title into the grid.
     void DrawGrid();
-    /// Rebuilds the preview: the whole source scaled to imgPic's size.
+    /// Rebuilds the preview: the visible part of the source scaled to imgPic's size.
     void UpdatePicture();
-    /// Draws the guides over the preview and shows it in imgPic.
+    /// Dims the preview outside the target window, draws the cut into it and the guides over it.
     void PaintPicture();
+    /// Scales @p source to imgPic's size and cuts the target window out of it: one finished frame.
+    /// A null image when the scaled picture cannot be held.
+    QImage CaptureFrame(const QImage &source) const;
+    /// Fits the whole picture into the target window, its aspect kept, centred.
+    void btnFitClick();
+    /// Covers the whole target window with the picture, its aspect kept, centred.
+    void btnFillClick();
     /// Attaches the crop marks to imgPic, or removes them when they exist.
     void ControlClick();
     /// Removes the crop marks and empties the fields.
     void ReleaseMarks();
-    /// Makes movie frame @p index the source picture.
+    /**
+     * Makes movie frame @p index the source picture. Requests that arrive
+     * while a frame is fetched (events run meanwhile) are not nested: the
+     * latest one is shown next and those passed over are skipped.
+     */
     void ShowMovieFrame(int index);
+    /// The movie frame the preview shows; -1 before the first one.
+    int ShownMovieFrame() const { return shownFrame; }
     /// Upper left corner of the target window in the picture area.
     QPoint TargetOrigin() const;
     /// Closes the dialog; the crop marks are released first.
@@ -104,44 +126,29 @@ public:
     void spWChange();
     void spHChange();
     void btnApplyClick();
-    void trChange();
-    void btnSetInClick();
-    void btnSetOutClick();
     void imgPicMouseMove();
     void FormResize();
     void FormActivate();
 
     /// The source at its own size (for a movie: the frame shown last).
     QImage SourceBitmap;
-    /// The preview as shown: the scaled picture with the guides over it.
+    /// The preview as shown: the visible part of the scaled picture, dimmed, cut and guides drawn.
     QImage WorkBitmap;
-    /// The scaled picture without guides; frames are cut from it.
+    /// The visible part of the scaled picture, as computed; it starts at PreviewOrigin in imgPic.
     QImage ScaledBitmap;
+    /// Where ScaledBitmap and WorkBitmap lie in imgPic's coordinates.
+    QPoint PreviewOrigin;
     /// The guide lines in picture-area coordinates.
     std::array<QLine, 4> Guides;
     int LastWidth = 0;
     int LastHeight = 0;
-    int RangeStart = 0;
-    int RangeEnd = 0;
 
     // Controls.
     QFrame *pClient = nullptr;
     TImage *imgGrid = nullptr;
     TImage *imgPic = nullptr;
-    QFrame *pMovie = nullptr;
-    QFrame *pMovieControl = nullptr;
-    QLabel *pMovieControlD = nullptr;
-    /// The movie track bar ("tr"; the name tr is taken by QObject::tr).
-    TTrackBar *trMovie = nullptr;
-    QLabel *lblCurrent = nullptr;
-    QPushButton *btnSetIn = nullptr;
-    QPushButton *btnSetOut = nullptr;
-    QFrame *pInfos = nullptr;
-    QLabel *pInfosD = nullptr;
-    QLabel *lblInD = nullptr;
-    QLabel *lblOutD = nullptr;
-    QLabel *lblIn = nullptr;
-    QLabel *lblOut = nullptr;
+    /// The movie bar with the In and Out marks.
+    TMovieRange *pMovie = nullptr;
     QFrame *pBottom = nullptr;
     QFrame *pLeft = nullptr;
     QLabel *pPreview = nullptr;
@@ -155,6 +162,8 @@ public:
     QSpinBox *spH = nullptr;
     QCheckBox *chkProp = nullptr;
     QPushButton *btnSetSize = nullptr;
+    QPushButton *btnFit = nullptr;
+    QPushButton *btnFill = nullptr;
     QFrame *pRight = nullptr;
     QLabel *pComplete = nullptr;
     QPushButton *btnCancel = nullptr;
@@ -172,14 +181,33 @@ protected:
 private:
     void FormCreate();
     void buildLayout();
-    void buildMovieBar();
     void setSpinValue(QSpinBox *box, int value);
-    int labelTag(const QLabel *label) const;
-    void setLabelTag(QLabel *label, int value);
+    /// The part of imgPic that lies inside the picture area, in imgPic's coordinates.
+    QRect visiblePart() const;
+    /// The target window in imgPic's coordinates (the crop rectangle).
+    QRect frameCrop() const;
+    /**
+     * The pixels of @p crop (the crop rectangle or a part of it) cut out of
+     * @p part, scaled pixels that start at @p partOrigin of imgPic; black
+     * where @p part has none. Apply and the preview make frames here only.
+     */
+    QImage cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const;
+    /// Places the picture over the target window scaled by the smaller (fit) or larger (fill) ratio.
+    void placeWithAspect(bool cover);
+    /// Updates the movie bar's count of frames in the range and the room left.
+    void updateRangeCount();
 
     int frameWidth = 0;
     int frameHeight = 0;
     bool activated = false;
+    bool deviceColoursOn = false;
+    /// Copies of the shared hand-over values, taken when the dialog is created.
+    bool addingPicture = true;
+    TAviFile *movie = nullptr;
+    /// Movie frame shown, frame wanted last, and whether a frame is being fetched.
+    int shownFrame = -1;
+    int wantedFrame = 0;
+    bool fetchingFrame = false;
     std::unique_ptr<TMarks> marks;
     std::unique_ptr<TImages> frames;
 };

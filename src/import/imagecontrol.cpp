@@ -10,9 +10,10 @@ TImage::TImage(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-void TImage::SetPicture(const QImage &image)
+void TImage::SetPicture(const QImage &image, QPoint at)
 {
     picture = image;
+    origin = at;
     rebuildDisplay();
     update();
 }
@@ -38,6 +39,8 @@ void TImage::rebuildDisplay()
         return;
     }
     displayed = picture.convertToFormat(QImage::Format_ARGB32);
+    if (displayed.isNull())
+        return; // too large to hold a second copy: nothing is drawn
     const int height = displayed.height();
     const int width = displayed.width();
     const QRgb key = reinterpret_cast<const QRgb *>(displayed.constScanLine(height - 1))[0] | 0xFF000000u;
@@ -54,7 +57,7 @@ void TImage::paintEvent(QPaintEvent *)
     if (displayed.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, displayed);
+    painter.drawImage(origin, displayed);
 }
 
 void TImage::mousePressEvent(QMouseEvent *event)

@@ -6,8 +6,8 @@
 namespace vistrel {
 
 /**
- * An image control: shows a picture at its own size from the control's upper
- * left corner and reports clicks.
+ * An image control: shows a picture at its own size, from the control's upper
+ * left corner or from a given point inside the control, and reports clicks.
  *
  * When Transparent is set, the pixels that have the colour of the picture's
  * lower left pixel are not drawn, so whatever lies below shows through.
@@ -19,7 +19,10 @@ public:
 
     /// The picture shown (a copy is kept).
     const QImage &Picture() const { return picture; }
-    void SetPicture(const QImage &image);
+    /// Shows @p image with its upper left corner at @p origin of the control.
+    void SetPicture(const QImage &image, QPoint origin = QPoint());
+    /// Where the picture's upper left corner lies in the control.
+    QPoint PictureOrigin() const { return origin; }
     /// Removes the picture.
     void Clear();
 
@@ -46,6 +49,7 @@ private:
 
     QImage picture;
     QImage displayed;
+    QPoint origin;
     bool transparent = false;
     bool pressed = false;
 };

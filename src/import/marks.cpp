@@ -11,6 +11,9 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vistrel {
 
 namespace {
@@ -235,6 +238,8 @@ bool TMarks::mousePress(QWidget *pressed, QEvent *event)
     DownY = at.y();
     Dragging = true;
     capture = pressed;
+    if (control)
+        dragStart = {control->width(), control->height(), control->y(), control->x()};
     infoPanel->show();
     infoPanel->raise();
     infoPanel->repaint();
@@ -271,6 +276,13 @@ bool TMarks::mouseMove(QWidget *over, QEvent *event)
 
     const int mx = over->x();
     const int my = over->y();
+    if (mouse->modifiers().testFlag(Qt::ShiftModifier) && dragStart.Width > 0 && dragStart.Height > 0) {
+        keepAspect(tag, mx + DeltaX + MarkOffset, my + DeltaY + MarkOffset);
+        if (control)
+            infoPanel->setText(QStringLiteral("w: %1, h: %2").arg(control->width()).arg(control->height()));
+        infoPanel->repaint();
+        return true;
+    }
     switch (tag) {
     case 0:
         NewBounds.Left = mx + DeltaX + MarkOffset;
@@ -298,6 +310,30 @@ bool TMarks::mouseMove(QWidget *over, QEvent *event)
         infoPanel->setText(QStringLiteral("w: %1, h: %2").arg(control->width()).arg(control->height()));
     infoPanel->repaint();
     return true;
+}
+
+void TMarks::keepAspect(int tag, int cornerX, int cornerY)
+{
+    // The opposite corner stays; the size follows the axis the mouse went
+    // further along, relative to the size at the start of the drag.
+    const bool leftMoves = tag == 0 || tag == 3;
+    const bool topMoves = tag == 0 || tag == 1;
+    const int anchorX = leftMoves ? NewBounds.Left + NewBounds.Width : NewBounds.Left;
+    const int anchorY = topMoves ? NewBounds.Top + NewBounds.Height : NewBounds.Top;
+    const double wantedWidth = leftMoves ? anchorX - cornerX : cornerX - anchorX;
+    const double wantedHeight = topMoves ? anchorY - cornerY : cornerY - anchorY;
+    const double scale = std::max(wantedWidth / dragStart.Width, wantedHeight / dragStart.Height);
+    const double width = std::round(dragStart.Width * scale);
+    const double height = std::round(dragStart.Height * scale);
+    // Too small on either axis (or beyond any size a control can have): no change,
+    // since refusing one axis alone would lose the proportion.
+    if (width < MinimumSize || height < MinimumSize || width > QWIDGETSIZE_MAX || height > QWIDGETSIZE_MAX)
+        return;
+    NewBounds.Width = int(width);
+    NewBounds.Height = int(height);
+    NewBounds.Left = leftMoves ? anchorX - NewBounds.Width : anchorX;
+    NewBounds.Top = topMoves ? anchorY - NewBounds.Height : anchorY;
+    ApplyBounds();
 }
 
 bool TMarks::mouseRelease()

@@ -17,7 +17,8 @@ namespace vistrel {
 /**
  * Crop marks: four small red squares on the corners of a picture control with
  * which the user moves the control (drag the control) and resizes it from a
- * corner (drag a mark), a popup menu with "&Reset (Undo)" and "&Original Size",
+ * corner (drag a mark; with Shift held the proportion the control had when
+ * the drag began is kept), a popup menu with "&Reset (Undo)" and "&Original Size",
  * and Shift/Ctrl + arrow keys that size or move the control by one pixel.
  *
  * While the marks exist they take over the control's mouse handling (an event
@@ -88,6 +89,8 @@ private:
     bool mouseMove(QWidget *over, QEvent *event);
     bool mouseRelease();
     bool keyDown(QEvent *event);
+    /// Resizes from mark @p tag towards the corner point (@p cornerX, @p cornerY), proportion kept.
+    void keepAspect(int tag, int cornerX, int cornerY);
     int tagOf(QObject *object) const;
     void afterResize();
 
@@ -112,6 +115,8 @@ private:
     Bounds NewBounds;
     Bounds PreviousBounds;
     Bounds initialBounds;
+    /// The control's bounds when the current drag began.
+    Bounds dragStart;
     int DeltaX = 0;
     int DeltaY = 0;
     Qt::ContextMenuPolicy savedMenuPolicy = Qt::DefaultContextMenu;

@@ -1,7 +1,6 @@
 if(NOT VISTREL_CORE_ONLY)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   vistrel_gui_test(app_shell_test SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/shell_progress_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell_about_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell_help_test.cpp
     LIBS Qt6::Test)

@@ -2,14 +2,20 @@
 
 #include "editorfixture.h"
 
-#include "app/progress.h"
 #include "avi/Avi.h"
+#include "common/progress.h"
 #include "import/add.h"
+#include "import/movierange.h"
 #include "import/trackbar.h"
 #include "support/TestMovies.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 namespace vistrel::test {
 namespace {
@@ -123,10 +129,10 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     bool shown = false;
     whenShown<TfrmAdd>([&](TfrmAdd *dialog) {
         shown = true;
-        dialog->trMovie->setValue(2);
-        dialog->btnSetIn->click();
-        dialog->trMovie->setValue(6);
-        dialog->btnSetOut->click();
+        dialog->pMovie->trMovie->setValue(2);
+        dialog->pMovie->btnSetIn->click();
+        dialog->pMovie->trMovie->setValue(6);
+        dialog->pMovie->btnSetOut->click();
         dialog->btnApply->click();
     });
     window->actAddMovieExecute();
@@ -180,6 +186,119 @@ TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
     EXPECT_EQ(SourceMovie, nullptr);
     EXPECT_EQ(window->KbmFile()->Frames().Count(), 2);
     EXPECT_TRUE(window->Saved());
+}
+
+/**
+ * Answers every Add Picture dialog that shows while it lives: a movie with
+ * the range 2..6, a picture as placed; then Apply.
+ */
+class AnswerEveryAddDialog {
+public:
+    AnswerEveryAddDialog()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<TfrmAdd *>(widget);
+                if (!dialog || !dialog->isVisible() || !dialog->isEnabled() ||
+                    dialog->property("answered").toBool())
+                    continue;
+                dialog->setProperty("answered", true);
+                ++answered;
+                if (dialog->pMovie->isVisible()) {
+                    dialog->pMovie->trMovie->setValue(2);
+                    dialog->pMovie->btnSetIn->click();
+                    dialog->pMovie->trMovie->setValue(6);
+                    dialog->pMovie->btnSetOut->click();
+                }
+                dialog->btnApply->click();
+                return; // the click closed windows: the list is stale
+            }
+        });
+        timer.start(0);
+    }
+
+    int answered = 0;
+
+private:
+    QTimer timer;
+};
+
+TEST_F(EditorAddTest, TheWindowTakesNoCommandWhileAnAddCommandRuns)
+{
+    // The Add Picture dialog shows the first movie frame before it is modal;
+    // a click queued by then reaches the document window unless it refuses it.
+    MovieOptions options;
+    options.frames = 12;
+    const QString movie = TestMovies::makeMovie(dir.path(), "clip.avi", options);
+    ASSERT_FALSE(movie.isEmpty()) << TestMovies::lastMovieError().toStdString();
+    const QString picture = writePicture(dir, "pic.bmp", 9);
+
+    struct Case {
+        const char *name;
+        QAction *TsfrmKBM::*command;
+    };
+    const Case cases[] = {{"Add Image", &TsfrmKBM::actAdd},
+                          {"Add frames from an AVI", &TsfrmKBM::actAddMovie},
+                          {"Remove Selected Frames", &TsfrmKBM::actRemove}};
+    for (const Case &c : cases) {
+        messages.clear();
+        dialogs.asked.clear();
+        auto window = openWindow(writeKbm("three.kbm", 3));
+        window->show();
+        select(*window, {0});
+        QWidget *button = window->tbFrames->widgetForAction(window.get()->*c.command);
+        ASSERT_NE(button, nullptr) << c.name;
+        ASSERT_TRUE(button->isEnabled()) << c.name;
+        dialogs.push(movie);
+        dialogs.push(picture); // for a second command, should one run
+        dialogs.push(movie);
+        AnswerEveryAddDialog answer;
+        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        window->actAddMovieExecute();
+
+        EXPECT_EQ(answer.answered, 1) << c.name;
+        EXPECT_EQ(dialogs.asked.size(), 1u) << c.name;
+        EXPECT_TRUE(messages.shown.empty()) << c.name << ": " << messages.texts().join(';').toStdString();
+        std::vector<int> movieIndexes;
+        for (int i = 3; i < window->KbmFile()->Frames().Count(); ++i)
+            movieIndexes.push_back(TestMovies::frameIndexOf(window->KbmFile()->Frames().Items(i)));
+        EXPECT_EQ(frameIds(*window).size(), 8u) << c.name;
+        EXPECT_EQ(movieIndexes, std::vector<int>({2, 3, 4, 5, 6})) << c.name;
+        EXPECT_TRUE(window->isEnabled()) << c.name;
+        EXPECT_EQ(SourceMovie, nullptr);
+        dialogs.answers.clear();
+        // Once the command has ended the window takes commands again.
+        messages.answers = {false};
+        QTest::mouseClick(window->tbFrames->widgetForAction(window->actRemove), Qt::LeftButton);
+        EXPECT_EQ(messages.shown.size(), 1u) << c.name << ": the remove question";
+    }
+}
+
+TEST_F(EditorAddTest, APictureThatCannotBeReadIsRefusedBeforeTheDialog)
+{
+    const auto write = [this](const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString paths[] = {dir.filePath("pic.png"), // a name typed by hand, no such file
+                             write("notes.txt", "no picture"), write("broken.jpg", "no jpeg"),
+                             write("empty.bmp", QByteArray())};
+    auto window = openWindow(writeKbm("two.kbm", 2));
+    for (const QString &path : paths) {
+        messages.clear();
+        dialogs.push(path);
+        AnswerEveryAddDialog answer;
+        window->actAddExecute();
+        EXPECT_EQ(answer.answered, 0) << path.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList{"Could not load selected image. It probably is corrupt."})
+            << path.toStdString();
+        EXPECT_EQ(frameIds(*window), std::vector<int>({0, 1})) << path.toStdString();
+        EXPECT_TRUE(window->Saved());
+        EXPECT_TRUE(window->isEnabled());
+    }
 }
 
 } // namespace

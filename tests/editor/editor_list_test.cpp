@@ -2,7 +2,7 @@
 
 #include "editorfixture.h"
 
-#include "app/progress.h"
+#include "common/progress.h"
 #include "kbm/device.h"
 
 #include <QComboBox>
@@ -61,7 +61,8 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     }
 
     const QList<QAction *> popup = w.popFrames->actions();
-    ASSERT_EQ(popup.size(), 8);
+    // Undo, Redo and Device Colours follow after a separator (checked with the undo tests).
+    ASSERT_EQ(popup.size(), 13);
     EXPECT_EQ(popup[0], w.actAdd);
     EXPECT_EQ(popup[1], w.actAddMovie);
     EXPECT_EQ(popup[2], w.actRemove);

@@ -2,7 +2,7 @@
 
 #include "editorfixture.h"
 
-#include "app/progress.h"
+#include "common/progress.h"
 #include "kbm/properties.h"
 
 #include <QCloseEvent>

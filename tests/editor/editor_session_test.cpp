@@ -4,7 +4,7 @@
 
 #include "editorfixture.h"
 
-#include "app/progress.h"
+#include "common/progress.h"
 #include "common/QtFileDialogs.h"
 #include "common/QtMessages.h"
 

@@ -1,151 +1,9 @@
-#include "import/add.h"
+// The Add Picture dialog on a picture: layout, placement, fields and Apply.
 
-#include "avi/Avi.h"
-#include "import/cropgeometry.h"
-#include "import/imagecontrol.h"
-#include "import/marks.h"
-#include "import/trackbar.h"
-#include "kbm/bitmap32.h"
-#include "support/QueuedFileDialogs.h"
-#include "support/RecordingMessages.h"
-#include "support/TestMovies.h"
+#include "addfixture.h"
 
-#include <QCheckBox>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-
-using namespace vistrel;
-using vistrel::test::MovieOptions;
-using vistrel::test::TestMovies;
-
+namespace vistrel::test {
 namespace {
-
-constexpr int TW = 256;
-constexpr int TH = 64;
-
-/// A picture whose every pixel differs from its neighbours, so any shift or scaling shows.
-QImage patternPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb((x * 7 + y) % 256, (y * 13 + x / 3) % 256, (x * y + 40) % 256);
-    }
-    return image;
-}
-
-/// A minimal real PCX file (version 5, 8 bits, 3 planes, run-length coded).
-QByteArray realPcx(int width, int height)
-{
-    QByteArray header(128, '\0');
-    header[0] = 0x0A;
-    header[1] = 5;
-    header[2] = 1;
-    header[3] = 8;
-    auto put16 = [&](int at, int value) {
-        header[at] = char(value & 0xFF);
-        header[at + 1] = char(value >> 8);
-    };
-    put16(8, width - 1);
-    put16(10, height - 1);
-    put16(12, 72);
-    put16(14, 72);
-    header[65] = 3;
-    put16(66, width);
-    put16(68, 1);
-    QByteArray data = header;
-    for (int row = 0; row < height * 3; ++row)
-        for (int x = 0; x < width; ++x)
-            data.append(char(0x40));
-    return data;
-}
-
-class AddDialogTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    void TearDown() override
-    {
-        dialog.reset();
-        if (SourceMovie) {
-            SourceMovie->Close();
-            delete SourceMovie;
-            SourceMovie = nullptr;
-        }
-    }
-
-    QString save(const QString &name, const QImage &image, const char *format = "BMP")
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(image.save(path, format));
-        return path;
-    }
-
-    /// Runs the dialog the way the document window does, shown without blocking.
-    TfrmAdd &open(const QString &path, bool picture = true)
-    {
-        SourceFileName = path;
-        AddingPicture = picture;
-        dialog = std::make_unique<TfrmAdd>();
-        dialog->SetFrameHeight(TH);
-        dialog->SetFrameWidth(TW);
-        dialog->ApplyFrameSize();
-        dialog->show();
-        return *dialog;
-    }
-
-    /// Opens a movie through OpenMovieFile and the dialog on it.
-    TfrmAdd &openMovie(int frames)
-    {
-        MovieOptions options;
-        options.frames = frames;
-        const QString path =
-            TestMovies::makeMovie(dir.path(), QStringLiteral("m%1.avi").arg(frames), options);
-        EXPECT_FALSE(path.isEmpty()) << TestMovies::lastMovieError().toStdString();
-        dialogs.push(path);
-        EXPECT_TRUE(OpenMovieFile(nullptr));
-        return open(path, false);
-    }
-
-    std::unique_ptr<TImages> apply()
-    {
-        QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
-        EXPECT_EQ(dialog->result(), QDialog::Accepted);
-        EXPECT_FALSE(dialog->isVisible());
-        return dialog->takeFrames();
-    }
-
-    void setFields(int x, int y, int w, int h)
-    {
-        dialog->spX->setValue(x);
-        dialog->spY->setValue(y);
-        dialog->spW->setValue(w);
-        dialog->spH->setValue(h);
-        QTest::mouseClick(dialog->btnSetSize, Qt::LeftButton);
-    }
-
-    QTemporaryDir dir;
-    test::RecordingMessages messages;
-    test::QueuedFileDialogs dialogs;
-    std::unique_ptr<TfrmAdd> dialog;
-};
-
-/// Colour of a widget's background.
-QColor background(const QWidget *widget)
-{
-    return widget->palette().color(QPalette::Window);
-}
-
 TEST_F(AddDialogTest, ShowsTheLayoutAndPutsThePictureOverTheTargetWindow)
 {
     TfrmAdd &d = open(save("p.bmp", patternPicture(400, 200)));
@@ -228,14 +86,20 @@ TEST_F(AddDialogTest, OpenPictureFileTestLoadsByExtension)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not a jpeg at all");
     }
-    const QString typed = dir.filePath("never-read.png");
+    const QString typed = dir.filePath("never-written.png");
+    const QString text = dir.filePath("notes.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a name typed by hand");
+    }
 
     struct Case {
         QString path;
         bool result;
     };
-    const Case cases[] = {{bmp, true},      {jpg, true},        {jpeg, true}, {bmpAsPcx, true},
-                          {pcxPath, false}, {brokenJpg, false}, {typed, true}};
+    const Case cases[] = {{bmp, true},      {jpg, true},        {jpeg, true},   {bmpAsPcx, true},
+                          {pcxPath, false}, {brokenJpg, false}, {typed, false}, {text, false}};
     for (const Case &c : cases) {
         messages.clear();
         dialogs.push(c.path);
@@ -394,27 +258,6 @@ TEST_F(AddDialogTest, ResizingTheDialogRecentresTheTargetButNotThePicture)
     EXPECT_EQ(frame.pixel(TW - 1, TH - 1), qRgb(0, 0, 0));
 }
 
-TEST_F(AddDialogTest, GuidesShowOverThePictureButNeverReachTheFrame)
-{
-    const QImage picture = patternPicture(400, 200);
-    TfrmAdd &d = open(save("p.bmp", picture));
-    setFields(178, 196, 300, 84); // 20 left of and 10 above the target window
-    const QImage shown = d.imgPic->Picture();
-    const QImage clean = TBitmap32::Stretch(picture, QSize(300, 84));
-    ASSERT_EQ(shown.size(), QSize(300, 84));
-    ASSERT_EQ(d.ScaledBitmap, clean);
-    int guidePixels = 0;
-    for (int y = 0; y < 84; ++y)
-        guidePixels += shown.pixel(19, y) != clean.pixel(19, y);
-    for (int x = 0; x < 300; ++x)
-        guidePixels += shown.pixel(x, 9) != clean.pixel(x, 9);
-    EXPECT_GT(guidePixels, 100);
-    EXPECT_EQ(shown.copy(20, 10, TW, TH), clean.copy(20, 10, TW, TH));
-    const auto frames = apply();
-    ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->Items(0), clean.copy(20, 10, TW, TH));
-}
-
 TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)
 {
     TfrmAdd &d = open(save("p.bmp", patternPicture(400, 200)));
@@ -436,23 +279,6 @@ TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)
     EXPECT_EQ(d.spW->value(), 277);
     EXPECT_EQ(d.spX->value(), 195);
     EXPECT_EQ(d.imgPic->Picture().size(), QSize(277, 69));
-}
-
-TEST_F(AddDialogTest, AFailedCaptureIsReportedAndStillCloses)
-{
-    // A frame of no width cannot be cut.
-    SourceFileName = save("p.bmp", patternPicture(40, 40));
-    AddingPicture = true;
-    dialog = std::make_unique<TfrmAdd>();
-    dialog->SetFrameWidth(0);
-    dialog->SetFrameHeight(TH);
-    dialog->show();
-    const auto frames = apply();
-    ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->Count(), 0);
-    EXPECT_EQ(messages.texts(), QStringList{"Error while capturing the frames!"});
-    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(dialog->isEnabled());
 }
 
 TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack)
@@ -489,234 +315,5 @@ TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack
     EXPECT_NE(d.Marks(), nullptr);
 }
 
-TEST_F(AddDialogTest, AFileOfAnotherExtensionGivesABlackFrame)
-{
-    const QString path = save("typed.png", patternPicture(50, 50), "PNG");
-    TfrmAdd &d = open(path);
-    EXPECT_TRUE(d.SourceBitmap.isNull());
-    const auto frames = apply();
-    ASSERT_TRUE(frames);
-    ASSERT_EQ(frames->Count(), 1);
-    QImage black(TW, TH, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    EXPECT_EQ(frames->Items(0), black);
-}
-
-/// The index coded in each frame, in order.
-std::vector<int> indexesOf(const TImages &frames)
-{
-    std::vector<int> indexes;
-    for (int i = 0; i < frames.Count(); ++i)
-        indexes.push_back(TestMovies::frameIndexOf(frames.Items(i)));
-    return indexes;
-}
-
-std::vector<int> range(int first, int last)
-{
-    std::vector<int> values;
-    for (int i = first; i <= last; ++i)
-        values.push_back(i);
-    return values;
-}
-
-TEST_F(AddDialogTest, OpenMovieFileAsksForAnAviAndOpensIt)
-{
-    EXPECT_FALSE(OpenMovieFile(nullptr)); // cancelled
-    EXPECT_EQ(SourceMovie, nullptr);
-    ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0].request.filter, "AVI-Movie (*.avi)|*.avi");
-
-    const QString notMovie = TestMovies::makeNotAMovie(dir.path(), "n.avi");
-    dialogs.push(notMovie);
-    EXPECT_FALSE(OpenMovieFile(nullptr));
-    EXPECT_NE(SourceMovie, nullptr) << "the caller closes and frees the reader";
-    EXPECT_EQ(SourceFileName, notMovie);
-    EXPECT_EQ(messages.shown.size(), 1u) << "the reader tells why";
-}
-
-TEST_F(AddDialogTest, MovieBarShowsTheFramesAndTheMarks)
-{
-    TfrmAdd &d = openMovie(45);
-    EXPECT_TRUE(d.pMovie->isVisible());
-    EXPECT_TRUE(d.pMovie->isEnabled());
-    EXPECT_EQ(d.pMovie->height(), 57);
-    EXPECT_EQ(background(d.pMovie), QColor(0xBF, 0xDF, 0xFF));
-    EXPECT_EQ(d.pMovieControlD->text(), "Movie Control");
-    EXPECT_EQ(d.pInfosD->text(), "Info");
-    EXPECT_EQ(d.trMovie->minimum(), 0);
-    EXPECT_EQ(d.trMovie->maximum(), 44);
-    EXPECT_EQ(d.trMovie->toolTip(), "Use slider to jump to a movie frame");
-    EXPECT_EQ(d.btnSetIn->text(), "Set In");
-    EXPECT_EQ(d.btnSetIn->toolTip(), "Select current frame as start position");
-    EXPECT_EQ(d.btnSetOut->text(), "Set Out");
-    EXPECT_EQ(d.btnSetOut->toolTip(), "Select current frame as end position");
-    EXPECT_EQ(d.lblInD->text(), "In:");
-    EXPECT_EQ(d.lblOutD->text(), "Out:");
-    EXPECT_EQ(d.lblIn->toolTip(), "start of selection");
-    EXPECT_EQ(d.lblOut->toolTip(), "end of selection");
-    EXPECT_TRUE(d.lblIn->alignment() & Qt::AlignRight);
-    EXPECT_EQ(d.lblCurrent->text(), "0");
-    // pClient lost the movie bar's height: the target window moved up.
-    EXPECT_EQ(d.imgPic->geometry(), QRect(198, (419 - TH) / 2, TW, TH));
-    EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 0);
-    EXPECT_EQ(TestMovies::frameIndexOf(d.ScaledBitmap), 0);
-
-    d.trMovie->setValue(17);
-    EXPECT_EQ(d.lblCurrent->text(), "17");
-    EXPECT_EQ(d.lblCurrent->property("Tag").toInt(), 17);
-    EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 17);
-    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
-    EXPECT_EQ(d.lblIn->text(), "17");
-    EXPECT_EQ(d.RangeStart, 17);
-    EXPECT_EQ(d.trMovie->SelStart(), 17);
-    d.trMovie->setValue(30);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
-    EXPECT_EQ(d.lblOut->text(), "30");
-    EXPECT_EQ(d.RangeEnd, 30);
-    EXPECT_EQ(d.trMovie->SelEnd(), 30);
-    EXPECT_FALSE(d.trMovie->grab().isNull());
-}
-
-TEST_F(AddDialogTest, ReversedMarksCaptureTheRangeInMovieOrder)
-{
-    TfrmAdd &d = openMovie(45);
-    d.trMovie->setValue(40);
-    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
-    d.trMovie->setValue(10);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
-    const auto frames = apply();
-    ASSERT_TRUE(frames);
-    EXPECT_EQ(indexesOf(*frames), range(10, 40));
-    EXPECT_EQ(d.lblIn->text(), "10");
-    EXPECT_EQ(d.lblOut->text(), "40");
-    EXPECT_EQ(d.RangeStart, 10);
-    EXPECT_EQ(d.RangeEnd, 40);
-    for (int i = 0; i < frames->Count(); ++i)
-        EXPECT_EQ(frames->Items(i).size(), QSize(TW, TH));
-    EXPECT_TRUE(messages.shown.empty());
-}
-
-TEST_F(AddDialogTest, MovieRangesWithoutOneOfTheMarks)
-{
-    struct Case {
-        const char *name;
-        int in;  // -1: not set
-        int out; // -1: not set
-        std::vector<int> expected;
-    };
-    const Case cases[] = {{"no marks: frame 0 only, whatever is shown", -1, -1, {0}},
-                          {"In 25 alone is exchanged to 0..25", 25, -1, range(0, 25)}};
-    for (const Case &c : cases) {
-        TfrmAdd &d = openMovie(30);
-        if (c.in >= 0) {
-            d.trMovie->setValue(c.in);
-            QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
-        }
-        if (c.out >= 0) {
-            d.trMovie->setValue(c.out);
-            QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
-        }
-        d.trMovie->setValue(12);
-        const auto frames = apply();
-        ASSERT_TRUE(frames) << c.name;
-        EXPECT_EQ(indexesOf(*frames), c.expected) << c.name;
-        dialog.reset();
-        SourceMovie->Close();
-        delete SourceMovie;
-        SourceMovie = nullptr;
-    }
-}
-
-TEST_F(AddDialogTest, LongRangesAskFirst)
-{
-    TfrmAdd &d = openMovie(202);
-    d.trMovie->setValue(200);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
-    // 201 frames: no question.
-    {
-        QTest::mouseClick(d.btnApply, Qt::LeftButton);
-        EXPECT_TRUE(messages.shown.empty());
-        const auto frames = d.takeFrames();
-        ASSERT_TRUE(frames);
-        EXPECT_EQ(frames->Count(), 201);
-        EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(200)), 200);
-    }
-    d.show();
-    d.trMovie->setValue(201);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
-    // 202 frames: the question; No keeps the dialog open with nothing captured.
-    d.setResult(QDialog::Rejected);
-    messages.answers.push_back(false);
-    QTest::mouseClick(d.btnApply, Qt::LeftButton);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.shown[0].question);
-    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(messages.shown[0].text, "Do you really want to add that many frames?");
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_EQ(d.takeFrames(), nullptr);
-    // Yes captures them all.
-    messages.answers.push_back(true);
-    const auto frames = apply();
-    ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->Count(), 202);
-    EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(0)), 0);
-    EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(201)), 201);
-}
-
-TEST_F(AddDialogTest, AMovieOfOneFrame)
-{
-    TfrmAdd &d = openMovie(1);
-    EXPECT_EQ(d.trMovie->maximum(), 0);
-    const auto frames = apply();
-    ASSERT_TRUE(frames);
-    EXPECT_EQ(indexesOf(*frames), std::vector<int>{0});
-}
-
-TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
-{
-    TfrmAdd &d = openMovie(12);
-    d.trMovie->setValue(3);
-    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
-    d.trMovie->setValue(5);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
-    // The picture moved after the marks were set: 64 x 48 frames at their own size,
-    // upper left corner on the target window's.
-    d.Marks()->OriginalSizeItem()->trigger();
-    const auto frames = apply();
-    ASSERT_TRUE(frames);
-    ASSERT_EQ(frames->Count(), 3);
-    for (int i = 0; i < 3; ++i) {
-        const QImage &frame = frames->Items(i);
-        ASSERT_TRUE(SourceMovie);
-        const QImage source = SourceMovie->GetFrame(3 + i);
-        EXPECT_EQ(frame.copy(0, 0, 64, 48), source.convertToFormat(QImage::Format_RGB32))
-            << "frame " << 3 + i;
-        EXPECT_EQ(frame.pixel(100, 10), qRgb(0, 0, 0));
-    }
-}
-
-TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
-{
-    // The same placement typed into the fields and given to `make --place X,Y,W,H`
-    // (whose X and Y count from the target window's corner) cuts the same pixels.
-    TfrmAdd &d = openMovie(14);
-    d.trMovie->setValue(10);
-    QTest::mouseClick(d.btnSetIn, Qt::LeftButton);
-    d.trMovie->setValue(13);
-    QTest::mouseClick(d.btnSetOut, Qt::LeftButton);
-    const QPoint origin = d.TargetOrigin();
-    const QRect placement(-23, 7, 301, 95);
-    setFields(origin.x() + placement.x(), origin.y() + placement.y(), placement.width(), placement.height());
-    const auto frames = apply();
-    ASSERT_TRUE(frames);
-    ASSERT_EQ(frames->Count(), 4);
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(SourceMovie);
-        const QImage expected =
-            CropGeometry::placeOnFrame(SourceMovie->GetFrame(10 + i), placement, QSize(TW, TH));
-        EXPECT_EQ(frames->Items(i), expected) << "frame " << 10 + i;
-    }
-}
-
 } // namespace
+} // namespace vistrel::test

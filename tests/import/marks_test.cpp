@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -176,6 +177,46 @@ TEST_F(MarksTest, ResizingFromEachCornerKeepsTheOppositeCorner)
         release(mark, QPoint(3, 3));
         EXPECT_EQ(control->geometry(), c.expected) << "mark " << c.tag;
     }
+}
+
+TEST_F(MarksTest, ShiftKeepsTheProportionOfTheDragStartFromEachCorner)
+{
+    // The control is 100 x 60 at (50, 40). With Shift the size follows the axis
+    // the mouse went further along (relative to 100 x 60), the other axis keeps
+    // the 5 : 3 proportion, and the opposite corner stays.
+    struct Case {
+        int tag;
+        QPoint delta;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {2, {30, 3}, QRect(50, 40, 130, 78)},   // width 130 leads: height 60 * 1.3
+        {0, {-10, -30}, QRect(0, 10, 150, 90)}, // height 90 leads (1.5): width 150, right and bottom stay
+        {1, {20, 10}, QRect(50, 28, 120, 72)},  // width 120 leads, the bottom edge stays at 100
+        {3, {25, -6}, QRect(60, 40, 90, 54)}, // height 54 leads (0.9): width 90, the right edge stays at 150
+        {2, {7, 0}, QRect(50, 40, 107, 64)},  // height 64.2 rounds to 64
+        {2, {-95, -55}, QRect(50, 40, 100, 60)} // 8 x 5 would be below the minimum: no change
+    };
+    for (const Case &c : cases) {
+        control->setGeometry(50, 40, 100, 60);
+        marks->SetBounds(40, 50, 100, 60);
+        QWidget *mark = marks->MarkPanel(c.tag);
+        press(mark, {3, 3});
+        const QPoint at = QPoint(3, 3) + c.delta;
+        QMouseEvent move(QEvent::MouseMove, at, mark->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::ShiftModifier);
+        QApplication::sendEvent(mark, &move);
+        EXPECT_EQ(control->geometry(), c.expected)
+            << "mark " << c.tag << " by " << c.delta.x() << "," << c.delta.y();
+        release(mark, at);
+    }
+    // Without Shift the same drag changes each axis on its own.
+    control->setGeometry(50, 40, 100, 60);
+    marks->SetBounds(40, 50, 100, 60);
+    press(marks->MarkPanel(2), {3, 3});
+    drag(marks->MarkPanel(2), {33, 6});
+    EXPECT_EQ(control->geometry(), QRect(50, 40, 130, 63));
+    release(marks->MarkPanel(2), {3, 3});
 }
 
 TEST_F(MarksTest, TopLeftDragRefusesWidthNineAndKeepsTheLastWidthAndRightEdge)

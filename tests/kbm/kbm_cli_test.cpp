@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -75,6 +77,33 @@ TEST_F(KbmCli, InfoPrintsTheHeader)
     EXPECT_EQ(run.out, QStringLiteral("Version: 5\nTech: 221\nType: 1\nMinRead: 3\nWidth: 256\nHeight: 64\n"
                                       "Interval: 40\nFrames: 3\nDataBlocks: 4608\nReserved: 7\n"));
     EXPECT_TRUE(run.err.isEmpty());
+}
+
+TEST_F(KbmCli, InfoJsonHoldsTheHeaderFields)
+{
+    const CliRun run = runCli({"info", "--json", kbm});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 1); // one object on one line
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    ASSERT_TRUE(json.isObject());
+    // The fixture's fields; DataBlocks counts the 16-byte blocks of its three frames.
+    const std::pair<const char *, int> expected[] = {
+        {"Version", 5},   {"Tech", 0xDD}, {"Type", 1},
+        {"MinRead", 3},   {"Width", 256}, {"Height", 64},
+        {"Interval", 40}, {"Frames", 3},  {"DataBlocks", 3 * TestFrameSize / 16},
+        {"Reserved", 7},
+    };
+    const QJsonObject object = json.object();
+    EXPECT_EQ(object.size(), int(std::size(expected)));
+    for (const auto &[key, value] : expected) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(object.value(QLatin1String(key)).isDouble());
+        EXPECT_EQ(object.value(QLatin1String(key)).toInt(), value);
+    }
+    // The option may come after the file as well.
+    EXPECT_EQ(runCli({"info", kbm, "--json"}).out, run.out);
 }
 
 TEST_F(KbmCli, InfoRefusalsAndUsage)

@@ -1,4 +1,4 @@
-#include "app/progress.h"
+#include "common/progress.h"
 
 #include "common/QtMessages.h"
 

@@ -1,0 +1,151 @@
+// One step of a drag in the Add Picture dialog: the mouse moves the picture
+// (or a corner mark) by one pixel and the preview is rebuilt. Measured for a
+// camera picture at its own size and for the largest W x H the fields take,
+// beside the step as it was when the whole scaled picture was rebuilt (the
+// picture scaled whole, a work copy, a display copy with see-through pixels).
+
+#include "import/add.h"
+#include "import/imagecontrol.h"
+#include "import/marks.h"
+#include "kbm/bitmap32.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using vistrel::TfrmAdd;
+
+QImage cameraPicture()
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QRandomGenerator random(4000);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+    }
+    return image;
+}
+
+/// The camera picture as a BMP file, written once.
+const QString &cameraFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("camera.bmp"));
+        cameraPicture().save(file, "BMP");
+        return file;
+    }();
+    return path;
+}
+
+/// The dialog on the camera picture, shown, the picture at its own size or at the largest W x H.
+std::unique_ptr<TfrmAdd> openDialog(bool largest)
+{
+    vistrel::SourceFileName = cameraFile();
+    vistrel::AddingPicture = true;
+    auto dialog = std::make_unique<TfrmAdd>();
+    dialog->SetFrameWidth(256);
+    dialog->SetFrameHeight(64);
+    dialog->ApplyFrameSize();
+    dialog->show();
+    if (largest) {
+        const QPoint origin = dialog->TargetOrigin();
+        dialog->spX->setValue(origin.x() - 6000);
+        dialog->spY->setValue(origin.y() - 6000);
+        dialog->spW->setValue(TfrmAdd::MaxPictureSide);
+        dialog->spH->setValue(TfrmAdd::MaxPictureSide);
+        dialog->btnSetSize->click();
+    } else {
+        dialog->Marks()->OriginalSizeItem()->trigger();
+    }
+    return dialog;
+}
+
+void send(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+/// range(0): 0 the camera picture at its own size, 1 the largest W x H; range(1): 0 move, 1 resize.
+void BM_DragStep(benchmark::State &state)
+{
+    const auto dialog = openDialog(state.range(0) == 1);
+    QWidget *handle =
+        state.range(1) == 0 ? static_cast<QWidget *>(dialog->imgPic) : dialog->Marks()->MarkPanel(2);
+    const QPoint down(3, 3);
+    send(handle, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
+    int step = 1;
+    for (auto _ : state) {
+        // One pixel right, then one back: every step changes the placement.
+        send(handle, QEvent::MouseMove, down + QPoint(step, 0), Qt::NoButton, Qt::LeftButton);
+        step = -step;
+        benchmark::DoNotOptimize(dialog->imgPic->Picture().constBits());
+    }
+    send(handle, QEvent::MouseButtonRelease, down, Qt::LeftButton, Qt::NoButton);
+    state.counters["preview_pixels"] =
+        double(dialog->imgPic->Picture().width()) * dialog->imgPic->Picture().height();
+}
+
+/// The former step at the camera picture's own size, for comparison: the whole picture scaled
+/// (range(0) = 1: to one pixel wider, as a corner drag does), copied, and a display copy made.
+void BM_WholePictureStep(benchmark::State &state)
+{
+    const QImage source = cameraPicture();
+    const QSize size(source.width() + int(state.range(0)), source.height());
+    for (auto _ : state) {
+        const QImage scaled = vistrel::TBitmap32::Stretch(source, size);
+        QImage work = scaled.copy();
+        QImage display = work.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = reinterpret_cast<const QRgb *>(display.constScanLine(display.height() - 1))[0];
+        for (int y = 0; y < display.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(display.scanLine(y));
+            for (int x = 0; x < display.width(); ++x)
+                if (line[x] == key)
+                    line[x] = 0;
+        }
+        benchmark::DoNotOptimize(display.constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DragStep)
+    ->ArgNames({"largest", "resize"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_WholePictureStep)
+    ->ArgNames({"wider"})
+    ->Args({0})
+    ->Args({1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
