@@ -8,36 +8,42 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <cstdint>
-#include <cstdio>
-#include <string>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
-#include <unistd.h>
+#include <cstdint>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static vistrel::fuzz::SilentMessages messages;
-    static const std::string path = [] {
+    // A folder of its own, removed with everything in it when the run ends.
+    static const std::unique_ptr<QTemporaryDir> dir = [] {
         vistrel::Messages::install(&messages);
         av_log_set_level(AV_LOG_QUIET);
-        return "/tmp/fuzz_avi_" + std::to_string(getpid()) + ".avi";
+        return std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/fuzz_avi-XXXXXX"));
     }();
+    const QString path = dir->filePath(QStringLiteral("input.avi"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size)) {
+            QFile::remove(path);
+            return 0;
+        }
+    }
 
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    std::fclose(file);
-    if (!written)
-        return 0;
-
-    vistrel::TAviFile movie;
-    if (movie.Open(QString::fromStdString(path))) {
-        const int count = movie.FrameCount();
-        for (const int index : {count - 1, 0, count / 2, 1, count, -1})
-            movie.GetFrame(index);
+    {
+        vistrel::TAviFile movie;
+        if (movie.Open(path)) {
+            const int count = movie.FrameCount();
+            for (const int index : {count - 1, 0, count / 2, 1, count, -1})
+                movie.GetFrame(index);
+            movie.Close();
+        }
         movie.Close();
     }
-    movie.Close();
+    QFile::remove(path);
     return 0;
 }

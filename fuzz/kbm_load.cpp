@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -29,8 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     vistrel::TKBMFile document;
     if (document.LoadFromFile(path)) {
-        // What was loaded can be converted again.
-        document.ConvertFrames();
+        // What was loaded can be converted again; in the format's own geometry
+        // (256 wide, two pixels a group) the frames pack to the very bytes they came from.
+        const std::vector<QByteArray> loaded = document.Body().Data;
+        const bool converted = document.ConvertFrames();
+        if (document.Width() == 256 && document.PixelsPerGroup() == 2 &&
+            (!converted || document.Body().Data != loaded)) {
+            std::fprintf(stderr, "a loaded 256-wide file did not convert back to its own bytes\n");
+            std::abort();
+        }
     }
     return 0;
 }

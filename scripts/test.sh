@@ -22,6 +22,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 echo "== Tests"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" || status=1
-echo "== Core tests under sanitizers, and fuzz runs"
-ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" || status=1
+echo "== Core tests under sanitizers on the plain C++ loops, and fuzz runs"
+# The run above took the best vector loops this processor has; this one takes
+# the plain ones (the path tests still compare every path).
+VISTREL_CPU_PATH=plain ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" || status=1
 exit $status

@@ -247,7 +247,6 @@ void TfrmAdd::FormCreate()
 
 void TfrmAdd::SetDocumentFrameCount(int count)
 {
-    documentFrames = count;
     pMovie->SetDocumentFrameCount(count);
 }
 

@@ -194,7 +194,6 @@ private:
     int frameHeight = 0;
     bool activated = false;
     bool deviceColoursOn = false;
-    int documentFrames = 0;
     /// Copies of the shared hand-over values, taken when the dialog is created.
     bool addingPicture = true;
     TAviFile *movie = nullptr;

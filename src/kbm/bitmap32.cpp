@@ -1,9 +1,8 @@
 #include "kbm/bitmap32.h"
 
+#include "kbm/cpupath.h"
+
 #include <algorithm>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -100,17 +99,55 @@ AxisTaps buildAxis(int source, int destination, int from, int to)
  * values of @p mid, each sum rounded to MidBits fraction bits. The rows come
  * in pairs: @p lines holds 2 * @p pairs row pointers and @p weightPairs the
  * two weights of each pair as the low and high half of one word (an odd row
- * count is padded with a row of weight 0).
+ * count is padded with a row of weight 0). Plain C++, from channel @p i on.
  */
-void verticalPass(const uchar *const *lines, const quint32 *weightPairs, int pairs, int span, quint16 *mid,
-                  int i = 0)
+void verticalPassPlain(const uchar *const *lines, const quint32 *weightPairs, int pairs, int span,
+                       quint16 *mid, int i = 0)
 {
     constexpr quint32 Half = quint32(1) << (MidShift - 1);
-#ifdef __SSE2__
+    for (; i < span; ++i) {
+        quint32 sum = Half;
+        for (int k = 0; k < pairs; ++k)
+            sum += quint32(lines[2 * k][i]) * (weightPairs[k] & 0xFFFF) +
+                   quint32(lines[2 * k + 1][i]) * (weightPairs[k] >> 16);
+        mid[i] = quint16(sum >> MidShift);
+    }
+}
+
+/**
+ * One row of the horizontal pass: @p width destination pixels from the
+ * intermediate row @p mid (4 channels a pixel, starting at source column
+ * columns.low), rounded to bytes, alpha 0xFF. Plain C++.
+ */
+void horizontalPassPlain(const quint16 *mid, const AxisTaps &columns, int width, QRgb *out)
+{
+    constexpr quint32 Half = quint32(1) << (FinalShift - 1);
+    for (int x = 0; x < width; ++x) {
+        const int tapCount = columns.count[x];
+        const quint16 *w = columns.weights.data() + columns.offset[x];
+        const quint16 *px = mid + (columns.first[x] - columns.low) * 4;
+        quint32 c0 = Half, c1 = Half, c2 = Half;
+        for (int k = 0; k < tapCount; ++k) {
+            c0 += quint32(px[4 * k]) * w[k];
+            c1 += quint32(px[4 * k + 1]) * w[k];
+            c2 += quint32(px[4 * k + 2]) * w[k];
+        }
+        // Byte order of a QRgb in memory: blue, green, red, alpha.
+        out[x] = 0xFF000000u | ((c2 >> FinalShift) << 16) | ((c1 >> FinalShift) << 8) | (c0 >> FinalShift);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VISTREL_HAVE_VECTOR_PATHS 1
+
+/// verticalPassPlain with 128-bit vectors (SSE2, on every x86-64 processor); the same sums.
+__attribute__((target("sse2"))) void verticalPassSse2(const uchar *const *lines, const quint32 *weightPairs,
+                                                      int pairs, int span, quint16 *mid, int i = 0)
+{
     // The bytes of two rows interleaved as 16-bit pairs are multiplied by the
     // weight pair and summed in one step (pmaddwd).
     const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(int(Half));
+    const __m128i half = _mm_set1_epi32(1 << (MidShift - 1));
     for (; i + 16 <= span; i += 16) {
         __m128i acc0 = half, acc1 = half, acc2 = half, acc3 = half;
         for (int k = 0; k < pairs; ++k) {
@@ -129,19 +166,10 @@ void verticalPass(const uchar *const *lines, const quint32 *weightPairs, int pai
         _mm_storeu_si128(reinterpret_cast<__m128i *>(mid + i), low);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(mid + i + 8), high);
     }
-#endif
-    for (; i < span; ++i) {
-        quint32 sum = Half;
-        for (int k = 0; k < pairs; ++k)
-            sum += quint32(lines[2 * k][i]) * (weightPairs[k] & 0xFFFF) +
-                   quint32(lines[2 * k + 1][i]) * (weightPairs[k] >> 16);
-        mid[i] = quint16(sum >> MidShift);
-    }
+    verticalPassPlain(lines, weightPairs, pairs, span, mid, i);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define VISTREL_HAVE_AVX2_PATH 1
-/// verticalPass with 256-bit vectors, for processors that have AVX2; the same sums.
+/// verticalPassPlain with 256-bit vectors, for processors that have AVX2; the same sums.
 __attribute__((target("avx2"))) void verticalPassAvx2(const uchar *const *lines, const quint32 *weightPairs,
                                                       int pairs, int span, quint16 *mid)
 {
@@ -171,16 +199,12 @@ __attribute__((target("avx2"))) void verticalPassAvx2(const uchar *const *lines,
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(mid + i + 16),
                             _mm256_permute2x128_si256(low, high, 0x31));
     }
-    verticalPass(lines, weightPairs, pairs, span, mid, i);
+    verticalPassSse2(lines, weightPairs, pairs, span, mid, i);
 }
-#endif
 
-/**
- * One row of the horizontal pass: @p width destination pixels from the
- * intermediate row @p mid (4 channels a pixel, starting at source column
- * columns.low), rounded to bytes, alpha 0xFF.
- */
-void horizontalPass(const quint16 *mid, const AxisTaps &columns, int width, QRgb *out)
+/// horizontalPassPlain with two neighbouring pixels a step in 128-bit vectors; the same sums.
+__attribute__((target("sse2"))) void horizontalPassSse2(const quint16 *mid, const AxisTaps &columns,
+                                                        int width, QRgb *out)
 {
     constexpr quint32 Half = quint32(1) << (FinalShift - 1);
     for (int x = 0; x < width; ++x) {
@@ -188,7 +212,6 @@ void horizontalPass(const quint16 *mid, const AxisTaps &columns, int width, QRgb
         const quint16 *w = columns.weights.data() + columns.offset[x];
         const quint16 *px = mid + (columns.first[x] - columns.low) * 4;
         int k = 0;
-#ifdef __SSE2__
         // Two neighbouring pixels at a time, their channels interleaved as 16-bit pairs.
         __m128i acc = _mm_set1_epi32(int(Half));
         for (; k + 2 <= tapCount; k += 2) {
@@ -205,27 +228,16 @@ void horizontalPass(const quint16 *mid, const AxisTaps &columns, int width, QRgb
         const __m128i channels = _mm_srli_epi32(acc, FinalShift);
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(channels, channels), channels);
         out[x] = quint32(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
-#else
-        quint32 c0 = Half, c1 = Half, c2 = Half;
-        for (; k < tapCount; ++k) {
-            c0 += quint32(px[4 * k]) * w[k];
-            c1 += quint32(px[4 * k + 1]) * w[k];
-            c2 += quint32(px[4 * k + 2]) * w[k];
-        }
-        // Byte order of a QRgb in memory: blue, green, red, alpha.
-        out[x] = 0xFF000000u | ((c2 >> FinalShift) << 16) | ((c1 >> FinalShift) << 8) | (c0 >> FinalShift);
-#endif
     }
 }
+#endif
 
 /// Vertical then horizontal pass for destination rows [@p rowFrom, @p rowTo) of the region.
 void resampleRows(const QImage &source, uchar *targetBits, qsizetype targetStride, int width,
                   const AxisTaps &columns, const AxisTaps &rows, int rowFrom, int rowTo)
 {
     const int span = (columns.high - columns.low) * 4;
-#ifdef VISTREL_HAVE_AVX2_PATH
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-#endif
+    const CpuPath path = CpuPaths::Current();
     std::vector<quint16> middle(span);
     std::vector<const uchar *> lines;
     std::vector<quint32> weightPairs;
@@ -243,14 +255,21 @@ void resampleRows(const QImage &source, uchar *targetBits, qsizetype targetStrid
         }
         if (count % 2)
             lines[count] = lines[count - 1]; // weight 0
-#ifdef VISTREL_HAVE_AVX2_PATH
-        if (hasAvx2)
+        QRgb *out = reinterpret_cast<QRgb *>(targetBits + y * targetStride);
+#ifdef VISTREL_HAVE_VECTOR_PATHS
+        if (path == CpuPath::Avx2)
             verticalPassAvx2(lines.data(), weightPairs.data(), pairs, span, middle.data());
+        else if (path == CpuPath::Sse)
+            verticalPassSse2(lines.data(), weightPairs.data(), pairs, span, middle.data());
         else
 #endif
-            verticalPass(lines.data(), weightPairs.data(), pairs, span, middle.data());
-        horizontalPass(middle.data(), columns, width,
-                       reinterpret_cast<QRgb *>(targetBits + y * targetStride));
+            verticalPassPlain(lines.data(), weightPairs.data(), pairs, span, middle.data());
+#ifdef VISTREL_HAVE_VECTOR_PATHS
+        if (path != CpuPath::Plain)
+            horizontalPassSse2(middle.data(), columns, width, out);
+        else
+#endif
+            horizontalPassPlain(middle.data(), columns, width, out);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "editor/kbm.h"
 #include "kbm/device.h"
 #include "kbm/kbmfile.h"
+#include "support/DialogWatch.h"
 #include "support/QueuedFileDialogs.h"
 #include "support/RecordingMessages.h"
 
@@ -37,24 +38,10 @@ using namespace vistrel;
 
 namespace {
 
-/// Answers every device chooser that comes up modally, and counts them.
-class DeviceChooserAnswerer {
+/// Answers every device chooser that comes up modally with OK, and counts them.
+class DeviceChooserAnswerer : public vistrel::test::DialogAnswerer<TfrmDevice> {
 public:
-    DeviceChooserAnswerer()
-    {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *device = qobject_cast<TfrmDevice *>(QApplication::activeModalWidget())) {
-                ++shown;
-                device->btnOkClick();
-            }
-        });
-        timer.start();
-    }
-    int shown = 0;
-
-private:
-    QTimer timer;
+    DeviceChooserAnswerer() : DialogAnswerer([](TfrmDevice *device) { device->btnOkClick(); }) {}
 };
 
 /// Runs posted events, including the deletion of closed sub-windows.
@@ -376,7 +363,8 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheCommandsInOrder)
     EXPECT_EQ(main->menuBar(), main->mnuMain);
     EXPECT_EQ(main->mnuMain->objectName(), QStringLiteral("mnuMain"));
     EXPECT_EQ(entries(main->mnuMain->actions()),
-              (QStringList{QStringLiteral("&File"), QStringLiteral("&Windows"), QStringLiteral("&Help")}));
+              (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Windows"),
+                           QStringLiteral("&Help")}));
     EXPECT_EQ(entries(main->mnuFile->actions()),
               (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."), QStringLiteral("-"),
                            QStringLiteral("&Exit")}));

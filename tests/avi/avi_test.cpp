@@ -94,6 +94,11 @@ struct CodecCase {
     int tolerance;
 };
 
+void PrintTo(const CodecCase &c, std::ostream *out)
+{
+    *out << c.name << ", " << c.frames << " frames, tolerance " << c.tolerance;
+}
+
 class AviCodecTest : public AviTest, public testing::WithParamInterface<CodecCase> {};
 
 TEST_P(AviCodecTest, EveryFrameInAnyOrderIsTheRightOne)
@@ -153,6 +158,11 @@ struct RateCase {
     int frameTime;
 };
 
+void PrintTo(const RateCase &c, std::ostream *out)
+{
+    *out << c.rate << " fps, " << c.frameTime << " ms";
+}
+
 class AviRateTest : public AviTest, public testing::WithParamInterface<RateCase> {};
 
 TEST_P(AviRateTest, FrameTimeIsTheTruncatedFrameDuration)
@@ -170,7 +180,11 @@ TEST_P(AviRateTest, FrameTimeIsTheTruncatedFrameDuration)
 
 INSTANTIATE_TEST_SUITE_P(Rates, AviRateTest,
                          testing::Values(RateCase{"25", 40}, RateCase{"24", 41}, RateCase{"15", 66},
-                                         RateCase{"30000/1001", 33}));
+                                         RateCase{"30000/1001", 33}),
+                         [](const testing::TestParamInfo<RateCase> &info) {
+                             return "fps_" +
+                                    QString::fromLatin1(info.param.rate).replace('/', '_').toStdString();
+                         });
 
 TEST_F(AviTest, IndexAtOrPastTheEndShowsTheLastFrameAfterAMessage)
 {
@@ -213,6 +227,11 @@ struct RefusedCase {
     const char *name;
     const char *message;
 };
+
+void PrintTo(const RefusedCase &c, std::ostream *out)
+{
+    *out << c.name << ": \"" << c.message << '"';
+}
 
 class AviRefusedTest : public AviTest, public testing::WithParamInterface<RefusedCase> {
 protected:

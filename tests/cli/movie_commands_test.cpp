@@ -92,6 +92,11 @@ struct RefusalCase {
     const char *message; ///< expected on stderr, empty for any usage text
 };
 
+void PrintTo(const RefusalCase &c, std::ostream *out)
+{
+    *out << c.name << ": " << c.arguments.join(' ').toStdString() << " -> exit " << c.exitCode;
+}
+
 class MovieCommandsRefusalTest : public MovieCommandsTest, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(MovieCommandsRefusalTest, RefusesWithTheRightCode)

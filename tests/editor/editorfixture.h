@@ -2,6 +2,8 @@
 
 #include "editor/kbm.h"
 #include "kbm/kbmfile.h"
+#include "support/DialogWatch.h"
+#include "support/QtPrinters.h"
 #include "support/QueuedFileDialogs.h"
 #include "support/RecordingMessages.h"
 
@@ -19,17 +21,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
-    *out << '[' << texts.join(QStringLiteral("\", \"")).prepend('"').append('"').toStdString() << ']';
-}
 
 namespace vistrel::test {
 
@@ -140,30 +131,5 @@ public:
         return ids;
     }
 };
-
-/**
- * Runs @p handle on the first visible top-level widget of type @p Dialog once
- * it shows (the modal loop of exec() runs the check).
- */
-template <typename Dialog> void whenShown(std::function<void(Dialog *)> handle)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, handle] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<Dialog *>(widget); dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                handle(dialog);
-                return;
-            }
-        }
-        if (++*tries > 10000) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(0);
-}
 
 } // namespace vistrel::test

@@ -163,13 +163,11 @@ TEST_F(AddPreviewTest, APictureScaledFarBeyondThePictureAreaIsBuiltOnlyWhereItSh
     }
 
     // Apply cuts the frame of the last placement.
-    const QRect last = cases[std::size(cases) - 1].placement;
     const auto frames = apply();
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->Count(), 1);
     EXPECT_EQ(frames->Items(0), picture.copy(1234, 567, TW, TH)) << "own size: the pixels unscaled";
     EXPECT_TRUE(messages.shown.empty());
-    Q_UNUSED(last);
 }
 
 TEST_F(AddPreviewTest, TheLargestPlacementCutsTheFrameOfTheCommandLine)

@@ -1,10 +1,16 @@
 #include "kbm/bitmap32.h"
+#include "kbm/cpupath.h"
+#include "support/QtPrinters.h"
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <vector>
 
+using vistrel::CpuPath;
+using vistrel::CpuPaths;
 using vistrel::TBitmap32;
 
 using vistrel::test::allOpaque;
@@ -167,4 +173,133 @@ TEST(Bitmap32, EmptyAndUnholdableSizesGiveANullImage)
     // A small region of a destination far too big to hold is still computed.
     EXPECT_EQ(TBitmap32::StretchRegion(source, QSize(40000, 40000), QRect(100, 100, 4, 4)).size(),
               QSize(4, 4));
+}
+
+namespace {
+
+/**
+ * The weights of one axis in double precision: destination index i samples
+ * the source at (i + 0.5) * source / destination, with a tent of radius
+ * max(1, source / destination); taps outside the source are left out and the
+ * rest renormalised. weights[i][j] is the share of source index j.
+ */
+std::vector<std::vector<double>> tentWeights(int source, int destination)
+{
+    const double scale = double(source) / destination;
+    const double radius = std::max(1.0, scale);
+    std::vector<std::vector<double>> weights(destination, std::vector<double>(source, 0.0));
+    for (int i = 0; i < destination; ++i) {
+        const double centre = (i + 0.5) * scale;
+        double sum = 0;
+        for (int j = 0; j < source; ++j) {
+            const double w = std::max(0.0, 1.0 - std::abs(j + 0.5 - centre) / radius);
+            weights[i][j] = w;
+            sum += w;
+        }
+        for (double &w : weights[i])
+            w /= sum;
+    }
+    return weights;
+}
+
+/// @p source resampled to @p size by the separable tent filter, each channel in double precision.
+std::vector<std::vector<std::array<double, 3>>> tentOracle(const QImage &source, QSize size)
+{
+    const auto across = tentWeights(source.width(), size.width());
+    const auto down = tentWeights(source.height(), size.height());
+    // Rows first: every source row resampled to the destination width.
+    std::vector<std::vector<std::array<double, 3>>> rows(source.height(),
+                                                         std::vector<std::array<double, 3>>(size.width()));
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            std::array<double, 3> sum = {0, 0, 0};
+            for (int j = 0; j < source.width(); ++j) {
+                const double w = across[x][j];
+                if (w == 0)
+                    continue;
+                sum[0] += w * qRed(line[j]);
+                sum[1] += w * qGreen(line[j]);
+                sum[2] += w * qBlue(line[j]);
+            }
+            rows[y][x] = sum;
+        }
+    }
+    std::vector<std::vector<std::array<double, 3>>> result(size.height(),
+                                                           std::vector<std::array<double, 3>>(size.width()));
+    for (int y = 0; y < size.height(); ++y)
+        for (int j = 0; j < source.height(); ++j)
+            if (const double w = down[y][j]; w != 0)
+                for (int x = 0; x < size.width(); ++x)
+                    for (int c = 0; c < 3; ++c)
+                        result[y][x][c] += w * rows[j][x][c];
+    return result;
+}
+
+/// A picture whose channels run smoothly: red across, green down, blue along the diagonal.
+QImage gradientImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] =
+                qRgb(255 * x / (width - 1), 255 * y / (height - 1), 255 * (x + y) / (width + height - 2));
+    }
+    return image;
+}
+
+struct OracleCase {
+    QSize source;
+    QSize destination;
+    bool gradient; ///< a gradient, or else random pixels
+};
+
+void PrintTo(const OracleCase &c, std::ostream *out)
+{
+    *out << (c.gradient ? "gradient " : "random ") << c.source.width() << 'x' << c.source.height() << " to "
+         << c.destination.width() << 'x' << c.destination.height();
+}
+
+} // namespace
+
+TEST(Bitmap32, WideSourcesMatchADoublePrecisionTentFilterOnEveryPath)
+{
+    // Sources of 64 columns and more fill every lane of the vector loops several times.
+    const OracleCase cases[] = {
+        {{300, 200}, {256, 64}, true}, {{300, 200}, {256, 64}, false}, {{640, 97}, {101, 33}, false},
+        {{64, 16}, {256, 64}, true},   {{64, 16}, {256, 64}, false},   {{67, 41}, {250, 90}, false},
+        {{130, 50}, {40, 150}, false}, {{130, 50}, {400, 20}, true},   {{96, 64}, {96, 128}, false},
+    };
+    for (CpuPath path : {CpuPath::Plain, CpuPath::Sse, CpuPath::Avx2}) {
+        if (!CpuPaths::Supported(path))
+            continue;
+        const CpuPath earlier = CpuPaths::SetLimit(path);
+        quint32 seed = 11;
+        for (const OracleCase &c : cases) {
+            SCOPED_TRACE(testing::Message() << CpuPaths::Name(path) << ", " << testing::PrintToString(c));
+            const QImage source = c.gradient ? gradientImage(c.source.width(), c.source.height())
+                                             : randomImage(c.source.width(), c.source.height(), seed++);
+            const QImage result = TBitmap32::Stretch(source, c.destination);
+            ASSERT_EQ(result.size(), c.destination);
+            const auto expected = tentOracle(source, c.destination);
+            int worst = 0;
+            QPoint at;
+            for (int y = 0; y < result.height(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(result.constScanLine(y));
+                for (int x = 0; x < result.width(); ++x) {
+                    const int got[3] = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int off = std::abs(got[ch] - int(std::lround(expected[y][x][ch])));
+                        if (off > worst) {
+                            worst = off;
+                            at = QPoint(x, y);
+                        }
+                    }
+                }
+            }
+            EXPECT_LE(worst, 1) << "at " << testing::PrintToString(at);
+        }
+        CpuPaths::SetLimit(earlier);
+    }
 }

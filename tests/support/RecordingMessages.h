@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Messages.h"
+#include "support/QtPrinters.h"
 
 #include <QString>
 #include <QStringList>

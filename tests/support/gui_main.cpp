@@ -1,3 +1,5 @@
+#include "support/DialogWatch.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,5 +10,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tellanor Vistrel"));
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new vistrel::test::PendingWatchCheck);
     return RUN_ALL_TESTS();
 }
