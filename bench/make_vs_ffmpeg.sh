@@ -20,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 echo "making 12 photos of 4000 x 3000 in $work ..."
 ffmpeg -nostdin -v error -f lavfi \
     -i "mandelbrot=size=4000x3000:rate=25:maxiter=256:start_scale=2.5:end_scale=0.5" \
-    -vf "noise=alls=12:allf=t,eq=saturation=0.8" -frames:v 12 -q:v 3 "$work/p%d.jpg"
+    -vf "noise=alls=6:allf=t,eq=saturation=0.8" -frames:v 12 -q:v 3 "$work/p%d.jpg"
 ls -l "$work"/p1.jpg | awk '{printf "first photo: %.1f MB\n", $5 / 1e6}'
 
 sources=()
