@@ -35,14 +35,15 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tellanor Vistrel"));
+    // No display name: the platform would append it to every window caption.
+    const QString title = QStringLiteral("Tellanor Vistrel");
     QApplication::setDesktopFileName(QStringLiteral("org.tellanor.Vistrel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vistrel")));
     const auto commandLine = vistrel::EditorCommandLine::Strict(QApplication::arguments());
     if (commandLine.action != Action::Open)
         return finish(commandLine);
 
-    vistrel::QtMessages messages;
+    vistrel::QtMessages messages(title);
     vistrel::Messages::install(&messages);
     vistrel::QtFileDialogs dialogs;
     vistrel::FileDialogs::install(&dialogs);

@@ -254,6 +254,11 @@ void TfrmMain::createMenusAndToolBar()
 TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice)
 {
     auto *window = new TsfrmKBM(NewFile, ChooseDevice);
+    if (window->IsDiscarded()) {
+        // The device chooser was cancelled: no document.
+        delete window;
+        return nullptr;
+    }
     if (!window->property("helpTopic").isValid())
         window->setProperty("helpTopic", DocumentHelpTopic);
     const QSize designSize = window->size();
@@ -274,6 +279,8 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     }
     connect(window, &QWidget::windowTitleChanged, this, [this] { updateWindowList(); });
     sub->show();
+    // The new document is the one in use, also before the program's window is active.
+    mdiArea->setActiveSubWindow(sub);
     // The sub-window opens at the document window's own size plus its frame, inside the area.
     sub->resize(designSize + sub->size() - window->size());
     sub->setProperty("ownSize", sub->size());
@@ -552,7 +559,13 @@ void TfrmMain::actAboutExecute()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    mdiArea->closeAllSubWindows();
+    // Each document asks in turn; one that stays open stops the exit there.
+    for (QMdiSubWindow *sub : openSubWindows()) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
     if (!openSubWindows().isEmpty()) {
         event->ignore();
         return;

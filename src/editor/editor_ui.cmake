@@ -14,5 +14,7 @@ target_sources(vistrel_editor_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/kbmicons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/documentprogress.h
   ${CMAKE_CURRENT_LIST_DIR}/documentprogress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frameview.h
+  ${CMAKE_CURRENT_LIST_DIR}/frameview.cpp
 )
 target_link_libraries(vistrel_editor_ui PUBLIC vistrel_export)

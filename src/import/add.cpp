@@ -9,12 +9,15 @@
 #include "import/imagecontrol.h"
 #include "import/marks.h"
 #include "import/movierange.h"
+#include "import/openfilters.h"
 #include "import/picturefile.h"
 #include "kbm/bitmap32.h"
 #include "kbm/devicecolours.h"
+#include "kbm/dither.h"
 #include "kbm/raster.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -75,7 +78,7 @@ QSpinBox *makeSpin(QWidget *parent, QPoint at, const QString &hint, int minimum,
 bool OpenPictureFile(QWidget *parent)
 {
     FileDialogRequest request;
-    request.filter = QString::fromLatin1(PictureFileFilter);
+    request.filter = pictureOpenFilter();
     const std::optional<QString> path = FileDialogs::current().openFile(parent, request);
     if (!path)
         return false;
@@ -92,7 +95,7 @@ bool OpenPictureFile(QWidget *parent)
 bool OpenMovieFile(QWidget *parent)
 {
     FileDialogRequest request;
-    request.filter = QString::fromLatin1(MovieFileFilter);
+    request.filter = movieOpenFilter();
     const std::optional<QString> path = FileDialogs::current().openFile(parent, request);
     if (!path)
         return false;
@@ -229,6 +232,15 @@ void TfrmAdd::buildLayout()
     btnApply = makeButton(pRight, QStringLiteral("&Apply"), QStringLiteral("add image(s) to the kbm now"),
                           {109, 36, 81, 25});
     btnApply->setDefault(true);
+    // How Apply brings the colours to 12 bits; above the buttons, out of the way.
+    lblDither = makeLabel(pRight, QStringLiteral("Dithering:"), {21, 19});
+    cboDither = new QComboBox(pRight);
+    cboDither->setObjectName(QStringLiteral("cboDither"));
+    cboDither->addItems(
+        {QStringLiteral("None"), QStringLiteral("Ordered"), QStringLiteral("Error diffusion")});
+    cboDither->setGeometry(85, 16, 105, 19);
+    setHint(cboDither, QStringLiteral("how the colours of the frames are brought to 12 bits"));
+    lblDither->setBuddy(cboDither);
 
     connect(imgPic, &TImage::clicked, this, &TfrmAdd::ControlClick);
     connect(imgPic, &TImage::mouseMoved, this, &TfrmAdd::imgPicMouseMove);
@@ -241,6 +253,7 @@ void TfrmAdd::buildLayout()
     connect(btnFill, &QPushButton::clicked, this, &TfrmAdd::btnFillClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAdd::reject);
     connect(btnApply, &QPushButton::clicked, this, &TfrmAdd::btnApplyClick);
+    connect(cboDither, &QComboBox::currentIndexChanged, this, &TfrmAdd::PaintPicture);
 }
 
 void TfrmAdd::FormCreate()
@@ -272,6 +285,16 @@ void TfrmAdd::setDeviceColours(bool on)
         return;
     deviceColoursOn = on;
     PaintPicture();
+}
+
+Dithering TfrmAdd::dithering() const
+{
+    return Dithering(std::clamp(cboDither->currentIndex(), 0, int(Dithering::Diffusion)));
+}
+
+void TfrmAdd::setDithering(Dithering method)
+{
+    cboDither->setCurrentIndex(int(method));
 }
 
 void TfrmAdd::SetFrameWidth(int value)
@@ -408,12 +431,13 @@ void TfrmAdd::PaintPicture()
         const QPoint shift = -(imgPic->pos() + PreviewOrigin);
         dimOutside(WorkBitmap, QRect(TargetOrigin() + shift, QSize(frameWidth, frameHeight)));
         // The target window shows the frame exactly as Apply cuts it (as far
-        // as the picture area shows it).
-        const QRect crop = frameCrop().intersected(QRect(PreviewOrigin, WorkBitmap.size()));
-        if (!crop.isEmpty()) {
+        // as the picture area shows it). The whole frame is cut: dithering
+        // depends on the place of a pixel in the frame and on its neighbours.
+        const QRect crop = frameCrop();
+        if (crop.intersects(QRect(PreviewOrigin, WorkBitmap.size()))) {
             QImage frame = cutFrame(ScaledBitmap, PreviewOrigin, crop);
             if (deviceColoursOn && !frame.isNull())
-                frame = toDeviceColours(frame);
+                frame = toDithered(frame, dithering());
             if (!frame.isNull())
                 drawFrameInto(WorkBitmap, frame, crop.topLeft() - PreviewOrigin);
         }
@@ -654,8 +678,10 @@ void TfrmAdd::btnApplyClick()
                 shownFrame = i;
                 UpdatePicture();
             }
-            const QImage frame = CaptureFrame(SourceBitmap);
-            if (frame.isNull())
+            QImage frame = CaptureFrame(SourceBitmap);
+            // Dithered frames hold exactly the colours that are stored; without
+            // dithering saving rounds them.
+            if (frame.isNull() || (dithering() != Dithering::None && !applyDithering(frame, dithering())))
                 throw std::bad_alloc();
             frames->Add(frame);
         }
