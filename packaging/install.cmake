@@ -99,7 +99,7 @@ set(CPACK_PACKAGE_VENDOR "Tellanor")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for KBM wallpapers and animations of car head units")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Vistrel creates and edits KBM files, the 256 x 64 pixel, 12-bit wallpapers and\nanimations that some car head units show on their display. Frames come from\npictures (JPEG, PNG, WebP, HEIC, ...) or from a range of frames of a movie. The package\nalso brings a command line tool, vistrel-cli, and file manager thumbnails.")
+  "Vistrel creates and edits KBM files, the 256 x 64 pixel, 12-bit wallpapers and\nanimations that some car head units show on their display. Frames come from\npictures (JPEG, PNG, WebP, HEIC, ...) or from a range of frames of a movie.\nThe package also brings a command line tool, vistrel-cli, and file manager\nthumbnails.")
 set(CPACK_PACKAGE_CONTACT "Vistrel maintainers <maintainers@tellanor.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
