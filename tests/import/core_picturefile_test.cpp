@@ -1,4 +1,5 @@
 #include "import/picturefile.h"
+#include "support/SharedCorpus.h"
 #include "support/TestImages.h"
 
 #include <QDir>
@@ -195,10 +196,10 @@ TEST_F(PictureFile, BrokenMissingAndOversizePicturesGiveANullImage)
 
 TEST(PictureCorpus, ThirdPartyBitmapsAndJpegsDecodeOrFailCleanly)
 {
-    const QString corpus = QStringLiteral(VISTREL_SOURCE_DIR "/../shared/corpus");
-    if (!QDir(corpus).exists())
-        GTEST_SKIP() << "third-party corpus not found at " << corpus.toStdString()
-                     << "; robustness not checked";
+    const QString corpus = vistrel::test::SharedCorpus::path();
+    if (corpus.isNull())
+        GTEST_SKIP() << "NOTE: third-party corpus not found (looked in "
+                     << vistrel::test::SharedCorpus::searched().toStdString() << "); robustness not checked";
 
     // Good bitmaps must decode; every other file only must not crash.
     int good = 0;
