@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 namespace vistrel {
 
@@ -86,6 +88,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setStatusBar(StatusBar);
 
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateWindowCommands(); });
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::updateUndoStack);
     updateWindowCommands();
 
     resize(739, 431);
@@ -136,6 +139,17 @@ void TfrmMain::createActions()
     actExit->setMenuRole(QAction::QuitRole);
     connect(actExit, &QAction::triggered, this, &QWidget::close);
 
+    undoGroup = new QUndoGroup(this);
+    actUndo = undoGroup->createUndoAction(this, QStringLiteral("Undo"));
+    actUndo->setObjectName(QStringLiteral("actUndo"));
+    actUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actUndo->setStatusTip(QStringLiteral("Undo the last edit"));
+    actRedo = undoGroup->createRedoAction(this, QStringLiteral("Redo"));
+    actRedo->setObjectName(QStringLiteral("actRedo"));
+    actRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    actRedo->setStatusTip(QStringLiteral("Redo the edit undone last"));
+
     actCascadeWindows = makeAction(new QAction(this), "actCascadeWindows", QStringLiteral("&Cascade Windows"),
                                    QStringLiteral("Cascade Windows"));
     actCascadeWindows->setIcon(mainicons::cascade());
@@ -181,6 +195,11 @@ void TfrmMain::createMenusAndToolBar()
     mnuFile->addSeparator();
     mnuFile->addAction(actExit);
 
+    mnuEdit = mnuMain->addMenu(QStringLiteral("&Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEdit->addAction(actUndo);
+    mnuEdit->addAction(actRedo);
+
     mnuWindows = mnuMain->addMenu(QStringLiteral("&Windows"));
     mnuWindows->setObjectName(QStringLiteral("mnuWindows"));
     mnuWindows->addAction(actCascadeWindows);
@@ -222,6 +241,7 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     if (!window->property("helpTopic").isValid())
         window->setProperty("helpTopic", DocumentHelpTopic);
     const QSize designSize = window->size();
+    undoGroup->addStack(window->UndoStack());
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(mainicons::document());
@@ -297,6 +317,14 @@ void TfrmMain::updateWindowCommands(const QObject *leaving)
     const bool any = !openSubWindows(leaving).isEmpty();
     actCascadeWindows->setEnabled(any);
     actTileHorizontal->setEnabled(any);
+}
+
+void TfrmMain::updateUndoStack()
+{
+    QMdiSubWindow *sub = mdiArea->currentSubWindow();
+    auto *window = sub ? qobject_cast<TsfrmKBM *>(sub->widget()) : nullptr;
+    undoGroup->setActiveStack(window && !window->IsBusy() && !window->IsDiscarded() ? window->UndoStack()
+                                                                                    : nullptr);
 }
 
 void TfrmMain::actNewKBMFileExecute()

@@ -15,6 +15,7 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
+class QUndoGroup;
 
 namespace vistrel {
 
@@ -95,12 +96,18 @@ public:
     QToolBar *tb = nullptr;
     QStatusBar *StatusBar = nullptr;
     QMenu *mnuFile = nullptr;
+    QMenu *mnuEdit = nullptr;
     QMenu *mnuWindows = nullptr;
     QMenu *mnuHelp = nullptr;
 
     QAction *actNewKBMFile = nullptr;
     QAction *actOpenKBMFile = nullptr;
     QAction *actExit = nullptr;
+    /// Undo and Redo of the active document.
+    QAction *actUndo = nullptr;
+    QAction *actRedo = nullptr;
+    /// The documents' undo histories; Undo and Redo follow the active document's.
+    QUndoGroup *undoGroup = nullptr;
     QAction *actCascadeWindows = nullptr;
     QAction *actTileHorizontal = nullptr;
     QAction *actHelp = nullptr;
@@ -123,6 +130,8 @@ private:
     /// Enables Cascade and Tile exactly while a document window is open; @p leaving is going away.
     void updateWindowCommands(const QObject *leaving = nullptr);
     QList<QMdiSubWindow *> openSubWindows(const QObject *leaving = nullptr) const;
+    /// Undo and Redo follow the active document, unless an operation on it is under way.
+    void updateUndoStack();
     static QStringList localFiles(const QList<QUrl> &urls);
 
     QString websiteBase;

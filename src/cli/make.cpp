@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "import/cropgeometry.h"
 #include "import/picturefile.h"
+#include "kbm/dither.h"
 #include "kbm/kbmfile.h"
 
 #include <QFileInfo>
@@ -85,12 +86,11 @@ std::optional<Source> parseSource(const QString &arg, QString *problem)
     return std::nullopt;
 }
 
-/// Adds @p picture placed on the frame to @p document; false after a message.
-bool addPlaced(TKBMFile &document, const QImage &picture, QRect placement)
+/// Adds @p picture placed on the frame and dithered to @p document; false after a message.
+bool addPlaced(TKBMFile &document, const QImage &picture, QRect placement, Dithering dithering)
 {
-    const QImage frame =
-        CropGeometry::placeOnFrame(picture, placement, QSize(document.Width(), document.Height()));
-    if (frame.isNull()) {
+    QImage frame = CropGeometry::placeOnFrame(picture, placement, QSize(document.Width(), document.Height()));
+    if (frame.isNull() || !applyDithering(frame, dithering)) {
         Messages::error(QStringLiteral("Error while capturing the frames!"));
         return false;
     }
@@ -104,12 +104,14 @@ int runMake(const QStringList &args)
     std::optional<quint8> type;
     std::optional<quint16> interval;
     QRect placement(0, 0, 256, 64);
+    Dithering dithering = Dithering::None;
     std::vector<Source> sources;
 
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool takesValue = arg == QLatin1String("-o") || arg == QLatin1String("--type") ||
-                                arg == QLatin1String("--interval") || arg == QLatin1String("--place");
+                                arg == QLatin1String("--interval") || arg == QLatin1String("--place") ||
+                                arg == QLatin1String("--dither");
         if (takesValue && i + 1 >= args.size())
             return usageError(QStringLiteral("%1 needs a value").arg(arg));
         if (arg == QLatin1String("-o")) {
@@ -141,6 +143,13 @@ int runMake(const QStringList &args)
                                       .arg(parsed->width())
                                       .arg(parsed->height()));
             placement = *parsed;
+        } else if (arg == QLatin1String("--dither")) {
+            const QString value = args[++i];
+            const std::optional<Dithering> method = ditheringFromKeyword(value);
+            if (!method)
+                return usageError(
+                    QStringLiteral("unknown dithering '%1' (none, ordered or diffusion)").arg(value));
+            dithering = *method;
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             return usageError(QStringLiteral("unknown option '%1'").arg(arg));
         } else {
@@ -196,7 +205,7 @@ int runMake(const QStringList &args)
                 Messages::error(QStringLiteral("Could not load selected image. It probably is corrupt."));
                 return ExitRefused;
             }
-            if (!addPlaced(document, picture, source.placement))
+            if (!addPlaced(document, picture, source.placement, dithering))
                 return ExitRefused;
             continue;
         }
@@ -204,7 +213,7 @@ int runMake(const QStringList &args)
             const QImage frame = movies[s]->GetFrame(index);
             if (frame.isNull())
                 return ExitRefused; // the reader has shown its message
-            if (!addPlaced(document, frame, source.placement))
+            if (!addPlaced(document, frame, source.placement, dithering))
                 return ExitRefused;
         }
         movies[s]->Close();
@@ -230,6 +239,9 @@ VISTREL_CLI_COMMAND(
                 {"--place", "X,Y,W,H",
                  "scale the sources after it to W x H with the upper left corner at X,Y "
                  "(default 0,0,256,64)"},
+                {"--dither", "none|ordered|diffusion",
+                 "how colours reach 12 bits in every frame: rounded, a fixed threshold matrix, or "
+                 "error diffusion (default none)"},
             },
         .operands = {{"SOURCE...", nullptr,
                       "a picture (.bmp, .pcx, .jpg, .jpeg), a movie (.avi, every frame) or MOVIE@IN-OUT "

@@ -3,6 +3,7 @@
 #include "common/progress.h"
 #include "common/Messages.h"
 #include "editor/documentprogress.h"
+#include "editor/framethumbnail.h"
 #include "editor/kbmicons.h"
 #include "kbm/device.h"
 #include "kbm/kbmfile.h"
@@ -23,6 +24,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -72,14 +74,20 @@ QToolBar *makeToolBar(QWidget *parent, Qt::ToolButtonStyle style)
 
 TsfrmKBM::Busy::Busy(TsfrmKBM *window) : window(window)
 {
-    if (window->busy++ == 0)
+    if (window->busy++ == 0) {
         window->setEnabled(false);
+        // Undo and Redo of the main window wait until the operation has finished.
+        if (window->undoStack && window->undoStack->isActive())
+            window->undoStack->setActive(false);
+    }
 }
 
 TsfrmKBM::Busy::~Busy()
 {
-    if (--window->busy == 0)
+    if (--window->busy == 0) {
         window->setEnabled(true);
+        window->ResumeUndo();
+    }
 }
 
 TsfrmKBM::TsfrmKBM(bool NewFile, bool ChooseDevice, QWidget *parent) : QWidget(parent)
@@ -90,6 +98,7 @@ TsfrmKBM::TsfrmKBM(bool NewFile, bool ChooseDevice, QWidget *parent) : QWidget(p
     setProperty("helpTopic", 321);
     resize(676, 304);
     CreateActions();
+    CreateUndo();
     CreateControls();
     FormCreate(NewFile, ChooseDevice);
 }
@@ -98,6 +107,12 @@ TsfrmKBM::~TsfrmKBM()
 {
     if (tmrInterval)
         tmrInterval->stop();
+    // The history goes first: clearing it must not reach the commands and controls going away.
+    if (undoStack) {
+        undoStack->disconnect(this);
+        delete undoStack;
+        undoStack = nullptr;
+    }
 }
 
 QString TsfrmKBM::FileName() const
@@ -201,6 +216,12 @@ void TsfrmKBM::CreateControls()
     tbPlay = makeToolBar(pLeft, Qt::ToolButtonTextBesideIcon);
     tbPlay->addAction(actPlay);
     tbPlay->addAction(actStop);
+    {
+        auto *spacer = new QWidget(tbPlay);
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        tbPlay->addWidget(spacer);
+    }
+    tbPlay->addAction(actDeviceColours);
     left->addWidget(tbPlay);
 
     pWarning = new QFrame(pLeft);
@@ -277,7 +298,7 @@ void TsfrmKBM::CreateControls()
     lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvFrames->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvFrames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFrames->setIconSize(QSize(16, 16));
+    lvFrames->setIconSize(FrameThumbnailSize);
     lvFrames->setViewMode(QListView::ListMode);
     lvFrames->setContextMenuPolicy(Qt::CustomContextMenu);
     lvFrames->installEventFilter(this);
@@ -292,6 +313,11 @@ void TsfrmKBM::CreateControls()
     popFrames->addAction(actUp);
     popFrames->addSeparator();
     popFrames->addAction(actExport);
+    popFrames->addSeparator();
+    popFrames->addAction(actUndo);
+    popFrames->addAction(actRedo);
+    popFrames->addSeparator();
+    popFrames->addAction(actDeviceColours);
 
     vSplit->addWidget(pLeft);
     vSplit->addWidget(pRight);
@@ -355,9 +381,11 @@ void TsfrmKBM::LoadKBM()
         }
         QApplication::processEvents();
         lvFrames->clear();
-        const QIcon icon = kbmIcon(KbmIcon::Frame);
         for (int i = 0; i < kbmFile->Frames().Count(); ++i)
-            new QListWidgetItem(icon, QStringLiteral("Image") + QString::number(i + 1), lvFrames);
+            new QListWidgetItem(frameThumbnailIcon(kbmFile->Frames().Items(i)),
+                                QStringLiteral("Image") + QString::number(i + 1), lvFrames);
+        undoStack->clear();
+        undoStack->setClean();
         SetSaved(true);
 
         // A loaded document ends in the state that Stop leaves.
@@ -403,13 +431,25 @@ void TsfrmKBM::actRemoveExecute()
     if (!lvFrames->selectedItems().isEmpty()) {
         if (!Messages::question(QStringLiteral("Do you really want to delete the selected frames?")))
             return;
+        QList<TFrameEntry> removed;
+        for (int row : SelectedRows())
+            if (row < kbmFile->Frames().Count())
+                removed.append({row, kbmFile->Frames().Items(row), lvFrames->item(row)->text()});
         for (int i = lvFrames->count() - 1; i >= 0; --i) {
             if (!lvFrames->item(i)->isSelected())
                 continue;
             kbmFile->Frames().Delete(i);
             delete lvFrames->takeItem(i);
         }
+        RecordRemovedFrames(removed);
     }
+    ShowAfterRemoving();
+}
+
+void TsfrmKBM::ShowAfterRemoving()
+{
+    if (!kbmFile)
+        return;
     if (kbmFile->Frames().Count() > 0) {
         ShowNextFrame();
     } else {
@@ -429,14 +469,20 @@ void TsfrmKBM::actRemoveExecute()
 void TsfrmKBM::MoveFrame(int from, int to)
 {
     kbmFile->Frames().Move(from, to);
-    // The captions move with their frames, also when the first frame wraps to the end or the last
-    // to the start.
+    // The captions and thumbnails move with their frames, also when the first frame wraps to the end
+    // or the last to the start.
     QStringList captions;
-    for (int i = 0; i < lvFrames->count(); ++i)
+    QList<QIcon> icons;
+    for (int i = 0; i < lvFrames->count(); ++i) {
         captions << lvFrames->item(i)->text();
+        icons << lvFrames->item(i)->icon();
+    }
     captions.move(from, to);
-    for (int i = 0; i < lvFrames->count(); ++i)
+    icons.move(from, to);
+    for (int i = 0; i < lvFrames->count(); ++i) {
         lvFrames->item(i)->setText(captions.at(i));
+        lvFrames->item(i)->setIcon(icons.at(i));
+    }
     lvFrames->item(from)->setSelected(false);
     lvFrames->item(to)->setSelected(true);
     lvFrames->setCurrentRow(to, QItemSelectionModel::NoUpdate);
@@ -452,6 +498,7 @@ void TsfrmKBM::actUpExecute()
     if (t == i)
         return;
     MoveFrame(i, t);
+    RecordMovedFrame(i, t, QStringLiteral("Move Up"));
 }
 
 void TsfrmKBM::actDownExecute()
@@ -468,6 +515,7 @@ void TsfrmKBM::actDownExecute()
     if (t == i)
         return;
     MoveFrame(i, t);
+    RecordMovedFrame(i, t, QStringLiteral("Move Down"));
 }
 
 void TsfrmKBM::actSelectAllExecute()
@@ -536,7 +584,10 @@ void TsfrmKBM::ShowSelectedFrame()
         const QImage &frame = kbmFile->Frames().Items(index);
         if (frame.isNull())
             throw std::runtime_error("empty frame");
-        imgPreview->setPixmap(QPixmap::fromImage(frame));
+        const QImage shown = PreviewImage(frame);
+        if (shown.isNull())
+            throw std::runtime_error("no device colours");
+        imgPreview->setPixmap(QPixmap::fromImage(shown));
         lblLeft->setText(QString::number(index + 1));
         lblRight->setText(QString::number(kbmFile->Frames().Count()));
     } catch (const std::exception &) {
@@ -558,6 +609,7 @@ void TsfrmKBM::SetSaved(bool value)
         actSaveKBM->setEnabled(false);
     else if (lvFrames->count() >= 1)
         actSaveKBM->setEnabled(true);
+    UpdateModifiedMark();
 }
 
 void TsfrmKBM::KBMChange()
@@ -604,6 +656,7 @@ void TsfrmKBM::DiscardWindow()
     if (discardedFlag)
         return;
     tmrInterval->stop();
+    undoStack->clear();
     try {
         kbmFile.reset();
     } catch (...) {

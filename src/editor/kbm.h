@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
+class QUndoStack;
 
 namespace vistrel {
 
@@ -138,6 +140,41 @@ public:
     /// Runs the Add Picture dialog on the chosen source; its frames after Apply, else null.
     std::unique_ptr<TImages> RunAddDialog(bool picture);
 
+    // --- undo and redo, device colours (kbm_undo.cpp) ---
+
+    /// One frame with its caption at its place in the list.
+    struct TFrameEntry {
+        int index = 0;
+        QImage frame;
+        QString caption;
+    };
+    /// The document's history of edits; the main window's Undo and Redo follow the active document's.
+    QUndoStack *UndoStack() const { return undoStack; }
+    /// True while an operation that lets events run (load, save, adding) is under way.
+    bool IsBusy() const { return busy > 0; }
+    /// The selected rows of the list, ascending.
+    QList<int> SelectedRows() const;
+    /// Selects exactly @p rows (the first becomes the current item) and previews.
+    void SelectRows(const QList<int> &rows);
+    /// Puts @p entries (ascending places) back into the document and the list.
+    void InsertFrames(const QList<TFrameEntry> &entries);
+    /// Takes the frames at @p rows out of the document and the list.
+    void RemoveFrames(const QList<int> &rows);
+    /// After frames were removed: previews the first frame, or with none left empties the preview.
+    void ShowAfterRemoving();
+    /// Records the frames appended from row @p firstRow on as one step called @p text.
+    void RecordAddedFrames(int firstRow, const QList<int> &selectionBefore, const QString &text);
+    /// Records frames removed from @p removed (ascending) as one step.
+    void RecordRemovedFrames(const QList<TFrameEntry> &removed);
+    /// Records a move of the frame at @p from to @p to, made by Up or Down, as one step called @p text.
+    void RecordMovedFrame(int from, int to, const QString &text);
+    /// Records a change of type and interval from the old values to the document's current ones.
+    void RecordProperties(quint8 oldTyp, quint16 oldInterval);
+    /// True while frames are shown in the colours the head unit shows.
+    bool DeviceColours() const;
+    /// The image the preview shows for @p frame: as held, or in device colours.
+    QImage PreviewImage(const QImage &frame) const;
+
     // --- commands ---
     QAction *actAdd = nullptr;
     QAction *actAddMovie = nullptr;
@@ -151,6 +188,10 @@ public:
     QAction *actProperties = nullptr;
     QAction *actPlay = nullptr;
     QAction *actStop = nullptr;
+    QAction *actDeviceColours = nullptr;
+    /// Undo and Redo of this document, in the pop-up menu.
+    QAction *actUndo = nullptr;
+    QAction *actRedo = nullptr;
 
     // --- controls ---
     QToolBar *tbMain = nullptr;
@@ -186,6 +227,7 @@ signals:
     void discarded();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -198,6 +240,14 @@ private:
     void pClientResize();
     /// Moves frame @p from to @p to with its caption and selects it.
     void MoveFrame(int from, int to);
+    /// Creates the undo history and the Device Colours command.
+    void CreateUndo();
+    /// Stops playback before the frame list is changed by undo or redo.
+    void PrepareFrameEdit();
+    /// Marks the title of a document with something unsaved.
+    void UpdateModifiedMark();
+    /// After an operation: gives Undo and Redo back to the document if it is the active one.
+    void ResumeUndo();
     /// The unsaved-changes question; false when the window must stay open.
     bool FormCloseQuery();
     void FormClose();
@@ -213,6 +263,7 @@ private:
     int busy = 0;
     /// Name last chosen in the Save KBM as dialog, proposed the next time.
     QString saveAsName;
+    QUndoStack *undoStack = nullptr;
 
     /// Keeps the window disabled and open while an operation lets events run.
     class Busy {

@@ -6,7 +6,7 @@
 #include "common/Messages.h"
 #include "common/progress.h"
 #include "editor/documentprogress.h"
-#include "editor/kbmicons.h"
+#include "editor/framethumbnail.h"
 #include "import/add.h"
 #include "kbm/kbmfile.h"
 #include "kbm/raster.h"
@@ -31,7 +31,7 @@ void TsfrmKBM::AppendFrame(const QImage &frame)
     if (copy.isNull())
         throw std::bad_alloc();
     kbmFile->Frames().Add(copy);
-    auto *item = new QListWidgetItem(kbmIcon(KbmIcon::Frame),
+    auto *item = new QListWidgetItem(frameThumbnailIcon(copy),
                                      QStringLiteral("Image") + QString::number(kbmFile->Frames().Count()));
     lvFrames->addItem(item);
     lvFrames->clearSelection();
@@ -66,6 +66,7 @@ std::unique_ptr<TImages> TsfrmKBM::RunAddDialog(bool picture)
     dialog.SetFrameHeight(kbmFile->Height());
     dialog.SetFrameWidth(kbmFile->Width());
     dialog.SetDocumentFrameCount(kbmFile->Frames().Count());
+    dialog.setDeviceColours(DeviceColours());
     dialog.ApplyFrameSize();
     if (dialog.exec() != QDialog::Accepted || !kbmFile)
         return nullptr;
@@ -82,6 +83,8 @@ void TsfrmKBM::actAddExecute()
     Busy adding(this);
     if (!OpenPictureFile(dialogOwner(this)))
         return;
+    const QList<int> selectionBefore = SelectedRows();
+    const int firstRow = lvFrames->count();
     try {
         const std::unique_ptr<TImages> frames = RunAddDialog(true);
         if (frames && frames->Count() > 0)
@@ -90,6 +93,7 @@ void TsfrmKBM::actAddExecute()
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
     }
+    RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Image"));
     EnableCommandsAfterAdding();
 }
 
@@ -99,6 +103,8 @@ void TsfrmKBM::actAddMovieExecute()
         return;
     Busy adding(this);
     if (OpenMovieFile(dialogOwner(this))) {
+        const QList<int> selectionBefore = SelectedRows();
+        const int firstRow = lvFrames->count();
         try {
             const std::unique_ptr<TImages> frames = RunAddDialog(false);
             if (frames) {
@@ -119,6 +125,8 @@ void TsfrmKBM::actAddMovieExecute()
             // The frames appended so far stay in the document.
             Messages::error(QStringLiteral("Error while trying to add frames!"));
         }
+        // One step however many frames were appended.
+        RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
         EnableCommandsAfterAdding();
     }
     if (SourceMovie) {

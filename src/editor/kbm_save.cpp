@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace vistrel {
 
@@ -71,6 +72,7 @@ bool TsfrmKBM::SaveKBM(bool askForName)
     if (written) {
         fileName = target;
         setWindowTitle(QFileInfo(target).fileName());
+        undoStack->setClean();
         SetSaved(true);
     }
     return written;
@@ -90,10 +92,13 @@ void TsfrmKBM::actPropertiesExecute()
     properties.SetKMinRead(kbmFile->MinRead());
     if (properties.exec() != QDialog::Accepted || !kbmFile)
         return;
+    const quint8 oldTyp = kbmFile->Typ();
+    const quint16 oldInterval = kbmFile->Interval();
     if (quint8(properties.KTyp()) != kbmFile->Typ())
         kbmFile->SetTyp(properties.KTyp());
     if (quint16(properties.KInterval()) != kbmFile->Interval())
         kbmFile->SetInterval(properties.KInterval());
+    RecordProperties(oldTyp, oldInterval);
 }
 
 bool TsfrmKBM::FormCloseQuery()
@@ -110,6 +115,7 @@ bool TsfrmKBM::FormCloseQuery()
 void TsfrmKBM::FormClose()
 {
     tmrInterval->stop();
+    undoStack->clear();
     kbmFile.reset();
 }
 

@@ -367,7 +367,8 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheCommandsInOrder)
     EXPECT_EQ(main->menuBar(), main->mnuMain);
     EXPECT_EQ(main->mnuMain->objectName(), QStringLiteral("mnuMain"));
     EXPECT_EQ(entries(main->mnuMain->actions()),
-              (QStringList{QStringLiteral("&File"), QStringLiteral("&Windows"), QStringLiteral("&Help")}));
+              (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Windows"),
+                           QStringLiteral("&Help")}));
     EXPECT_EQ(entries(main->mnuFile->actions()),
               (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."), QStringLiteral("-"),
                            QStringLiteral("&Exit")}));

@@ -61,7 +61,8 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     }
 
     const QList<QAction *> popup = w.popFrames->actions();
-    ASSERT_EQ(popup.size(), 8);
+    // Undo, Redo and Device Colours follow after a separator (checked with the undo tests).
+    ASSERT_EQ(popup.size(), 13);
     EXPECT_EQ(popup[0], w.actAdd);
     EXPECT_EQ(popup[1], w.actAddMovie);
     EXPECT_EQ(popup[2], w.actRemove);

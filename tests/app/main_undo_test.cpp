@@ -1,0 +1,247 @@
+// The main window's Edit menu: Undo and Redo of the active document, and the unsaved mark of titles.
+
+#include "app/helpviewer.h"
+#include "app/mainwindow.h"
+#include "common/progress.h"
+#include "editor/kbm.h"
+#include "kbm/kbmfile.h"
+#include "support/QueuedFileDialogs.h"
+#include "support/RecordingMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace vistrel;
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class MainUndoTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        HelpSystem::setHelpFileOverride(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
+        main = std::make_unique<TfrmMain>();
+        main->show();
+        messages.clear();
+    }
+
+    void TearDown() override
+    {
+        messages.answers.clear();
+        for (QMdiSubWindow *sub : main->mdiArea->subWindowList())
+            delete sub;
+        main.reset();
+        settle();
+        HelpSystem::setHelpFileOverride(QString());
+    }
+
+    /// Writes a KBM file of @p frames frames, frame i filled with grey level 17 * i.
+    QString writeKbm(const QString &name, int frames)
+    {
+        TKBMFile document;
+        for (int i = 0; i < frames; ++i) {
+            QImage frame(256, 64, QImage::Format_RGB32);
+            frame.fill(qRgb(17 * i, 17 * i, 17 * i));
+            document.Frames().Add(frame);
+        }
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(document.SaveToFile(path));
+        return path;
+    }
+
+    static int frameCount(TsfrmKBM *window) { return window->KbmFile()->Frames().Count(); }
+
+    /// Removes the first frame of @p window, answering Yes.
+    void removeFirst(TsfrmKBM *window)
+    {
+        window->lvFrames->clearSelection();
+        window->lvFrames->item(0)->setSelected(true);
+        messages.answers = {true};
+        window->actRemoveExecute();
+    }
+
+    static QMdiSubWindow *subOf(TsfrmKBM *window)
+    {
+        return qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    }
+
+    QTemporaryDir dir;
+    test::RecordingMessages messages;
+    test::QueuedFileDialogs dialogs;
+    std::unique_ptr<TfrmMain> main;
+};
+
+TEST_F(MainUndoTest, EditMenuHoldsUndoAndRedoWithTheirKeys)
+{
+    const QList<QAction *> menus = main->mnuMain->actions();
+    ASSERT_GE(menus.size(), 2);
+    EXPECT_EQ(menus[0]->menu(), main->mnuFile);
+    EXPECT_EQ(menus[1]->menu(), main->mnuEdit);
+    EXPECT_EQ(main->mnuEdit->title(), "&Edit");
+    EXPECT_EQ(main->mnuEdit->actions(), QList<QAction *>({main->actUndo, main->actRedo}));
+    EXPECT_EQ(main->actUndo->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
+    EXPECT_EQ(main->actRedo->shortcuts(),
+              QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    // Nothing open, nothing to undo.
+    EXPECT_EQ(main->actUndo->text(), "Undo");
+    EXPECT_FALSE(main->actUndo->isEnabled());
+    EXPECT_FALSE(main->actRedo->isEnabled());
+}
+
+TEST_F(MainUndoTest, UndoAndRedoFollowTheActiveDocument)
+{
+    TsfrmKBM *first = main->CreateDocumentWindow(writeKbm("first.kbm", 3), false, false);
+    TsfrmKBM *second = main->CreateDocumentWindow(writeKbm("second.kbm", 2), false, false);
+    ASSERT_TRUE(first && second);
+
+    main->mdiArea->setActiveSubWindow(subOf(first));
+    removeFirst(first);
+    EXPECT_TRUE(main->actUndo->isEnabled());
+    EXPECT_EQ(main->actUndo->text(), "Undo Remove Frames");
+
+    main->mdiArea->setActiveSubWindow(subOf(second));
+    EXPECT_FALSE(main->actUndo->isEnabled());
+    EXPECT_EQ(main->actUndo->text(), "Undo");
+    main->actUndo->trigger();
+    EXPECT_EQ(frameCount(first), 2);
+
+    main->mdiArea->setActiveSubWindow(subOf(first));
+    EXPECT_TRUE(main->actUndo->isEnabled());
+    main->actUndo->trigger();
+    EXPECT_EQ(frameCount(first), 3);
+    EXPECT_EQ(frameCount(second), 2);
+    EXPECT_EQ(main->actRedo->text(), "Redo Remove Frames");
+    main->actRedo->trigger();
+    EXPECT_EQ(frameCount(first), 2);
+
+    // A closed document leaves nothing behind to undo.
+    messages.answers = {false};
+    subOf(first)->close();
+    settle();
+    main->mdiArea->setActiveSubWindow(subOf(second));
+    EXPECT_FALSE(main->actUndo->isEnabled());
+}
+
+TEST_F(MainUndoTest, KeysUndoAndRedoInTheActiveDocument)
+{
+    TsfrmKBM *window = main->CreateDocumentWindow(writeKbm("keys.kbm", 4), false, false);
+    ASSERT_TRUE(window);
+    QApplication::setActiveWindow(main.get());
+    main->mdiArea->setActiveSubWindow(subOf(window));
+    window->lvFrames->setFocus();
+    removeFirst(window);
+    removeFirst(window);
+    ASSERT_EQ(frameCount(window), 2);
+
+    struct Key {
+        QKeyCombination key;
+        int frames;
+    };
+    const std::vector<Key> keys = {
+        {Qt::CTRL | Qt::Key_Z, 3},
+        {Qt::CTRL | Qt::Key_Z, 4},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 3},
+        {Qt::CTRL | Qt::Key_Y, 2},
+    };
+    for (const Key &key : keys) {
+        SCOPED_TRACE(QKeySequence(key.key).toString().toStdString());
+        QTest::keyClick(window->lvFrames, key.key.key(), key.key.keyboardModifiers());
+        EXPECT_EQ(frameCount(window), key.frames);
+    }
+}
+
+TEST_F(MainUndoTest, TitlesMarkUnsavedDocuments)
+{
+    const QString path = writeKbm("marked.kbm", 2);
+    TsfrmKBM *window = main->CreateDocumentWindow(path, false, false);
+    ASSERT_TRUE(window);
+    QMdiSubWindow *sub = subOf(window);
+    EXPECT_EQ(sub->windowTitle(), "marked.kbm[*]");
+    EXPECT_EQ(window->windowTitle(), "marked.kbm");
+
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        bool modified;
+    };
+    const std::vector<Step> steps = {
+        {"loaded", [] {}, false},
+        {"removed", [&] { removeFirst(window); }, true},
+        {"undone", [&] { main->actUndo->trigger(); }, false},
+        {"redone", [&] { main->actRedo->trigger(); }, true},
+        {"saved",
+         [&] {
+             dialogs.push(dir.filePath("renamed.kbm"));
+             EXPECT_TRUE(window->actSaveKBMAsExecute());
+         },
+         false},
+        {"undone after saving", [&] { main->actUndo->trigger(); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(sub->isWindowModified(), step.modified);
+    }
+    // The caption follows the save; the question names the document without the mark.
+    EXPECT_EQ(sub->windowTitle(), "renamed.kbm[*]");
+    EXPECT_EQ(window->windowTitle(), "renamed.kbm");
+    messages.clear();
+    messages.answers = {false};
+    sub->close();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Do you want to save changes to renamed.kbm?");
+
+    // A new document shows no mark until it has frames to lose.
+    TsfrmKBM *fresh = main->CreateDocumentWindow(main->NewDocumentName(), true, false);
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(subOf(fresh)->isWindowModified());
+}
+
+TEST_F(MainUndoTest, UndoWaitsWhileTheDocumentIsSaving)
+{
+    TsfrmKBM *window = main->CreateDocumentWindow(writeKbm("busy.kbm", 3), false, false);
+    ASSERT_TRUE(window);
+    main->mdiArea->setActiveSubWindow(subOf(window));
+    removeFirst(window);
+    ASSERT_TRUE(main->actUndo->isEnabled());
+
+    std::vector<bool> enabledWhileSaving;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (ProgressWindow && ProgressWindow->isVisible())
+            enabledWhileSaving.push_back(main->actUndo->isEnabled());
+    });
+    probe.start(0);
+    dialogs.push(dir.filePath("while.kbm"));
+    EXPECT_TRUE(window->actSaveKBMAsExecute());
+    probe.stop();
+    ASSERT_FALSE(enabledWhileSaving.empty());
+    EXPECT_EQ(std::count(enabledWhileSaving.begin(), enabledWhileSaving.end(), true), 0);
+    // Afterwards the active document's history is back.
+    EXPECT_TRUE(main->actUndo->isEnabled());
+    EXPECT_EQ(main->actUndo->text(), "Undo Remove Frames");
+}
+
+} // namespace
