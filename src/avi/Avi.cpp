@@ -1,5 +1,6 @@
 #include "avi/Avi.h"
 
+#include "avi/AnimatedPicture.h"
 #include "avi/AviErrors.h"
 #include "avi/AviStream.h"
 #include "common/Messages.h"
@@ -8,9 +9,15 @@
 
 namespace vistrel {
 
+namespace {
+
+/// Progress steps of reading a file through.
+constexpr int ProgressSteps = 1000;
+
+} // namespace
+
 struct TAviFile::State {
-    explicit State(const QString &fileName) : stream(fileName) {}
-    AviStream stream;
+    std::unique_ptr<MovieSource> source;
 };
 
 TAviFile::TAviFile() = default;
@@ -27,9 +34,23 @@ bool TAviFile::Open(const QString &fileName)
     frameCount = 0;
     frameTime = 0;
     try {
-        d = std::make_unique<State>(fileName);
-        frameCount = d->stream.frameCount();
-        frameTime = d->stream.frameTime();
+        auto state = std::make_unique<State>();
+        if (AnimatedPicture::isWebp(fileName)) {
+            state->source = std::make_unique<AnimatedPicture>(fileName);
+        } else {
+            const auto progress = [this](qint64 done, qint64 total) {
+                if (!OnProgress)
+                    return;
+                const int position =
+                    total > 0 ? int(qBound<qint64>(0, done * ProgressSteps / total, qint64(ProgressSteps)))
+                              : 0;
+                OnProgress(position, ProgressSteps, QStringLiteral("Opening movie..."));
+            };
+            state->source = std::make_unique<AviStream>(fileName, progress);
+        }
+        d = std::move(state);
+        frameCount = d->source->frameCount();
+        frameTime = d->source->frameTime();
         return true;
     } catch (const EAVIError &error) {
         d.reset();
@@ -54,7 +75,7 @@ int TAviFile::FrameTime() const
 
 QSize TAviFile::FrameSize() const
 {
-    return d ? d->stream.frameSize() : QSize();
+    return d ? d->source->frameSize() : QSize();
 }
 
 QString TAviFile::FileName() const
@@ -77,7 +98,7 @@ QImage TAviFile::GetFrame(int Index)
     QImage result;
     try {
         if (d && Index >= 0)
-            result = d->stream.frame(Index);
+            result = d->source->frame(Index);
     } catch (const std::bad_alloc &) {
         result = QImage();
     }

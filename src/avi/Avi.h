@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vistrel {
@@ -11,10 +12,14 @@ namespace vistrel {
 /**
  * Random access to the frames of a movie's first video stream.
  *
+ * Reads every movie container and codec FFmpeg reads (AVI, MP4/MOV,
+ * Matroska/WebM, MPEG-TS/PS, animated GIF ...) and animated WebP pictures.
  * Open reports its own failure (one error box through Messages) and holds
- * nothing afterwards. GetFrame returns frame Index of the stream, decoded
- * exactly whatever the keyframe layout; consecutive indexes decode forward
- * without seeking again.
+ * nothing afterwards. A file with an index opens from it at once; any other
+ * is read through once, raising OnProgress as it goes. GetFrame returns
+ * frame Index, the Index-th picture a player shows, decoded exactly whatever
+ * the keyframe layout; consecutive indexes decode forward without seeking
+ * again.
  */
 class TAviFile {
 public:
@@ -39,6 +44,9 @@ public:
     QImage GetFrame(int Index);
     /// Releases everything held; safe at any time.
     void Close();
+
+    /// Raised while Open reads a file without an index: position and maximum (1000), and a text.
+    std::function<void(int position, int max, const QString &text)> OnProgress;
 
 private:
     struct State;

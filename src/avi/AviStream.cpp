@@ -1,6 +1,7 @@
 #include "avi/AviStream.h"
 
 #include "avi/AviErrors.h"
+#include "avi/MovieInput.h"
 
 #include <QFileInfo>
 
@@ -22,62 +23,14 @@ namespace vistrel {
 
 namespace {
 
-/// Containers read: single-file movie formats that never open other files.
-const char *const AllowedFormats[] = {"avi",  "matroska", "webm", "mov", "mp4", "asf",
-                                      "mpeg", "mpegts",   "flv",  "ogg", "nut", "wav"};
+/// Pictures of a stream that reorders may wait this many packets in the decoder.
+constexpr int MaxReorder = 16;
 
 /// Frame time when the stream gives no usable rate (as for 25 frames per second).
 constexpr int DefaultFrameTime = 40;
 
 /// More packets than this are not read (far beyond any movie a user captures from).
 constexpr size_t MaxPackets = 10'000'000;
-
-[[noreturn]] void fail(int code)
-{
-    const auto message = [](const char *reason) {
-        return QStringLiteral("Could not load avi (%1).").arg(QLatin1String(reason));
-    };
-    switch (code) {
-    case AVERROR(ENOENT):
-    case AVERROR(EACCES):
-    case AVERROR(EPERM):
-    case AVERROR(EISDIR):
-    case AVERROR(ENOTDIR):
-    case AVERROR(ENAMETOOLONG):
-    case AVERROR(ELOOP):
-        throw EAVIFileOpen(message("file open error"));
-    case AVERROR_INVALIDDATA:
-    case AVERROR_EOF:
-        throw EAVIBadFormat(message("bad format"));
-    case AVERROR(ENOMEM):
-        throw EAVIMemory(message("out of memory"));
-    case AVERROR(EIO):
-        throw EAVIFileRead(message("file read error"));
-    case AVERROR_DEMUXER_NOT_FOUND:
-    case AVERROR_PATCHWELCOME:
-    case AVERROR(ENOSYS):
-        throw EAVIUnsupported(message("unsupported format"));
-    case AVERROR_BUG:
-    case AVERROR_BUG2:
-        throw EAVIInternal(message("internal error"));
-    case AVERROR(EINVAL):
-        throw EAVIBadParam(message("bad param"));
-    default:
-        throw EAVIError(message("unknown error"));
-    }
-}
-
-bool allowedFormat(const AVInputFormat *format)
-{
-    if (!format || !format->name)
-        return false;
-    const QStringList names = QString::fromLatin1(format->name).split(QLatin1Char(','));
-    for (const char *allowed : AllowedFormats) {
-        if (names.contains(QLatin1String(allowed)))
-            return true;
-    }
-    return false;
-}
 
 /// Coding type of the first MPEG-4 part 2 picture in @p data (0 I, 1 P, 2 B, 3 S), -1 when there is none.
 int vopCodingType(const uint8_t *data, int size)
@@ -89,15 +42,9 @@ int vopCodingType(const uint8_t *data, int size)
     return -1;
 }
 
-struct Dictionary {
-    AVDictionary *entries = nullptr;
-    Dictionary() { av_dict_set(&entries, "protocol_whitelist", "file", 0); }
-    ~Dictionary() { av_dict_free(&entries); }
-};
-
 } // namespace
 
-AviStream::AviStream(const QString &fileName)
+AviStream::AviStream(const QString &fileName, const Progress &progress)
 {
     // "file:" keeps a colon in the name from choosing another protocol.
     url = QStringLiteral("file:") + QFileInfo(fileName).absoluteFilePath();
@@ -106,13 +53,30 @@ AviStream::AviStream(const QString &fileName)
         pending = av_packet_alloc();
         decoded = av_frame_alloc();
         if (!packet || !pending || !decoded)
-            fail(AVERROR(ENOMEM));
-        openInput(true);
+            throwMovieError(AVERROR(ENOMEM));
+        openInput(&format, true);
         findVideoStream();
         openDecoder();
-        scanPackets();
-        orderPackets();
+        if (readIndex()) {
+            dropUndecodableStart();
+            int slot = 0;
+            for (Packet &p : packets) {
+                if (p.rank != NotAFrame)
+                    p.rank = slot++;
+            }
+            mapPackets();
+        } else {
+            scanPackets(progress);
+            dropUndecodableStart();
+            mapPackets();
+            orderPackets();
+        }
+        listFrames();
         placeOnTimeline();
+        averageFrameTime();
+        // A picture file of one image is no movie.
+        if (frameCount() <= 1 && formatIs(inputFormat, "gif"))
+            throwMovieError(AVERROR_DEMUXER_NOT_FOUND);
     } catch (...) {
         closeInput();
         av_bsf_free(&unpack);
@@ -134,38 +98,24 @@ AviStream::~AviStream()
     av_frame_free(&decoded);
 }
 
-void AviStream::openInput(bool probeStreams)
+void AviStream::openInput(AVFormatContext **target, bool probeStreams)
 {
-    const QByteArray path = url.toUtf8();
-    if (!inputFormat) {
-        // Find the container first so that only the allowed demuxers ever see the file.
-        Dictionary options;
-        AVIOContext *io = nullptr;
-        int result = avio_open2(&io, path.constData(), AVIO_FLAG_READ, nullptr, &options.entries);
-        if (result < 0)
-            fail(result);
-        const AVInputFormat *probed = nullptr;
-        result = av_probe_input_buffer2(io, &probed, path.constData(), nullptr, 0, 0);
-        avio_closep(&io);
-        if (result < 0)
-            fail(result);
-        if (!allowedFormat(probed))
-            fail(AVERROR_DEMUXER_NOT_FOUND);
-        inputFormat = probed;
-    }
-    Dictionary options;
-    int result = avformat_open_input(&format, path.constData(), inputFormat, &options.entries);
-    if (result < 0)
-        fail(result);
+    openMovieInput(url, &inputFormat, target);
     if (probeStreams) {
         // A failure here leaves some codec values unknown; the decoder may still cope.
-        avformat_find_stream_info(format, nullptr);
+        avformat_find_stream_info(*target, nullptr);
+    } else {
+        for (unsigned i = 0; i < (*target)->nb_streams; ++i) {
+            if (int(i) != streamIndex)
+                (*target)->streams[i]->discard = AVDISCARD_ALL;
+        }
     }
 }
 
 void AviStream::closeInput()
 {
     avformat_close_input(&format);
+    avformat_close_input(&rankInput);
 }
 
 void AviStream::findVideoStream()
@@ -200,6 +150,27 @@ void AviStream::findVideoStream()
     }
 }
 
+void AviStream::averageFrameTime()
+{
+    // Without an average rate from the container, the frames read give it:
+    // the span of their presentation times over the number of steps.
+    const AVStream *stream = format->streams[streamIndex];
+    if ((stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) || pictureCount() < 2)
+        return;
+    int64_t first = std::numeric_limits<int64_t>::max();
+    int64_t last = std::numeric_limits<int64_t>::min();
+    for (const int index : byRank) {
+        const int64_t pts = packets[size_t(index)].pts;
+        if (pts == AV_NOPTS_VALUE)
+            return;
+        first = std::min(first, pts);
+        last = std::max(last, pts);
+    }
+    const double ms = double(last - first) * av_q2d(stream->time_base) * 1000.0 / double(pictureCount() - 1);
+    if (ms >= 1.0 && ms < double(std::numeric_limits<int>::max()))
+        frameMs = int(std::trunc(ms));
+}
+
 void AviStream::openDecoder()
 {
     const AVCodecParameters *parameters = format->streams[streamIndex]->codecpar;
@@ -209,15 +180,17 @@ void AviStream::openDecoder()
         throw EAVICompressor(cannot);
     decoder = avcodec_alloc_context3(codec);
     if (!decoder)
-        fail(AVERROR(ENOMEM));
+        throwMovieError(AVERROR(ENOMEM));
     if (avcodec_parameters_to_context(decoder, parameters) < 0)
         throw EAVICompressor(cannot);
     decoder->thread_count = 1;
+    const AVCodecDescriptor *descriptor = avcodec_descriptor_get(parameters->codec_id);
+    intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
     decoder->max_pixels = FrameConverter::MaxPixels;
     decoder->pkt_timebase = format->streams[streamIndex]->time_base;
     const int result = avcodec_open2(decoder, codec, nullptr);
     if (result == AVERROR(ENOMEM))
-        fail(result);
+        throwMovieError(result);
     if (result < 0)
         throw EAVICompressor(cannot);
 
@@ -232,13 +205,57 @@ void AviStream::openDecoder()
     }
 }
 
-void AviStream::scanPackets()
+bool AviStream::readIndex()
+{
+    AVStream *stream = format->streams[streamIndex];
+    const int count = avformat_index_get_entries_count(stream);
+    if (count <= 0 || size_t(count) > MaxPackets)
+        return false;
+    const bool avi = formatIs(inputFormat, "avi");
+    const bool mov = formatIs(inputFormat, "mov");
+    if (!avi && !mov)
+        return false; // other indexes hold only the keyframes
+    const AVCodecParameters *parameters = stream->codecpar;
+    if (parameters->bits_per_coded_sample > 0 && parameters->bits_per_coded_sample <= 8)
+        return false; // colour tables travel with the packets
+    const AVCodecDescriptor *descriptor = avcodec_descriptor_get(parameters->codec_id);
+    const bool reorders = !descriptor || (descriptor->props & AV_CODEC_PROP_REORDER);
+    if (avi && (reorders || unpack))
+        return false; // AVI keeps no presentation times
+
+    packets.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry *entry = avformat_index_get_entry(stream, i);
+        if (!entry || entry->size <= 0)
+            continue; // an empty chunk repeats the picture before it
+        if (!packets.empty() && entry->timestamp <= packets.back().dts) {
+            packets.clear();
+            return false;
+        }
+        Packet p{entry->pos, entry->timestamp, AV_NOPTS_VALUE, (entry->flags & AVINDEX_KEYFRAME) != 0, false,
+                 -1};
+        p.rank = (entry->flags & AVINDEX_DISCARD_FRAME) ? NotAFrame : 0;
+        p.size = entry->size;
+        packets.push_back(p);
+    }
+    indexed = true;
+    // The AVI index gives chunk positions; the packets are found again by their times.
+    preferDts = true;
+    lazyRanks = reorders;
+    return true;
+}
+
+void AviStream::scanPackets(const Progress &progress)
 {
     const bool mpeg4 = decoder->codec_id == AV_CODEC_ID_MPEG4;
+    const qint64 total = format->pb ? std::max<int64_t>(avio_size(format->pb), 0) : 0;
     while (packets.size() < MaxPackets) {
         // At the end of the file, or where the rest is unreadable, the frames so far are the movie.
         if (!readStreamPacket(packet))
             break;
+        ++scanned;
+        if (progress && scanned % 64 == 0)
+            progress(format->pb ? std::max<int64_t>(avio_tell(format->pb), 0) : 0, total);
         {
             size_t size = 0;
             const uint8_t *palette = av_packet_get_side_data(packet, AV_PKT_DATA_PALETTE, &size);
@@ -246,18 +263,39 @@ void AviStream::scanPackets()
                 palettes.emplace_back(int(packets.size()), std::vector<uint8_t>(palette, palette + size));
             packets.push_back({packet->pos, packet->dts, packet->pts, (packet->flags & AV_PKT_FLAG_KEY) != 0,
                                (packet->flags & AV_PKT_FLAG_CORRUPT) != 0,
-                               mpeg4 ? vopCodingType(packet->data, packet->size) : -1});
+                               mpeg4 ? vopCodingType(packet->data, packet->size) : -1, 0, packet->size});
         }
         av_packet_unref(packet);
     }
     if (readResult == AVERROR(ENOMEM))
-        fail(readResult);
+        throwMovieError(readResult);
     // A file cut short ends in a packet that lacks part of its data: not a frame.
     while (!packets.empty() && packets.back().corrupt)
         packets.pop_back();
     while (!palettes.empty() && palettes.back().first >= int(packets.size()))
         palettes.pop_back();
+}
 
+void AviStream::dropUndecodableStart()
+{
+    // Where the file marks keyframes, the packets before the first one cannot be decoded.
+    const auto firstKey = std::find_if(packets.begin(), packets.end(), [](const Packet &p) { return p.key; });
+    if (firstKey == packets.begin() || firstKey == packets.end())
+        return;
+    const int dropped = int(firstKey - packets.begin());
+    packets.erase(packets.begin(), firstKey);
+    // The colour table in effect at the keyframe stays in effect.
+    std::vector<std::pair<int, std::vector<uint8_t>>> kept;
+    for (auto &[from, table] : palettes) {
+        if (from <= dropped)
+            kept.clear();
+        kept.emplace_back(std::max(from - dropped, 0), std::move(table));
+    }
+    palettes = std::move(kept);
+}
+
+void AviStream::mapPackets()
+{
     // Packets read again after a seek are recognised by file position, else by decode timestamp.
     usePos = useDts = true;
     indexByPos.reserve(packets.size());
@@ -296,13 +334,25 @@ void AviStream::orderPackets()
         countFromKeyframe = true;
         haveKeys = false; // presentation rank = decode index
     }
+    // A picture shown as soon as it is decoded carries its decode time as its
+    // presentation time; the others (reference pictures) are shown when the
+    // next reference picture is decoded.
+    const auto reference = [](const Packet &p) { return p.pts == AV_NOPTS_VALUE || p.pts != p.dts; };
+    const bool reordered = decoder->codec_id == AV_CODEC_ID_MPEG4 ||
+                           std::any_of(packets.begin(), packets.end(), [](const Packet &p) {
+                               return p.pts != AV_NOPTS_VALUE && p.dts != AV_NOPTS_VALUE && p.pts != p.dts;
+                           });
     for (int i = 0; i < count && haveKeys; ++i) {
         if (packets[i].pts != AV_NOPTS_VALUE) {
             keys[i] = packets[i].pts;
             continue;
         }
+        if (!reordered && packets[i].dts != AV_NOPTS_VALUE) {
+            keys[i] = packets[i].dts;
+            continue;
+        }
         int next = i + 1;
-        while (next < count && packets[next].pts != AV_NOPTS_VALUE)
+        while (next < count && !reference(packets[next]))
             ++next;
         if (next < count && packets[next].dts != AV_NOPTS_VALUE) {
             keys[i] = packets[next].dts;
@@ -322,12 +372,35 @@ void AviStream::orderPackets()
 
     // A file without an index marks every packet as a keyframe; unless the
     // codec only has keyframes, only the first one is then taken as one.
-    const bool intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
     if (!intraOnly && count > 1 &&
         std::all_of(packets.begin(), packets.end(), [](const Packet &p) { return p.key; })) {
         for (int i = 1; i < count; ++i)
             packets[i].key = false;
     }
+
+    // Pictures shown before the first keyframe refer to pictures the file
+    // does not hold (a movie cut inside a group of pictures).
+    if (haveKeys && count > 0 && packets[0].key) {
+        const int first = packets[0].rank;
+        for (Packet &p : packets) {
+            if (p.rank < first)
+                p.rank = NotAFrame;
+        }
+    }
+}
+
+void AviStream::listFrames()
+{
+    const int count = int(packets.size());
+    byRank.clear();
+    for (int i = 0; i < count; ++i) {
+        if (packets[i].rank != NotAFrame)
+            byRank.push_back(i);
+    }
+    std::stable_sort(byRank.begin(), byRank.end(),
+                     [this](int a, int b) { return packets[a].rank < packets[b].rank; });
+    for (int rank = 0; rank < int(byRank.size()); ++rank)
+        packets[byRank[rank]].rank = rank;
 
     keyAtOrBefore.resize(count);
     int last = -1;
@@ -336,19 +409,109 @@ void AviStream::orderPackets()
             last = i;
         keyAtOrBefore[i] = last;
     }
+    groupRanked.assign(lazyRanks ? packets.size() : 0, 0);
+}
+
+int AviStream::groupStart(int index) const
+{
+    const int key = keyAtOrBefore[index];
+    return key < 0 ? 0 : key;
+}
+
+int AviStream::groupEnd(int start) const
+{
+    int end = start + 1;
+    while (end < int(packets.size()) && !packets[end].key)
+        ++end;
+    return end;
+}
+
+void AviStream::rankGroup(int start)
+{
+    if (!lazyRanks || groupRanked[start])
+        return;
+    groupRanked[start] = 1;
+    if (!rankInput && !rankInputFailed) {
+        try {
+            openInput(&rankInput, false);
+        } catch (const EAVIError &) {
+            rankInputFailed = true;
+        }
+    }
+    if (!rankInput)
+        return;
+    const int end = groupEnd(start);
+    std::vector<int64_t> times(size_t(end - start), AV_NOPTS_VALUE);
+    if (av_seek_frame(rankInput, streamIndex, packets[start].dts, AVSEEK_FLAG_BACKWARD) < 0)
+        return;
+    AVPacket *read = av_packet_alloc();
+    if (!read)
+        return;
+    int seen = 0;
+    while (seen < end - start && av_read_frame(rankInput, read) >= 0) {
+        const int index = read->stream_index == streamIndex ? identify(read) : -1;
+        if (index >= end) {
+            av_packet_unref(read);
+            break;
+        }
+        if (index >= start && times[size_t(index - start)] == AV_NOPTS_VALUE && read->pts != AV_NOPTS_VALUE) {
+            times[size_t(index - start)] = read->pts;
+            ++seen;
+        }
+        av_packet_unref(read);
+    }
+    av_packet_free(&read);
+
+    // The group's pictures take the group's places in the order they are shown.
+    std::vector<int> members;
+    std::vector<int> places;
+    for (int i = start; i < end; ++i) {
+        if (packets[i].rank == NotAFrame)
+            continue;
+        if (times[size_t(i - start)] == AV_NOPTS_VALUE)
+            return; // not all read: decode order stands
+        members.push_back(i);
+        places.push_back(packets[i].rank);
+    }
+    std::sort(places.begin(), places.end());
+    std::stable_sort(members.begin(), members.end(),
+                     [&](int a, int b) { return times[size_t(a - start)] < times[size_t(b - start)]; });
+    for (size_t k = 0; k < members.size(); ++k) {
+        packets[size_t(members[k])].rank = places[k];
+        byRank[size_t(places[k])] = members[k];
+    }
+}
+
+void AviStream::rankAround(int rank)
+{
+    if (!lazyRanks)
+        return;
+    const int start = groupStart(byRank[rank]);
+    rankGroup(start);
+    // Decoding on into the next group needs its places, and a picture shown
+    // before its group's keyframe is decoded from the group before.
+    const int end = groupEnd(start);
+    if (end < int(packets.size()))
+        rankGroup(end);
+    if (start > 0 && packets[start].rank > rank)
+        rankGroup(groupStart(start - 1));
 }
 
 int AviStream::identify(const AVPacket *read) const
 {
-    if (usePos) {
-        const auto found = indexByPos.find(read->pos);
-        return found == indexByPos.end() ? -1 : found->second;
-    }
-    if (useDts) {
-        const auto found = indexByDts.find(read->dts);
-        return found == indexByDts.end() ? -1 : found->second;
-    }
-    return -1;
+    const auto find = [read](const std::unordered_map<int64_t, int> &map, int64_t key) {
+        const auto found = map.find(key);
+        return found == map.end() ? -1 : found->second;
+    };
+    int index = -1;
+    if (useDts && (preferDts || !usePos))
+        index = find(indexByDts, read->dts);
+    else if (usePos)
+        index = find(indexByPos, read->pos);
+    // Times worked out by the demuxer may differ after a seek: the size must match too.
+    if (index >= 0 && packets[size_t(index)].size > 0 && packets[size_t(index)].size != read->size)
+        return -1;
+    return index;
 }
 
 int AviStream::startKeyframe(int rank) const
@@ -379,15 +542,11 @@ bool AviStream::seekToPacket(int index)
         resetUnpacking();
         if (!positioned) {
             // Start again from the top of the file.
-            closeInput();
+            avformat_close_input(&format);
             try {
-                openInput(false);
+                openInput(&format, false);
             } catch (const EAVIError &) {
                 return false;
-            }
-            for (unsigned i = 0; i < format->nb_streams; ++i) {
-                if (int(i) != streamIndex)
-                    format->streams[i]->discard = AVDISCARD_ALL;
             }
         }
         // Skip to the wanted packet; the packets before it are not needed.
@@ -508,6 +667,10 @@ bool AviStream::decodeUntil(int rank)
             active = false;
             return false;
         }
+        if (intraOnly && lastFed >= targetIndex) {
+            // Each picture comes out of its own packet: the frame's packet gave none.
+            return false;
+        }
         // The decoder wants more input (or reported a damaged packet, which it has dropped).
         if (drainSent) {
             active = false;
@@ -522,15 +685,26 @@ bool AviStream::decodeUntil(int rank)
             continue;
         }
         const int index = (usePos || useDts) ? identify(packet) : lastFed + 1;
-        if (index < 0 || index >= pictureCount()) {
-            av_packet_unref(packet); // not a frame of the table (the cut end of the file)
+        if (index < 0 || index >= int(packets.size())) {
+            av_packet_unref(packet); // not a packet of the table (the cut end of the file)
             continue;
+        }
+        if (index > feedLimit) {
+            // The frame would have come out by now: it cannot be decoded.
+            av_packet_unref(packet);
+            pendingValid = false;
+            active = false;
+            return false;
         }
         if (paletteDue)
             attachPalette(packet, index);
-        packet->pts = packets[index].rank;
+        // A picture whose place is not known yet is decoded but not taken.
+        const Packet &p = packets[size_t(index)];
+        const bool placed = p.rank != NotAFrame && (!lazyRanks || groupRanked[size_t(groupStart(index))]);
+        packet->pts = placed ? p.rank : AV_NOPTS_VALUE;
         packet->dts = index;
         lastFed = index;
+        ++decodedCount;
         const int sent = avcodec_send_packet(decoder, packet);
         av_packet_unref(packet);
         if (sent == AVERROR(ENOMEM)) {
@@ -581,8 +755,7 @@ QImage AviStream::frame(int index)
 void AviStream::placeOnTimeline()
 {
     // Only AVI counts stream positions in its decode times; elsewhere a frame is a picture.
-    if (!inputFormat || !allowedFormat(inputFormat) ||
-        !QString::fromLatin1(inputFormat->name).split(',').contains("avi"))
+    if (!inputFormat || !formatIs(inputFormat, "avi"))
         return;
     std::vector<int64_t> times;
     times.reserve(packets.size());
@@ -605,15 +778,16 @@ QImage AviStream::picture(int index)
     if (index == cachedIndex)
         return cached;
 
+    rankAround(index);
     const int key = startKeyframe(index);
+    targetIndex = byRank[size_t(index)];
+    // Nothing past the frame's group (and the pictures a decoder may hold back) can bring it.
+    feedLimit = countFromKeyframe ? int(packets.size()) : groupEnd(groupStart(targetIndex)) + MaxReorder;
     // Going on from where the decoder is costs less than a seek when the
     // keyframe is not ahead of it and the frame has not been passed.
     if (active && lastOutput < index && runStartRank <= index && key <= lastFed + 1 && decodeUntil(index))
         return cached;
     if (decodeFrom(key, index))
-        return cached;
-    // The keyframe marks may be wrong or the decoder skipped the frame: decode from the start.
-    if (key != 0 && decodeFrom(0, index))
         return cached;
     return QImage();
 }

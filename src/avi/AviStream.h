@@ -1,12 +1,14 @@
 #pragma once
 
 #include "avi/FrameConverter.h"
+#include "avi/MovieSource.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -23,36 +25,61 @@ namespace vistrel {
  * The first video stream of a movie file, opened with FFmpeg, with exact
  * random access to its frames.
  *
+ * Frame i is the i-th picture in presentation order. Every packet is handed
+ * to the decoder with its presentation rank as timestamp, so every decoded
+ * picture says which frame it is, whatever the decoder drops or reorders.
+ *
+ * The packet table comes from the container's index where it has one (AVI
+ * idx1/OpenDML, MP4/MOV sample tables): opening then reads no packet. For a
+ * codec that reorders pictures, the presentation ranks inside one group of
+ * pictures (from a keyframe to the packet before the next one in decode
+ * order) are the group's own positions in a different order, so a group is
+ * ranked from its packets' presentation times the first time it is needed,
+ * reading its packets once through a second demuxer. Other files are read
+ * packet by packet once while opening, with progress reported.
+ *
  * In an AVI file the index is the stream position counted from the first
  * picture, so that empty chunks (repeated pictures) keep the movie's timing.
+ * Packets before the first keyframe, and pictures shown before the first
+ * keyframe that depend on what came before it, cannot be decoded and are no
+ * frames. Streams whose container keeps no presentation times for a codec
+ * that reorders frames count the frames from the keyframe instead.
  *
- * Opening reads every packet of the stream once to learn the frame count,
- * the keyframes and the presentation order. Frame i is the i-th frame in
- * presentation order. Each packet is handed to the decoder with its
- * presentation rank as timestamp, so every decoded frame says which frame it
- * is. Streams whose container keeps no presentation times for a codec that
- * reorders frames count the frames from the keyframe instead. A request decodes forward from the current
- * position when that is the shorter way, else from the nearest keyframe before the frame.
+ * A request decodes forward from the current position when that is the
+ * shorter way, else from the keyframe that starts the frame's group (the one
+ * before, for a picture shown before its group's keyframe). A frame that
+ * cannot be decoded costs at most that one group; nothing is decoded again
+ * from further back.
  */
-class AviStream {
+class AviStream : public MovieSource {
 public:
+    /// Called while a file without an index is read: bytes read so far and the file's size (0 when unknown).
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
     /// Opens @p fileName; throws an EAVIError descendant carrying the full message on failure.
-    explicit AviStream(const QString &fileName);
-    ~AviStream();
+    explicit AviStream(const QString &fileName, const Progress &progress = {});
+    ~AviStream() override;
     AviStream(const AviStream &) = delete;
     AviStream &operator=(const AviStream &) = delete;
 
     /// Number of frames of the stream.
-    int frameCount() const
+    int frameCount() const override
     {
         return positions.empty() ? pictureCount() : int(positions.back() - positions.front() + 1);
     }
     /// Duration of one frame in whole milliseconds.
-    int frameTime() const { return frameMs; }
+    int frameTime() const override { return frameMs; }
     /// Frame size the stream declares.
-    QSize frameSize() const { return declaredSize; }
+    QSize frameSize() const override { return declaredSize; }
     /// Frame @p index (0 <= index < frameCount()); null when it cannot be decoded.
-    QImage frame(int index);
+    QImage frame(int index) override;
+
+    /// True when the packet table came from the container's index.
+    bool fromIndex() const { return indexed; }
+    /// Packets read while opening (0 for a file opened from its index).
+    qint64 packetsScanned() const { return scanned; }
+    /// Packets handed to the decoder since the file was opened.
+    qint64 packetsDecoded() const { return decodedCount; }
 
 private:
     /// One packet of the video stream, in decode order.
@@ -63,17 +90,28 @@ private:
         bool key;
         bool corrupt;
         int vopType;  ///< MPEG-4 part 2: coding type of the picture (2 = B), else -1
-        int rank = 0; ///< place in presentation order
+        int rank = 0; ///< place in presentation order; NotAFrame for a packet that shows nothing
+        int size = 0;
     };
+    static constexpr int NotAFrame = -1;
 
-    void openInput(bool probeStreams);
+    void openInput(AVFormatContext **target, bool probeStreams);
     void closeInput();
     void findVideoStream();
     void openDecoder();
-    void scanPackets();
+    bool readIndex();
+    void scanPackets(const Progress &progress);
+    void mapPackets();
     void orderPackets();
+    void dropUndecodableStart();
+    void listFrames();
+    int groupStart(int index) const;
+    int groupEnd(int start) const;
+    void rankGroup(int start);
+    void rankAround(int rank);
     void placeOnTimeline();
-    int pictureCount() const { return int(packets.size()); }
+    void averageFrameTime();
+    int pictureCount() const { return int(byRank.size()); }
     QImage picture(int rank);
 
     int identify(const AVPacket *packet) const;
@@ -101,7 +139,15 @@ private:
     QSize declaredSize;
 
     std::vector<Packet> packets; ///< decode order
-    std::vector<int> byRank;     ///< presentation rank -> decode index
+    std::vector<int> byRank;     ///< presentation rank -> decode index of every frame
+    bool indexed = false;        ///< the table came from the container's index
+    /// The groups of pictures are ranked when first needed (indexed, reordering codec).
+    bool lazyRanks = false;
+    std::vector<uint8_t> groupRanked;     ///< by decode index of a group's keyframe
+    AVFormatContext *rankInput = nullptr; ///< second demuxer that reads a group's presentation times
+    bool rankInputFailed = false;
+    qint64 scanned = 0;
+    qint64 decodedCount = 0;
     /// AVI: the stream position of every picture in presentation order. A
     /// position without a picture of its own (an empty chunk) repeats the one
     /// before it; empty when pictures follow each other without gaps.
@@ -116,6 +162,8 @@ private:
     bool countFromKeyframe = false;
     bool usePos = false;
     bool useDts = false;
+    bool preferDts = false; ///< the index gives chunk positions, not packet positions (AVI)
+    bool intraOnly = false; ///< every picture is decoded on its own, at once
 
     // Decoder position.
     bool active = false;       ///< the decoder has been fed since the last seek
@@ -127,6 +175,8 @@ private:
     int runStartRank = 0;    ///< rank of the keyframe decoding started from
     int lastOutput = -1;     ///< rank of the last decoded frame
     int outputCount = 0;     ///< frames received since the last seek
+    int targetIndex = -1;    ///< decode index of the frame asked for
+    int feedLimit = 0;       ///< last decode index worth feeding for that frame
 
     FrameConverter converter;
     QImage cached;

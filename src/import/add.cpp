@@ -101,7 +101,24 @@ bool OpenMovieFile(QWidget *parent)
     // command; one still held here is a leftover nobody else uses.
     delete SourceMovie;
     SourceMovie = new TAviFile();
-    return SourceMovie->Open(*path);
+    // A movie without an index is read through once: show how far, and keep the window alive.
+    QPointer<TfrmProgress> progress;
+    SourceMovie->OnProgress = [&progress, parent](int position, int max, const QString &text) {
+        if (!progress) {
+            progress = new TfrmProgress(parent);
+            progress->SetMax(max);
+            progress->SetActionText(text);
+            progress->showCentred();
+        }
+        progress->SetPosition(position);
+    };
+    const bool opened = SourceMovie->Open(*path);
+    SourceMovie->OnProgress = nullptr;
+    if (progress) {
+        progress->close();
+        delete progress.data();
+    }
+    return opened;
 }
 
 TfrmAdd::TfrmAdd(QWidget *owner) : QDialog(owner)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -136,6 +137,23 @@ QStringList codecArguments(MovieCodec codec)
     case MovieCodec::H264:
         return {"-c:v", "libx264",    "-preset", "fast", "-crf", "12",       "-bf",
                 "3",    "-b-pyramid", "normal",  "-g",   "50",   "-pix_fmt", "yuv420p"};
+    case MovieCodec::H264OpenGop:
+        return {"-c:v",         "libx264",
+                "-preset",      "fast",
+                "-crf",         "12",
+                "-x264-params", "open-gop=1:keyint=30:min-keyint=30:scenecut=0:b-adapt=0:bframes=3",
+                "-pix_fmt",     "yuv420p"};
+    case MovieCodec::Mpeg2:
+        return {"-c:v", "mpeg2video", "-q:v", "2", "-bf", "2", "-g", "15"};
+    case MovieCodec::Vp9:
+        return {"-c:v",           "libvpx-vp9", "-crf",      "10", "-b:v",          "0",
+                "-deadline",      "good",       "-cpu-used", "8",  "-auto-alt-ref", "1",
+                "-lag-in-frames", "16",         "-g",        "40", "-pix_fmt",      "yuv420p"};
+    case MovieCodec::Gif:
+        // The coded colours are pure: 3-3-2 bits hold them exactly.
+        return {"-c:v", "gif", "-pix_fmt", "rgb8"};
+    case MovieCodec::WebpAnimated:
+        return {"-c:v", "libwebp_anim", "-lossless", "1", "-loop", "0"};
     }
     return {};
 }
@@ -211,7 +229,12 @@ QString TestMovies::makeMovie(const QString &dir, const QString &name, const Mov
                           "-i",       "-"};
     if (options.frames == 0)
         return makeEmptyVideoAvi(dir, name);
-    if (options.hold > 1) {
+    if (options.variableRate) {
+        arguments << "-vf" << QStringLiteral("settb=1/1000,setpts=(0.04*N-0.02*mod(N\\,2))/TB") << "-fps_mode"
+                  << "passthrough"
+                  << "-enc_time_base:v"
+                  << "1/1000";
+    } else if (options.hold > 1) {
         arguments << "-vf" << QStringLiteral("setpts=%1*PTS").arg(options.hold) << "-fps_mode"
                   << "passthrough"
                   << "-r" << options.rate;
@@ -266,6 +289,62 @@ QString TestMovies::makeTruncatedCopy(const QString &source, const QString &dir,
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes.constData(), size) != size)
         return fail(QStringLiteral("cannot write ") + path);
     return path;
+}
+
+QString TestMovies::makeTailCopy(const QString &source, const QString &dir, const QString &name,
+                                 double fraction, int alignment)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly) || alignment <= 0)
+        return fail(QStringLiteral("cannot read ") + source);
+    const QByteArray bytes = in.readAll();
+    qsizetype from = qsizetype(double(bytes.size()) * qBound(0.0, fraction, 1.0));
+    from -= from % alignment;
+    const QString path = QDir(dir).filePath(name);
+    QFile out(path);
+    const qsizetype size = bytes.size() - from;
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.constData() + from, size) != size)
+        return fail(QStringLiteral("cannot write ") + path);
+    return path;
+}
+
+QString TestMovies::makeDamagedAviCopy(const QString &source, const QString &dir, const QString &name,
+                                       int frame)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read ") + source);
+    QByteArray bytes = in.readAll();
+    const auto word = [&bytes](qsizetype at) {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
+        return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    };
+    // The chunks of the "movi" list, in file order; video chunks are named ##dc or ##db.
+    const qsizetype movi = bytes.indexOf("movi");
+    if (movi < 8 || bytes.mid(movi - 8, 4) != "LIST")
+        return fail(QStringLiteral("no movi list in ") + source);
+    const qsizetype end = std::min<qsizetype>(bytes.size(), movi - 4 + 8 + qsizetype(word(movi - 4)));
+    int seen = 0;
+    for (qsizetype at = movi + 4; at + 8 <= end;) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qsizetype size = qsizetype(word(at + 4));
+        if (id == "LIST") {
+            at += 12; // a rec list: its chunks follow
+            continue;
+        }
+        if ((id.endsWith("dc") || id.endsWith("db")) && size > 0 && seen++ == frame) {
+            if (at + 8 + size > bytes.size())
+                return fail(QStringLiteral("chunk past the end of ") + source);
+            std::fill(bytes.begin() + at + 8, bytes.begin() + at + 8 + size, '\0');
+            const QString path = QDir(dir).filePath(name);
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                return fail(QStringLiteral("cannot write ") + path);
+            return path;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return fail(QStringLiteral("fewer video chunks than asked in ") + source);
 }
 
 QString TestMovies::lastMovieError()

@@ -13,6 +13,12 @@ enum class MovieCodec {
     Mpeg4,        ///< MPEG-4 part 2, keyframe every 12 frames, no B-frames
     Mpeg4BFrames, ///< MPEG-4 part 2 with 2 B-frames and a keyframe every 100 frames
     H264,         ///< H.264 (libx264) with B-pyramid and a keyframe every 50 frames
+    H264OpenGop,  ///< H.264 with open groups of 30 pictures: B-frames before a keyframe refer to the group
+                  ///< before
+    Mpeg2,        ///< MPEG-2 video with 2 B-frames and a keyframe every 15 frames
+    Vp9,          ///< VP9 (libvpx) with hidden reference frames
+    Gif,          ///< animated GIF (the container's own codec)
+    WebpAnimated, ///< animated WebP, lossless
 };
 
 /// What makeMovie writes.
@@ -26,6 +32,8 @@ struct MovieOptions {
     /// Stream positions each picture lasts: above 1 the file holds empty
     /// chunks (repeated pictures) between the pictures.
     int hold = 1;
+    /// Pictures last 20 and 60 ms in turn (40 ms on average) instead of the rate's duration.
+    bool variableRate = false;
 };
 
 /**
@@ -38,6 +46,9 @@ struct MovieOptions {
  * frameIndexOf() reads the index back with a tolerance wide enough for lossy
  * codecs, and fails (-1) for a picture upside down, mirrored or with wrong
  * colours. Indexes run up to 4095.
+ *
+ * The container follows the file name's extension (.avi, .mp4, .mov, .mkv,
+ * .webm, .ts, .mpg, .gif, .webp).
  *
  * Every function returns the path written, or an empty string on failure;
  * lastMovieError() then says why.
@@ -60,6 +71,14 @@ public:
     /// Copies the first @p fraction (0..1) of the bytes of @p source to @p dir / @p name.
     static QString makeTruncatedCopy(const QString &source, const QString &dir, const QString &name,
                                      double fraction);
+
+    /// Copies @p source from the @p alignment-byte boundary at or before @p fraction (0..1) of its
+    /// bytes to the end: a movie whose first packets are missing.
+    static QString makeTailCopy(const QString &source, const QString &dir, const QString &name,
+                                double fraction, int alignment);
+    /// Copies the AVI @p source with every byte of the data of its @p frame-th video chunk set to 0.
+    static QString makeDamagedAviCopy(const QString &source, const QString &dir, const QString &name,
+                                      int frame);
 
     /// Why the last function failed.
     static QString lastMovieError();
