@@ -517,11 +517,33 @@ int AviStream::identify(const AVPacket *read) const
 int AviStream::startKeyframe(int rank) const
 {
     const int target = byRank[rank];
+    if (countFromKeyframe) {
+        const int group = groupStart(target);
+        return group > 0 ? groupStart(group - 1) : 0;
+    }
     int key = keyAtOrBefore[target];
     // Frames shown before their keyframe belong to the group before it.
     while (key > 0 && packets[key].rank > rank)
         key = keyAtOrBefore[key - 1];
     return key < 0 ? 0 : key;
+}
+
+int AviStream::countedRank(int64_t index)
+{
+    // The frame says which packet it came from; its group's places are the
+    // group's decode positions, taken in the order the frames come out.
+    if (index < 0 || index >= int64_t(packets.size()))
+        return -1;
+    const int group = groupStart(int(index));
+    if (group != outputGroup) {
+        outputGroup = group;
+        outputInGroup = 0;
+    }
+    const int place = group + outputInGroup++;
+    // The group a decode starts at may lack pictures that refer to the one before it.
+    if ((group == runStartRank && group != 0) || place >= groupEnd(group))
+        return -1;
+    return place;
 }
 
 bool AviStream::seekToPacket(int index)
@@ -532,6 +554,8 @@ bool AviStream::seekToPacket(int index)
     lastFed = -1;
     lastOutput = -1;
     outputCount = 0;
+    outputGroup = -1;
+    outputInGroup = 0;
     runStartRank = packets[index].rank;
 
     bool positioned = false;
@@ -634,7 +658,7 @@ bool AviStream::decodeUntil(int rank)
         if (received == 0) {
             int got = -1;
             if (countFromKeyframe)
-                got = runStartRank + outputCount;
+                got = countedRank(decoded->pts);
             else if (decoded->pts >= 0 && decoded->pts < pictureCount())
                 got = int(decoded->pts);
             ++outputCount;
@@ -701,7 +725,7 @@ bool AviStream::decodeUntil(int rank)
         // A picture whose place is not known yet is decoded but not taken.
         const Packet &p = packets[size_t(index)];
         const bool placed = p.rank != NotAFrame && (!lazyRanks || groupRanked[size_t(groupStart(index))]);
-        packet->pts = placed ? p.rank : AV_NOPTS_VALUE;
+        packet->pts = countFromKeyframe ? index : placed ? p.rank : AV_NOPTS_VALUE;
         packet->dts = index;
         lastFed = index;
         ++decodedCount;
@@ -782,7 +806,7 @@ QImage AviStream::picture(int index)
     const int key = startKeyframe(index);
     targetIndex = byRank[size_t(index)];
     // Nothing past the frame's group (and the pictures a decoder may hold back) can bring it.
-    feedLimit = countFromKeyframe ? int(packets.size()) : groupEnd(groupStart(targetIndex)) + MaxReorder;
+    feedLimit = groupEnd(groupStart(targetIndex)) + MaxReorder;
     // Going on from where the decoder is costs less than a seek when the
     // keyframe is not ahead of it and the frame has not been passed.
     if (active && lastOutput < index && runStartRank <= index && key <= lastFed + 1 && decodeUntil(index))

@@ -43,13 +43,15 @@ namespace vistrel {
  * Packets before the first keyframe, and pictures shown before the first
  * keyframe that depend on what came before it, cannot be decoded and are no
  * frames. Streams whose container keeps no presentation times for a codec
- * that reorders frames count the frames from the keyframe instead.
+ * that reorders frames (H.264 in AVI, raw streams) number a group's pictures
+ * in the order the decoder puts them out, and start every decode one group
+ * early.
  *
  * A request decodes forward from the current position when that is the
  * shorter way, else from the keyframe that starts the frame's group (the one
  * before, for a picture shown before its group's keyframe). A frame that
- * cannot be decoded costs at most that one group; nothing is decoded again
- * from further back.
+ * cannot be decoded costs at most that one group (two without presentation
+ * times); nothing is decoded again from further back.
  */
 class AviStream : public MovieSource {
 public:
@@ -116,6 +118,7 @@ private:
 
     int identify(const AVPacket *packet) const;
     int startKeyframe(int rank) const;
+    int countedRank(int64_t index);
     bool seekToPacket(int index);
     bool readFilePacket(AVPacket *packet);
     bool readStreamPacket(AVPacket *packet);
@@ -157,8 +160,10 @@ private:
     std::unordered_map<int64_t, int> indexByDts;
     /// Colour tables carried by packets: (decode index, table), in decode order.
     std::vector<std::pair<int, std::vector<uint8_t>>> palettes;
-    /// No presentation times at all for a codec that reorders: frames are
-    /// counted from the keyframe a decode starts at (closed groups of pictures).
+    /// No presentation times at all for a codec that reorders: the pictures
+    /// of a group take the group's places in the order the decoder puts
+    /// them out. A decode starts one group early, so that pictures shown
+    /// before their group's keyframe (open groups) come out too.
     bool countFromKeyframe = false;
     bool usePos = false;
     bool useDts = false;
@@ -175,6 +180,8 @@ private:
     int runStartRank = 0;    ///< rank of the keyframe decoding started from
     int lastOutput = -1;     ///< rank of the last decoded frame
     int outputCount = 0;     ///< frames received since the last seek
+    int outputGroup = -1;    ///< counting from the keyframe: group of the last frame received
+    int outputInGroup = 0;   ///< counting from the keyframe: frames of that group received
     int targetIndex = -1;    ///< decode index of the frame asked for
     int feedLimit = 0;       ///< last decode index worth feeding for that frame
 

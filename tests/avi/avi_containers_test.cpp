@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
     Containers, ContainerTest,
     testing::Values(ContainerCase{"avi_mjpeg", "mjpeg.avi", MovieCodec::Mjpeg, 80, Table::Index},
                     ContainerCase{"avi_h264", "h264.avi", MovieCodec::H264, 130, Table::Scan},
+                    ContainerCase{"avi_open_gop", "open.avi", MovieCodec::H264OpenGop, 130, Table::Scan},
+                    ContainerCase{"h264_elementary", "open.h264", MovieCodec::H264OpenGop, 130, Table::Scan},
                     ContainerCase{"mp4_h264", "h264.mp4", MovieCodec::H264, 130, Table::Index},
                     ContainerCase{"mp4_open_gop", "open.mp4", MovieCodec::H264OpenGop, 130, Table::Index},
                     ContainerCase{"mov_mpeg4_bframes", "mpeg4.mov", MovieCodec::Mpeg4BFrames, 130,
@@ -185,7 +187,7 @@ TEST_P(OpenGopTest, JumpsAroundEveryKeyframeGiveTheRightFrames)
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, OpenGopTest, testing::Values("mp4", "mkv", "ts", "mov"));
+INSTANTIATE_TEST_SUITE_P(Containers, OpenGopTest, testing::Values("mp4", "mkv", "ts", "mov", "avi", "h264"));
 
 /// Pictures lasting 20 and 60 ms in turn: every picture is one frame.
 class VariableRateTest : public MovieTest, public testing::WithParamInterface<const char *> {};
