@@ -12,9 +12,11 @@
 #include "import/picturefile.h"
 #include "kbm/bitmap32.h"
 #include "kbm/devicecolours.h"
+#include "kbm/dither.h"
 #include "kbm/raster.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -229,6 +231,15 @@ void TfrmAdd::buildLayout()
     btnApply = makeButton(pRight, QStringLiteral("&Apply"), QStringLiteral("add image(s) to the kbm now"),
                           {109, 36, 81, 25});
     btnApply->setDefault(true);
+    // How Apply brings the colours to 12 bits; above the buttons, out of the way.
+    lblDither = makeLabel(pRight, QStringLiteral("Dithering:"), {21, 19});
+    cboDither = new QComboBox(pRight);
+    cboDither->setObjectName(QStringLiteral("cboDither"));
+    cboDither->addItems(
+        {QStringLiteral("None"), QStringLiteral("Ordered"), QStringLiteral("Error diffusion")});
+    cboDither->setGeometry(85, 16, 105, 19);
+    setHint(cboDither, QStringLiteral("how the colours of the frames are brought to 12 bits"));
+    lblDither->setBuddy(cboDither);
 
     connect(imgPic, &TImage::clicked, this, &TfrmAdd::ControlClick);
     connect(imgPic, &TImage::mouseMoved, this, &TfrmAdd::imgPicMouseMove);
@@ -241,6 +252,7 @@ void TfrmAdd::buildLayout()
     connect(btnFill, &QPushButton::clicked, this, &TfrmAdd::btnFillClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAdd::reject);
     connect(btnApply, &QPushButton::clicked, this, &TfrmAdd::btnApplyClick);
+    connect(cboDither, &QComboBox::currentIndexChanged, this, &TfrmAdd::PaintPicture);
 }
 
 void TfrmAdd::FormCreate()
@@ -272,6 +284,16 @@ void TfrmAdd::setDeviceColours(bool on)
         return;
     deviceColoursOn = on;
     PaintPicture();
+}
+
+Dithering TfrmAdd::dithering() const
+{
+    return Dithering(std::clamp(cboDither->currentIndex(), 0, int(Dithering::Diffusion)));
+}
+
+void TfrmAdd::setDithering(Dithering method)
+{
+    cboDither->setCurrentIndex(int(method));
 }
 
 void TfrmAdd::SetFrameWidth(int value)
@@ -408,12 +430,13 @@ void TfrmAdd::PaintPicture()
         const QPoint shift = -(imgPic->pos() + PreviewOrigin);
         dimOutside(WorkBitmap, QRect(TargetOrigin() + shift, QSize(frameWidth, frameHeight)));
         // The target window shows the frame exactly as Apply cuts it (as far
-        // as the picture area shows it).
-        const QRect crop = frameCrop().intersected(QRect(PreviewOrigin, WorkBitmap.size()));
-        if (!crop.isEmpty()) {
+        // as the picture area shows it). The whole frame is cut: dithering
+        // depends on the place of a pixel in the frame and on its neighbours.
+        const QRect crop = frameCrop();
+        if (crop.intersects(QRect(PreviewOrigin, WorkBitmap.size()))) {
             QImage frame = cutFrame(ScaledBitmap, PreviewOrigin, crop);
             if (deviceColoursOn && !frame.isNull())
-                frame = toDeviceColours(frame);
+                frame = toDithered(frame, dithering());
             if (!frame.isNull())
                 drawFrameInto(WorkBitmap, frame, crop.topLeft() - PreviewOrigin);
         }
@@ -654,8 +677,10 @@ void TfrmAdd::btnApplyClick()
                 shownFrame = i;
                 UpdatePicture();
             }
-            const QImage frame = CaptureFrame(SourceBitmap);
-            if (frame.isNull())
+            QImage frame = CaptureFrame(SourceBitmap);
+            // Dithered frames hold exactly the colours that are stored; without
+            // dithering saving rounds them.
+            if (frame.isNull() || (dithering() != Dithering::None && !applyDithering(frame, dithering())))
                 throw std::bad_alloc();
             frames->Add(frame);
         }

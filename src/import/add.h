@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kbm/dither.h"
 #include "kbm/imagelist.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -76,9 +78,13 @@ public:
     void ApplyFrameSize();
     /// Number of frames the document holds already (for the room left in a movie range).
     void SetDocumentFrameCount(int count);
-    /// Shows the cut area in the colours the head unit shows (as saving stores them).
+    /// Shows the cut area in the colours the head unit shows: as the chosen dithering stores them.
     void setDeviceColours(bool on);
     bool deviceColours() const { return deviceColoursOn; }
+    /// How Apply brings the frames' colours to 12 bits: the choice in cboDither.
+    Dithering dithering() const;
+    /// Chooses @p method in cboDither.
+    void setDithering(Dithering method);
     /// The frames captured by Apply; the caller owns them afterwards.
     std::unique_ptr<TImages> takeFrames();
 
@@ -168,6 +174,9 @@ public:
     QLabel *pComplete = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnApply = nullptr;
+    QLabel *lblDither = nullptr;
+    /// "None", "Ordered", "Error diffusion", in the order of Dithering.
+    QComboBox *cboDither = nullptr;
 
     /// Largest width or height the W and H fields accept.
     static constexpr int MaxPictureSide = 16384;
