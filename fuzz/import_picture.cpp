@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the picture reader through files named .bmp and
-// .jpg, and what decodes on through the resampler and the frame cut.
+// Feeds arbitrary bytes to the picture reader (which chooses its decoder by the
+// content: JPEG, HEIF and every Qt image format), in full and reduced for a
+// small placement, and what decodes on through the resampler and the frame cut.
 
 #include "import/cropgeometry.h"
 #include "import/picturefile.h"
@@ -23,9 +24,9 @@ bool writeInput(const QString &path, const uint8_t *data, size_t size)
     return file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
 }
 
-void readAndPlace(const QString &path)
+void readAndPlace(const QString &path, QSize placedSize)
 {
-    const QImage picture = vistrel::loadPictureFile(path);
+    const QImage picture = vistrel::loadPictureFile(path, placedSize);
     if (picture.isNull())
         return;
     if (picture.format() != QImage::Format_RGB32)
@@ -52,10 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::unique_ptr<QTemporaryDir> dir =
         std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/fuzz_picture-XXXXXX"));
-    for (const char *name : {"input.bmp", "input.jpg"}) {
-        const QString path = dir->filePath(QLatin1String(name));
-        if (writeInput(path, data, size))
-            readAndPlace(path);
-    }
+    const QString path = dir->filePath(QStringLiteral("input"));
+    if (!writeInput(path, data, size))
+        return 0;
+    vistrel::isPictureFile(path);
+    readAndPlace(path, QSize());
+    readAndPlace(path, QSize(16, 8));
     return 0;
 }

@@ -69,7 +69,7 @@ set(CPACK_PACKAGE_VENDOR "Tellanor")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for KBM wallpapers and animations of car head units")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Vistrel creates and edits KBM files, the 256 x 64 pixel, 12-bit wallpapers and\nanimations that some car head units show on their display. Frames come from\nBMP and JPEG pictures or from a range of frames of an AVI movie. The package\nalso brings a command line tool, vistrel-cli, and file manager thumbnails.")
+  "Vistrel creates and edits KBM files, the 256 x 64 pixel, 12-bit wallpapers and\nanimations that some car head units show on their display. Frames come from\npictures (JPEG, PNG, WebP, HEIC, ...) or from a range of frames of a movie. The package\nalso brings a command line tool, vistrel-cli, and file manager thumbnails.")
 set(CPACK_PACKAGE_CONTACT "Vistrel maintainers <maintainers@tellanor.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -79,14 +79,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The platform plugins and the help's SQLite driver are loaded at run time and
 # are always named. The linked libraries come from dpkg-shlibdeps with their
 # exact versions where it is installed, else from the versions found here.
-set(VISTREL_DEB_PLUGINS "libqt6sql6-sqlite, qt6-qpa-plugins")
+set(VISTREL_DEB_PLUGINS "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-image-formats-plugins")
 find_program(VISTREL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VISTREL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VISTREL_DEB_PLUGINS}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 ${VISTREL_DEB_QT}, libqt6gui6 ${VISTREL_DEB_QT}, libqt6widgets6 ${VISTREL_DEB_QT}, libqt6help6 ${VISTREL_DEB_QT}, ${VISTREL_DEB_PLUGINS}, ${VISTREL_DEB_AVFORMAT}, ${VISTREL_DEB_AVCODEC}, ${VISTREL_DEB_AVUTIL}, ${VISTREL_DEB_SWSCALE}")
+    "libqt6core6 ${VISTREL_DEB_QT}, libqt6gui6 ${VISTREL_DEB_QT}, libqt6widgets6 ${VISTREL_DEB_QT}, libqt6help6 ${VISTREL_DEB_QT}, ${VISTREL_DEB_PLUGINS}, ${VISTREL_DEB_AVFORMAT}, ${VISTREL_DEB_AVCODEC}, ${VISTREL_DEB_AVUTIL}, ${VISTREL_DEB_SWSCALE}, libjpeg62-turbo, libheif1")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 include(CPack)

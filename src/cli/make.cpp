@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -23,6 +28,10 @@ namespace {
 constexpr int MaxFrames = 42;
 /// Smallest width and height the crop fields accept.
 constexpr int MinPlacementSide = 10;
+/// The Typ of a movie.
+constexpr quint8 MovieType = 1;
+/// Smallest interval the Properties dialog gives a movie, in milliseconds.
+constexpr int MinMovieInterval = 40;
 
 /// One source named on the command line with the placement in force for it.
 struct Source {
@@ -50,8 +59,9 @@ std::optional<QRect> parsePlacement(const QString &text)
 }
 
 /**
- * Parses a source argument: a picture by its extension, a movie by ".avi"
- * or by a trailing "@IN-OUT" frame range (0-based, inclusive, either order).
+ * Parses a source argument: a movie range by its trailing "@IN-OUT" (0-based,
+ * inclusive, either order), a picture when a picture reader takes its content,
+ * anything else a movie candidate that the movie reader decides on.
  */
 std::optional<Source> parseSource(const QString &arg, QString *problem)
 {
@@ -74,16 +84,56 @@ std::optional<Source> parseSource(const QString &arg, QString *problem)
         return source;
     }
     source.path = arg;
-    if (pictureKindOf(arg) != PictureKind::Other)
-        return source;
-    if (QFileInfo(arg).suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0) {
-        source.movie = true;
-        return source;
+    source.movie = !isPictureFile(arg);
+    return source;
+}
+
+/// True when @p path is named like a movie, so the movie reader's message is the one that fits.
+bool namedLikeMovie(const QString &path)
+{
+    static const QStringList suffixes = {"avi", "mp4",  "m4v", "mov",  "qt",  "mkv", "webm", "ts",
+                                         "mts", "m2ts", "mpg", "mpeg", "wmv", "flv", "ogv",  "3gp"};
+    return suffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
+/// The picture reader's message for a file no reader takes.
+const QString CorruptPicture = QStringLiteral("Could not load selected image. It probably is corrupt.");
+
+/// Keeps every message shown while it is installed, to show them later only if they fit.
+class HeldMessages : public Messages {
+public:
+    HeldMessages() : previous(&Messages::current()) { Messages::install(this); }
+    ~HeldMessages() override { Messages::install(previous); }
+    void show(MessageIcon icon, const QString &text) override { held.push_back({icon, text}); }
+    bool ask(MessageIcon, const QString &) override { return false; }
+
+    std::vector<std::pair<MessageIcon, QString>> held;
+
+private:
+    Messages *previous;
+};
+
+/**
+ * Opens the movie of @p source. A source that only might be a movie (no
+ * range, not named like one) and that the movie reader does not take either
+ * gets the picture reader's message; otherwise the movie reader's.
+ */
+bool openMovie(TAviFile &movie, const Source &source)
+{
+    std::vector<std::pair<MessageIcon, QString>> held;
+    bool opened = false;
+    {
+        HeldMessages messages;
+        opened = movie.Open(source.path);
+        held = std::move(messages.held);
     }
-    *problem = QStringLiteral(
-                   "'%1' is neither a picture (.bmp, .pcx, .jpg, .jpeg) nor a movie (.avi or MOVIE@IN-OUT)")
-                   .arg(arg);
-    return std::nullopt;
+    if (!opened && source.wholeMovie && !namedLikeMovie(source.path)) {
+        Messages::error(CorruptPicture);
+        return false;
+    }
+    for (const auto &[icon, text] : held)
+        Messages::current().show(icon, text);
+    return opened;
 }
 
 /// Adds @p picture placed on the frame and dithered to @p document; false after a message.
@@ -121,7 +171,7 @@ int runMake(const QStringList &args)
             if (value == QLatin1String("still"))
                 type = 0;
             else if (value == QLatin1String("movie"))
-                type = 1;
+                type = MovieType;
             else
                 return usageError(QStringLiteral("unknown type '%1' (still or movie)").arg(value));
         } else if (arg == QLatin1String("--interval")) {
@@ -167,6 +217,7 @@ int runMake(const QStringList &args)
         return usageError(QStringLiteral("make needs at least one picture or movie"));
 
     // Open every movie first: the frame count is known before anything is decoded.
+    av_log_set_level(AV_LOG_QUIET); // the readers' own messages say what went wrong
     std::vector<std::unique_ptr<TAviFile>> movies(sources.size());
     qint64 total = 0;
     for (size_t s = 0; s < sources.size(); ++s) {
@@ -176,8 +227,8 @@ int runMake(const QStringList &args)
             continue;
         }
         movies[s] = std::make_unique<TAviFile>();
-        if (!movies[s]->Open(source.path))
-            return ExitRefused; // the reader has shown its message
+        if (!openMovie(*movies[s], source))
+            return ExitRefused;
         const int count = movies[s]->FrameCount();
         if (source.wholeMovie) {
             source.in = 0;
@@ -188,9 +239,23 @@ int runMake(const QStringList &args)
         total += source.out - source.in + 1;
     }
     if (total > MaxFrames) {
-        Messages::error(QStringLiteral("Too many frames!"));
+        Messages::error(
+            QStringLiteral("Too many frames! The sources give %1 frames; a KBM file holds at most %2.")
+                .arg(total)
+                .arg(MaxFrames));
         return ExitRefused;
     }
+
+    // A file made from movies alone plays as a movie at the first movie's pace,
+    // with the Properties dialog's floor for the interval.
+    const auto firstMovie =
+        std::find_if(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
+    const bool moviesOnly =
+        std::all_of(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
+    if (moviesOnly && !type)
+        type = MovieType;
+    if (moviesOnly && !interval)
+        interval = quint16(std::clamp((*firstMovie)->FrameTime(), MinMovieInterval, 65535));
 
     TKBMFile document;
     if (type)
@@ -200,9 +265,10 @@ int runMake(const QStringList &args)
     for (size_t s = 0; s < sources.size(); ++s) {
         const Source &source = sources[s];
         if (!source.movie) {
-            const QImage picture = loadPictureFile(source.path);
+            // Photos far larger than their place are decoded reduced, which the resampler then finishes.
+            const QImage picture = loadPictureFile(source.path, source.placement.size());
             if (picture.isNull()) {
-                Messages::error(QStringLiteral("Could not load selected image. It probably is corrupt."));
+                Messages::error(CorruptPicture);
                 return ExitRefused;
             }
             if (!addPlaced(document, picture, source.placement, dithering))
@@ -234,8 +300,11 @@ VISTREL_CLI_COMMAND(
         .options =
             {
                 {"-o", "OUT.kbm", "the KBM file to write", Need::Required},
-                {"--type", "still|movie", "the file's type (default still)"},
-                {"--interval", "MS", "the time between frames, 0 to 65535 ms (default 100)"},
+                {"--type", "still|movie",
+                 "the file's type (default movie when every source is a movie, else still)"},
+                {"--interval", "MS",
+                 "the time between frames, 0 to 65535 ms (default the first movie's frame time, "
+                 "at least 40, when every source is a movie, else 100)"},
                 {"--place", "X,Y,W,H",
                  "scale the sources after it to W x H with the upper left corner at X,Y "
                  "(default 0,0,256,64)"},
@@ -244,8 +313,8 @@ VISTREL_CLI_COMMAND(
                  "error diffusion (default none)"},
             },
         .operands = {{"SOURCE...", nullptr,
-                      "a picture (.bmp, .pcx, .jpg, .jpeg), a movie (.avi, every frame) or MOVIE@IN-OUT "
-                      "(frames IN to OUT, 0-based, inclusive)"}},
+                      "a picture (any format, by its content; GIF and WebP give their first frame), a movie "
+                      "(every frame) or MOVIE@IN-OUT (frames IN to OUT, 0-based, inclusive)"}},
         .run = runMake,
     });
 

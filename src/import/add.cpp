@@ -9,6 +9,7 @@
 #include "import/imagecontrol.h"
 #include "import/marks.h"
 #include "import/movierange.h"
+#include "import/openfilters.h"
 #include "import/picturefile.h"
 #include "kbm/bitmap32.h"
 #include "kbm/devicecolours.h"
@@ -77,7 +78,7 @@ QSpinBox *makeSpin(QWidget *parent, QPoint at, const QString &hint, int minimum,
 bool OpenPictureFile(QWidget *parent)
 {
     FileDialogRequest request;
-    request.filter = QString::fromLatin1(PictureFileFilter);
+    request.filter = pictureOpenFilter();
     const std::optional<QString> path = FileDialogs::current().openFile(parent, request);
     if (!path)
         return false;
@@ -94,7 +95,7 @@ bool OpenPictureFile(QWidget *parent)
 bool OpenMovieFile(QWidget *parent)
 {
     FileDialogRequest request;
-    request.filter = QString::fromLatin1(MovieFileFilter);
+    request.filter = movieOpenFilter();
     const std::optional<QString> path = FileDialogs::current().openFile(parent, request);
     if (!path)
         return false;

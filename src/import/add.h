@@ -32,13 +32,6 @@ extern bool AddingPicture;
 /// The open movie while a movie is added; owned by the document window's command.
 extern TAviFile *SourceMovie;
 
-/// Filter of the picture open dialog.
-inline constexpr const char *PictureFileFilter =
-    "All (*.bmp,*.pcx,*.jpg,*.jpeg)|*.bmp;*.pcx;*.jpg;*.jpeg|PCX Image (*.pcx)|*.pcx|Bitmaps (*.bmp)|*.bmp|"
-    "JPEG-Graphic (*.jpg)|*.jpg|JPEG-Graphic (*.jpeg)|*.jpeg";
-/// Filter of the movie open dialog.
-inline constexpr const char *MovieFileFilter = "AVI-Movie (*.avi)|*.avi";
-
 /// Asks for a picture and test-loads it; false (after its message) when it cannot be read or on cancel.
 bool OpenPictureFile(QWidget *parent);
 /**

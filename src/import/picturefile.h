@@ -1,30 +1,47 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace vistrel {
 
-/// How a picture file is read, chosen by its extension alone.
-enum class PictureKind {
-    Bitmap, ///< .bmp and .pcx: the BMP reader (a real PCX file fails)
-    Jpeg,   ///< .jpg and .jpeg: the JPEG reader
-    Other   ///< any other extension: not read
-};
-
-/// The reader that @p fileName's extension selects (case ignored).
-PictureKind pictureKindOf(const QString &fileName);
-
-/**
- * Reads a BMP or JPEG picture as a Format_RGB32 image.
- *
- * The reader is chosen by the extension, never by the content. Pictures whose
- * decoded size the machine cannot hold are refused. Returns a null image on
- * any failure and for PictureKind::Other.
- */
-QImage loadPictureFile(const QString &fileName);
-
 /// Largest number of pixels a picture read from disk may have.
 inline constexpr qint64 MaxPicturePixels = qint64(16384) * 16384;
+
+/**
+ * True when a picture reader takes @p fileName by its content, whatever its
+ * name: JPEG, HEIF/HEIC, or any format Qt's image readers recognise (BMP,
+ * PNG, GIF, WebP, TIFF, TGA, ...). The pixels are not decoded.
+ */
+bool isPictureFile(const QString &fileName);
+
+/**
+ * Reads a picture as Format_RGB32, upright and as the display shows it.
+ *
+ * The reader is chosen by the content, never by the name. The orientation a
+ * camera recorded is applied; a picture with transparency is composed over
+ * black. GIF and WebP give their first frame. Pictures of more than
+ * MaxPicturePixels pixels are refused before their pixels are decoded.
+ *
+ * @p placedSize is the size the picture is about to be scaled to, if known.
+ * When a JPEG picture is at least four times that size on both sides, it is
+ * decoded reduced by 1/2, 1/4 or 1/8, see jpegReductionFor(); the result then
+ * has the reduced size. Returns a null image on any failure.
+ */
+QImage loadPictureFile(const QString &fileName, QSize placedSize = QSize());
+
+/**
+ * The reduction 1 / d (d = 1, 2, 4 or 8) that a JPEG picture of
+ * @p storedSize is decoded at when it is placed at @p placedSize (already
+ * turned like the stored picture): the largest d that divides both sides
+ * (so the picture keeps its geometry exactly) and keeps the reduced picture
+ * at least twice @p placedSize on both sides (so the resampler's result stays
+ * within one display level of a full decode).
+ */
+int jpegReductionFor(QSize storedSize, QSize placedSize);
+
+/// @p image as Format_RGB32, with any transparency composed over black.
+QImage composedOverBlack(const QImage &image);
 
 } // namespace vistrel

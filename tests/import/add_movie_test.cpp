@@ -13,7 +13,11 @@ TEST_F(AddDialogTest, OpenMovieFileAsksForAnAviAndOpensIt)
     EXPECT_FALSE(OpenMovieFile(nullptr)); // cancelled
     EXPECT_EQ(SourceMovie, nullptr);
     ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0].request.filter, "AVI-Movie (*.avi)|*.avi");
+    // "All movies" first, the AVI entry next.
+    const QStringList filter = dialogs.asked[0].request.filter.split('|');
+    ASSERT_GE(filter.size(), 4);
+    EXPECT_TRUE(filter[0].startsWith("All movies (*.avi,")) << filter[0].toStdString();
+    EXPECT_EQ(filter.mid(2, 2), (QStringList{"AVI-Movie (*.avi)", "*.avi"}));
 
     const QString notMovie = TestMovies::makeNotAMovie(dir.path(), "n.avi");
     dialogs.push(notMovie);

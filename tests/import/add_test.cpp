@@ -114,9 +114,13 @@ TEST_F(AddDialogTest, OpenPictureFileTestLoadsByExtension)
         }
     }
     ASSERT_FALSE(dialogs.asked.empty());
-    EXPECT_EQ(dialogs.asked[0].request.filter,
-              "All (*.bmp,*.pcx,*.jpg,*.jpeg)|*.bmp;*.pcx;*.jpg;*.jpeg|PCX Image (*.pcx)|*.pcx|Bitmaps "
-              "(*.bmp)|*.bmp|JPEG-Graphic (*.jpg)|*.jpg|JPEG-Graphic (*.jpeg)|*.jpeg");
+    // "All pictures" first, then the bitmap and JPEG entries, then further formats.
+    const QStringList filter = dialogs.asked[0].request.filter.split('|');
+    ASSERT_GE(filter.size(), 10);
+    EXPECT_TRUE(filter[0].startsWith("All pictures (")) << filter[0].toStdString();
+    EXPECT_EQ(filter.mid(2, 8),
+              (QStringList{"PCX Image (*.pcx)", "*.pcx", "Bitmaps (*.bmp)", "*.bmp", "JPEG-Graphic (*.jpg)",
+                           "*.jpg", "JPEG-Graphic (*.jpeg)", "*.jpeg"}));
     EXPECT_FALSE(dialogs.asked[0].save);
 
     // Cancel: false, nothing shown.

@@ -9,6 +9,7 @@
 #include "support/TestMovies.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -127,6 +128,7 @@ TEST_F(MakeCommand, FortyTwoFramesAreWrittenAndFortyThreeRefused)
     const CliRun over = runCli(args);
     EXPECT_EQ(over.exitCode, 1);
     EXPECT_TRUE(over.err.contains("Too many frames!")) << over.err.toStdString();
+    EXPECT_TRUE(over.err.contains("43 frames") && over.err.contains("at most 42")) << over.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("over.kbm")));
 }
 
@@ -172,7 +174,6 @@ TEST_F(MakeCommand, BadUsageExitsWithTwo)
         {{"make", "-o", out, "--interval", "-1", bmp}, "65535"},
         {{"make", "-o", out, "--type", "slideshow", bmp}, "still or movie"},
         {{"make", "-o", out, "--frobnicate", bmp}, "unknown option"},
-        {{"make", "-o", out, path("picture.png")}, "neither a picture"},
     };
     for (const Case &c : cases) {
         const CliRun run = runCli(c.args);
@@ -247,4 +248,180 @@ TEST_F(MakeCommand, MovieSourcesAreCheckedBeforeAnythingIsWritten)
     EXPECT_TRUE(broken.err.contains("Could not load avi")) << broken.err.toStdString();
 
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(MakeCommand, PicturesOfAnyFormatAreReadByTheirContent)
+{
+    const QImage opaque = randomImage(120, 80, 11);
+    QImage translucent = randomImage(120, 80, 12).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x) {
+            const QRgb c = translucent.pixel(x, y);
+            translucent.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), (x * 2 + y) & 0xFF));
+        }
+    // The translucent picture as the display shows it: composed over black.
+    QImage composed(translucent.size(), QImage::Format_RGB32);
+    for (int y = 0; y < composed.height(); ++y)
+        for (int x = 0; x < composed.width(); ++x) {
+            const QRgb c = translucent.pixel(x, y);
+            const auto part = [&](int channel) { return (channel * qAlpha(c) + 127) / 255; };
+            composed.setPixel(x, y, qRgb(part(qRed(c)), part(qGreen(c)), part(qBlue(c))));
+        }
+    const QString png = writePicture("picture.png", translucent, "png");
+    const QString tiff = writePicture("picture.tiff", opaque, "tiff");
+    QImageWriter webpWriter(path("picture.webp"), "webp");
+    webpWriter.setQuality(100); // lossless
+    ASSERT_TRUE(webpWriter.write(opaque));
+    ASSERT_TRUE(QFile::rename(path("picture.webp"), path("holiday.dat")));
+
+    const CliRun run = runCli({"make", "-o", path("formats.kbm"), png, tiff, path("holiday.dat")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    TKBMFile document;
+    ASSERT_TRUE(document.LoadFromFile(path("formats.kbm")));
+    ASSERT_EQ(document.Frames().Count(), 3);
+    EXPECT_EQ(document.Frames().Items(0), twelveBit(TBitmap32::Stretch(composed, QSize(256, 64))));
+    EXPECT_EQ(document.Frames().Items(1), twelveBit(TBitmap32::Stretch(opaque, QSize(256, 64))));
+    EXPECT_EQ(document.Frames().Items(2), twelveBit(TBitmap32::Stretch(opaque, QSize(256, 64))));
+}
+
+TEST_F(MakeCommand, ALargePhotoGivesTheFrameOfAFullDecodeWithinOneLevel)
+{
+    // Smooth colours with a few hard edges, like a photo, at a camera's proportions.
+    QImage photo(2400, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb(x * 255 / 2399, y * 255 / 1799, ((x / 300 + y / 300) % 2) ? 220 : 40);
+    }
+    const QString jpg = writePicture("camera.jpg", photo, "jpeg");
+    const CliRun run = runCli({"make", "-o", path("photo.kbm"), jpg});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    TKBMFile document;
+    ASSERT_TRUE(document.LoadFromFile(path("photo.kbm")));
+    ASSERT_EQ(document.Frames().Count(), 1);
+    QImageReader qtReader(jpg); // a full decode by Qt's own reader
+    const QImage expected =
+        twelveBit(TBitmap32::Stretch(qtReader.read().convertToFormat(QImage::Format_RGB32), QSize(256, 64)));
+    const QImage frame = document.Frames().Items(0);
+    int most = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (const int shift : {16, 8, 0})
+                most = std::max(most, std::abs(int((frame.pixel(x, y) >> shift) & 0xFF) -
+                                               int((expected.pixel(x, y) >> shift) & 0xFF)));
+    EXPECT_LE(most, 17) << "more than one level of 16 away from a full decode";
+}
+
+TEST_F(MakeCommand, MoviesOfEveryContainerGiveExactFramesAndAMovieFile)
+{
+    struct Case {
+        const char *name;
+        test::MovieCodec codec;
+        int rate;
+    };
+    const Case cases[] = {
+        {"clip.mp4", test::MovieCodec::H264, 25},        {"clip.mov", test::MovieCodec::Mjpeg, 10},
+        {"clip.mkv", test::MovieCodec::Mpeg4BFrames, 8}, {"clip.ts", test::MovieCodec::H264, 50},
+        {"clip.avi", test::MovieCodec::Mpeg4, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MovieOptions options;
+        options.codec = c.codec;
+        options.frames = 24;
+        options.rate = QString::number(c.rate);
+        const QString movie = test::TestMovies::makeMovie(dir.path(), QLatin1String(c.name), options);
+        ASSERT_FALSE(movie.isEmpty()) << test::TestMovies::lastMovieError().toStdString();
+        // A copy under a name that says nothing: recognised by what the movie reader takes.
+        const QString renamed = path(QStringLiteral("%1.bin").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(QFile::copy(movie, renamed));
+
+        const CliRun probe = runCli({"probe", renamed});
+        ASSERT_EQ(probe.exitCode, 0) << probe.err.toStdString();
+        EXPECT_TRUE(probe.out.startsWith("Frames: 24\n")) << probe.out.toStdString();
+
+        const QString out = path(QStringLiteral("%1.kbm").arg(QLatin1String(c.name)));
+        const CliRun run = runCli({"make", "-o", out, movie + "@17-13", renamed + "@2-4"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        TKBMFile document;
+        ASSERT_TRUE(document.LoadFromFile(out));
+        ASSERT_EQ(document.Frames().Count(), 8);
+        const int expected[] = {13, 14, 15, 16, 17, 2, 3, 4};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(test::TestMovies::frameIndexOf(document.Frames().Items(i)), expected[i])
+                << "frame " << i;
+        EXPECT_EQ(document.Typ(), 1);
+        EXPECT_EQ(document.Interval(), std::max(40, 1000 / c.rate));
+
+        const CliRun grab = runCli({"grab", renamed, "21", "-o", path("grabbed")});
+        ASSERT_EQ(grab.exitCode, 0) << grab.err.toStdString();
+        const QImage grabbed(path(QStringLiteral("grabbed/%1_21.bmp").arg(QLatin1String(c.name))));
+        EXPECT_EQ(test::TestMovies::frameIndexOf(grabbed), 21);
+    }
+}
+
+TEST_F(MakeCommand, TypeAndIntervalFollowTheMoviesUnlessGiven)
+{
+    test::MovieOptions options;
+    options.frames = 6;
+    options.rate = QStringLiteral("8"); // 125 ms a frame
+    const QString slow = test::TestMovies::makeMovie(dir.path(), "slow.avi", options);
+    options.rate = QStringLiteral("50"); // 20 ms, below the 40 ms floor
+    const QString fast = test::TestMovies::makeMovie(dir.path(), "fast.avi", options);
+    ASSERT_FALSE(slow.isEmpty() || fast.isEmpty()) << test::TestMovies::lastMovieError().toStdString();
+    const QString still = writePicture("still.png", randomImage(64, 48, 13), "png");
+
+    struct Case {
+        QStringList sources;
+        int type, interval;
+    };
+    const Case cases[] = {
+        {{slow}, 1, 125},
+        {{fast}, 1, 40},
+        {{slow + "@0-1", fast}, 1, 125}, // the first movie's pace
+        {{fast, slow}, 1, 40},
+        {{slow, still}, 0, 100}, // a picture among the sources: the new file's defaults
+        {{"--type", "still", slow}, 0, 125},
+        {{"--interval", "70", slow}, 1, 70},
+        {{"--interval", "0", "--type", "still", slow}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sources.join(' ').toStdString());
+        const CliRun run = runCli(QStringList{"make", "-o", path("pace.kbm")} + c.sources);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        TKBMFile document;
+        ASSERT_TRUE(document.LoadFromFile(path("pace.kbm")));
+        EXPECT_EQ(document.Typ(), c.type);
+        EXPECT_EQ(document.Interval(), c.interval);
+    }
+}
+
+TEST_F(MakeCommand, SourcesNoReaderTakesGetTheFittingMessage)
+{
+    const QString good = writePicture("good.png", randomImage(30, 20, 14), "png");
+    const auto writeText = [&](const QString &name) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(400, 't'));
+        return path(name);
+    };
+    struct Case {
+        QString source;
+        const char *message;
+    };
+    const Case cases[] = {
+        {writeText("text.png"), "Could not load selected image. It probably is corrupt."},
+        {writeText("text"), "Could not load selected image. It probably is corrupt."},
+        {path("missing.webp"), "Could not load selected image. It probably is corrupt."},
+        {writeText("text.mp4"), "Could not load avi"},
+        {writeText("text.mkv") + "@0-3", "Could not load avi"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        const CliRun run = runCli({"make", "-o", path("never.kbm"), good, c.source});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << "one message only: " << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("never.kbm")));
 }

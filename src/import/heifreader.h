@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace vistrel {
+
+/// True when @p bytes start like a HEIF or AVIF file that libheif can decode (phone photos: .heic).
+bool looksLikeHeif(const QByteArray &bytes);
+
+/**
+ * The primary picture of the HEIF file in @p bytes, decoded by libheif with
+ * the rotation, mirroring and cropping the file records already applied.
+ *
+ * A picture with transparency comes as Format_ARGB32 (or premultiplied), one
+ * without as Format_RGB32. Pictures of more than @p maxPixels pixels are
+ * refused before any pixel is decoded. A null image on any failure.
+ */
+QImage readHeif(const QByteArray &bytes, qint64 maxPixels);
+
+} // namespace vistrel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace vistrel {
+
+/**
+ * The filter of the picture open dialog, in the program's "Description|patterns"
+ * form: "All pictures" with every name below, then the BMP, PCX and JPEG
+ * entries the program always had, then one entry per further format this
+ * machine reads (PNG, GIF, WebP, TIFF, HEIF/HEIC, ... as Qt's image plugins
+ * and libheif provide them). The reader goes by the content, so the names
+ * only help the user find the files.
+ */
+QString pictureOpenFilter();
+
+/**
+ * The filter of the movie open dialog: "All movies" with every name below,
+ * then "AVI-Movie (*.avi)", then one entry per further container (MP4, MOV,
+ * MKV, WebM, MPEG-TS, animated GIF and WebP).
+ */
+QString movieOpenFilter();
+
+} // namespace vistrel
