@@ -3,6 +3,7 @@
 #include "app/helpwindow.h"
 #include "common/Messages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -151,6 +152,8 @@ bool HelpSystem::showTopic(int topic)
         return false;
     if (!s.window)
         s.window = new HelpWindow(s.engine.data(), topicUrl(ContentsTopic));
+    // Help asked for from a modal dialog must be usable while the dialog runs.
+    s.window->followModal(QApplication::activeModalWidget());
     s.window->showPage(url);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/helpbrowser.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
@@ -74,6 +75,33 @@ void HelpWindow::showPage(const QUrl &url)
         show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::followModal(QWidget *modal)
+{
+    QWidget *current = parentWidget();
+    if (current == modal)
+        return;
+    const bool wasShown = !isHidden();
+    const QRect place = geometry();
+    if (current)
+        current->removeEventFilter(this);
+    // Still a window of its own; a window of the modal dialog is not blocked by it.
+    setParent(modal, windowFlags());
+    if (modal)
+        modal->installEventFilter(this);
+    if (wasShown) {
+        setGeometry(place);
+        show();
+    }
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The dialog closes: the help stays open, no longer tied to it.
+    if (watched == parentWidget() && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+        followModal(nullptr);
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpWindow::updateTitle()

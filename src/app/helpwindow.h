@@ -19,8 +19,17 @@ public:
 
     /// Shows the page at @p url, then shows the window and brings it to the front.
     void showPage(const QUrl &url);
+    /**
+     * Keeps the window usable while @p modal (a modal dialog, or null) runs: the
+     * window becomes a window of that dialog, shown above it and not blocked by
+     * it; when the dialog goes away the window stays open on its own.
+     */
+    void followModal(QWidget *modal);
 
     HelpBrowser *browser() const { return view; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateTitle();

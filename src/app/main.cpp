@@ -9,11 +9,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tellanor Vistrel"));
+    // No display name: the platform would append it to every window caption.
+    const QString title = QStringLiteral("Tellanor Vistrel");
     QApplication::setDesktopFileName(QStringLiteral("org.tellanor.Vistrel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vistrel")));
 
-    vistrel::QtMessages messages;
+    vistrel::QtMessages messages(title);
     vistrel::Messages::install(&messages);
     vistrel::QtFileDialogs dialogs;
     vistrel::FileDialogs::install(&dialogs);

@@ -238,6 +238,11 @@ void TfrmMain::createMenusAndToolBar()
 TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice)
 {
     auto *window = new TsfrmKBM(NewFile, ChooseDevice);
+    if (window->IsDiscarded()) {
+        // The device chooser was cancelled: no document.
+        delete window;
+        return nullptr;
+    }
     if (!window->property("helpTopic").isValid())
         window->setProperty("helpTopic", DocumentHelpTopic);
     const QSize designSize = window->size();
@@ -253,6 +258,8 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     else
         window->setWindowTitle(QFileInfo(nameOrPath).fileName());
     sub->show();
+    // The new document is the one in use, also before the program's window is active.
+    mdiArea->setActiveSubWindow(sub);
     // The sub-window opens at the document window's own size plus its frame.
     sub->resize(designSize + sub->size() - window->size());
     updateWindowCommands();
@@ -437,7 +444,13 @@ void TfrmMain::actAboutExecute()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    mdiArea->closeAllSubWindows();
+    // Each document asks in turn; one that stays open stops the exit there.
+    for (QMdiSubWindow *sub : openSubWindows()) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
     if (!openSubWindows().isEmpty()) {
         event->ignore();
         return;

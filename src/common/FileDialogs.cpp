@@ -1,5 +1,9 @@
 #include "common/FileDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 namespace vistrel {
@@ -12,6 +16,12 @@ public:
 };
 CancellingDialogs defaultDialogs;
 FileDialogs *installed = nullptr;
+QSet<QString> failedFolders;
+
+QString cleanFolder(const QString &folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
 } // namespace
 
 FileDialogs::~FileDialogs() = default;
@@ -43,6 +53,48 @@ QString FileDialogs::toQtFilter(const QString &filter)
             entries << description + QLatin1String(" (") + patterns + QLatin1Char(')');
     }
     return entries.join(QLatin1String(";;"));
+}
+
+QString FileDialogs::filterSuffix(const QString &qtNameFilter)
+{
+    static const QRegularExpression patterns(QStringLiteral("\\(([^)]*)\\)"));
+    static const QRegularExpression single(QStringLiteral("^\\*\\.([A-Za-z0-9_]+)$"));
+    const QRegularExpressionMatch inside = patterns.match(qtNameFilter);
+    const QStringList list =
+        (inside.hasMatch() ? inside.captured(1) : qtNameFilter).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (list.size() != 1)
+        return QString();
+    const QRegularExpressionMatch match = single.match(list.constFirst());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+void FileDialogs::noteFailedWrite(const QString &path)
+{
+    if (!path.isEmpty())
+        failedFolders.insert(cleanFolder(QFileInfo(path).absolutePath()));
+}
+
+bool FileDialogs::writeFailedIn(const QString &folder)
+{
+    return !folder.isEmpty() && failedFolders.contains(cleanFolder(folder));
+}
+
+void FileDialogs::forgetFailedWrites()
+{
+    failedFolders.clear();
+}
+
+QString FileDialogs::startFolder(const FileDialogRequest &request, const QString &lastFolder)
+{
+    QStringList candidates;
+    if (request.initialName.contains(QLatin1Char('/')))
+        candidates << QFileInfo(request.initialName).absolutePath();
+    candidates << lastFolder << request.folder;
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir() && !writeFailedIn(candidate))
+            return cleanFolder(candidate);
+    }
+    return QDir::homePath();
 }
 
 } // namespace vistrel

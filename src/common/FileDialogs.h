@@ -20,6 +20,8 @@ struct FileDialogRequest {
     QString initialName;
     /// Ask before overwriting an existing file (save dialogs only).
     bool confirmOverwrite = false;
+    /// Folder to fall back on (the document's own); empty for the home folder.
+    QString folder;
 };
 
 /**
@@ -44,6 +46,22 @@ public:
 
     /// Turns "Desc|*.a;*.b|Desc2|*.c" into Qt's "Desc (*.a *.b);;Desc2 (*.c)" list of name filters.
     static QString toQtFilter(const QString &filter);
+    /// The extension (without dot) of a Qt name filter that names exactly one, as "jpg" of "JPEG (*.jpg)".
+    static QString filterSuffix(const QString &qtNameFilter);
+
+    /// Remembers that writing @p path failed: no dialog starts in its folder afterwards.
+    static void noteFailedWrite(const QString &path);
+    /// True when a write into @p folder failed before.
+    static bool writeFailedIn(const QString &folder);
+    /// Forgets every failed write (tests).
+    static void forgetFailedWrites();
+    /**
+     * The folder a dialog starts in: the folder of the proposed name when it
+     * names one, else @p lastFolder (where the last dialog ended), else the
+     * request's own folder, else the home folder; the first of these that
+     * exists and where no write failed.
+     */
+    static QString startFolder(const FileDialogRequest &request, const QString &lastFolder);
 };
 
 } // namespace vistrel

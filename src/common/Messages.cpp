@@ -11,6 +11,11 @@ Messages *installed = nullptr;
 
 Messages::~Messages() = default;
 
+MessageAnswer Messages::askWithCancel(MessageIcon icon, const QString &text)
+{
+    return ask(icon, text) ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
 void Messages::install(Messages *messages)
 {
     installed = messages;

@@ -7,6 +7,9 @@ namespace vistrel {
 /// Icon of a modal message box.
 enum class MessageIcon { None, Error, Warning, Information, Question };
 
+/// The answer to a question that offers Cancel besides Yes and No.
+enum class MessageAnswer { Yes, No, Cancel };
+
 /**
  * The one way the program shows a modal message box.
  *
@@ -22,6 +25,12 @@ public:
     virtual void show(MessageIcon icon, const QString &text) = 0;
     /// Asks @p text with @p icon and the buttons Yes and No; true for Yes.
     virtual bool ask(MessageIcon icon, const QString &text) = 0;
+    /**
+     * Asks @p text with @p icon and the buttons Yes, No and Cancel; Escape and
+     * the window's close box mean Cancel. Implementations that cannot offer
+     * Cancel answer as ask() does.
+     */
+    virtual MessageAnswer askWithCancel(MessageIcon icon, const QString &text);
 
     /// Makes @p messages the current implementation (not owned; null restores the default).
     static void install(Messages *messages);
@@ -38,6 +47,11 @@ public:
     static void plain(const QString &text) { current().show(MessageIcon::None, text); }
     /// Confirmation (question icon), Yes and No; true for Yes.
     static bool question(const QString &text) { return current().ask(MessageIcon::Question, text); }
+    /// Confirmation (question icon), Yes, No and Cancel.
+    static MessageAnswer questionWithCancel(const QString &text)
+    {
+        return current().askWithCancel(MessageIcon::Question, text);
+    }
 };
 
 /// Prints every message to stderr; questions are answered No.

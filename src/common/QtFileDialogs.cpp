@@ -1,35 +1,48 @@
 #include "common/QtFileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace vistrel {
 
-namespace {
-std::optional<QString> run(QWidget *parent, const FileDialogRequest &request, QFileDialog::AcceptMode mode)
+std::optional<QString> QtFileDialogs::run(QWidget *parent, const FileDialogRequest &request, bool save)
 {
     QFileDialog dialog(parent, request.title);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(FileDialogs::toQtFilter(request.filter));
-    dialog.setDefaultSuffix(request.defaultSuffix);
+    // Always set: Qt would otherwise start where the last dialog ended, even
+    // where writing then failed.
+    dialog.setDirectory(FileDialogs::startFolder(request, lastFolder));
+    if (save) {
+        const auto followFilter = [&dialog, &request](const QString &filter) {
+            const QString suffix = FileDialogs::filterSuffix(filter);
+            dialog.setDefaultSuffix(suffix.isEmpty() ? request.defaultSuffix : suffix);
+        };
+        followFilter(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    } else {
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    }
     if (!request.confirmOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.initialName.isEmpty())
-        dialog.selectFile(request.initialName);
+        dialog.selectFile(QFileInfo(request.initialName).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
-} // namespace
 
 std::optional<QString> QtFileDialogs::openFile(QWidget *parent, const FileDialogRequest &request)
 {
-    return run(parent, request, QFileDialog::AcceptOpen);
+    return run(parent, request, false);
 }
 
 std::optional<QString> QtFileDialogs::saveFile(QWidget *parent, const FileDialogRequest &request)
 {
-    return run(parent, request, QFileDialog::AcceptSave);
+    return run(parent, request, true);
 }
 
 } // namespace vistrel

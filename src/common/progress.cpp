@@ -1,5 +1,7 @@
 #include "common/progress.h"
 
+#include "common/QtMessages.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -36,6 +38,8 @@ TfrmProgress::TfrmProgress(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(QStringLiteral("Progress"));
+    // Always on top: it would cover the message boxes of its operation.
+    setProperty(QtMessages::HiddenDuringMessages, true);
     setFixedSize(244, 39);
 
     QFont font(QStringLiteral("Verdana"));

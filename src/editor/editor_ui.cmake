@@ -13,4 +13,6 @@ target_sources(vistrel_editor_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/kbmicons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/documentprogress.h
   ${CMAKE_CURRENT_LIST_DIR}/documentprogress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frameview.h
+  ${CMAKE_CURRENT_LIST_DIR}/frameview.cpp
 )

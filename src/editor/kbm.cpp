@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "editor/documentprogress.h"
 #include "editor/framethumbnail.h"
+#include "editor/frameview.h"
 #include "editor/kbmicons.h"
 #include "kbm/device.h"
 #include "kbm/kbmfile.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -75,7 +77,7 @@ QToolBar *makeToolBar(QWidget *parent, Qt::ToolButtonStyle style)
 TsfrmKBM::Busy::Busy(TsfrmKBM *window) : window(window)
 {
     if (window->busy++ == 0) {
-        window->setEnabled(false);
+        window->BeginBusy();
         // Undo and Redo of the main window wait until the operation has finished.
         if (window->undoStack && window->undoStack->isActive())
             window->undoStack->setActive(false);
@@ -85,9 +87,37 @@ TsfrmKBM::Busy::Busy(TsfrmKBM *window) : window(window)
 TsfrmKBM::Busy::~Busy()
 {
     if (--window->busy == 0) {
-        window->setEnabled(true);
+        window->EndBusy();
         window->ResumeUndo();
     }
+}
+
+void TsfrmKBM::BeginBusy()
+{
+    // Disabling the widget that has the keyboard focus would pass the focus on to
+    // the next window of the workspace, which would then become the active
+    // document. The focus waits on this window's frame instead.
+    QWidget *focus = QApplication::focusWidget();
+    busyFocus = focus && isAncestorOf(focus) ? focus : nullptr;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    // The current sub-window is the active one, also while the program's window itself is not active.
+    busyWasActive = sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
+    if (sub && (busyFocus || busyWasActive))
+        sub->setFocus(Qt::OtherFocusReason);
+    setEnabled(false);
+}
+
+void TsfrmKBM::EndBusy()
+{
+    setEnabled(true);
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || discardedFlag || !busyWasActive)
+        return;
+    if (QMdiArea *area = sub->mdiArea(); area && area->currentSubWindow() != sub)
+        area->setActiveSubWindow(sub);
+    QWidget *focus =
+        busyFocus && busyFocus->isEnabled() && busyFocus->isVisible() ? busyFocus.data() : lvFrames;
+    focus->setFocus(Qt::OtherFocusReason);
 }
 
 TsfrmKBM::TsfrmKBM(bool NewFile, bool ChooseDevice, QWidget *parent) : QWidget(parent)
@@ -251,9 +281,11 @@ void TsfrmKBM::CreateControls()
     }
     pClient->setMinimumSize(150, 120);
     pClient->installEventFilter(this);
-    imgPreview = new QLabel(pClient);
-    imgPreview->setScaledContents(true);
-    imgPreview->setGeometry(8, 11, 256, 64);
+    imgPreview = new FrameView(pClient);
+    imgPreview->setZoomedSize(QSize(256, 64));
+    auto *clientLayout = new QVBoxLayout(pClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->addWidget(imgPreview);
     left->addWidget(pClient, 1);
 
     // Zoom choice and counter lie over the play bar.
@@ -325,6 +357,9 @@ void TsfrmKBM::CreateControls()
     vSplit->setStretchFactor(1, 0);
     vSplit->setSizes({676 - 188 - 5, 188});
 
+    // The keyboard starts in the frame list: its keys work as soon as the window is in use.
+    lvFrames->setFocus(Qt::OtherFocusReason);
+
     tmrInterval = new QTimer(this);
     tmrInterval->setInterval(100);
 
@@ -346,9 +381,14 @@ void TsfrmKBM::FormCreate(bool NewFile, bool ChooseDevice)
     quint8 version = 5;
     if (NewFile) {
         if (ChooseDevice) {
-            TfrmDevice device(this);
-            if (device.exec() == QDialog::Accepted)
-                version = device.KVersion();
+            // Owned by the program's window, on which it is centred: this window is not shown yet.
+            TfrmDevice device(DialogOwner());
+            if (device.exec() != QDialog::Accepted) {
+                // Escape: the user wants no new document.
+                discardedFlag = true;
+                return;
+            }
+            version = device.KVersion();
         }
         actSaveKBM->setEnabled(false);
         actSaveKBMAs->setEnabled(false);
@@ -361,7 +401,7 @@ void TsfrmKBM::FormCreate(bool NewFile, bool ChooseDevice)
     kbmFile->OnLoadProgress = progress;
     kbmFile->OnSaveProgress = progress;
     kbmFile->OnConvertProgress = progress;
-    imgPreview->resize(kbmFile->Width(), kbmFile->Height());
+    imgPreview->setZoomedSize(QSize(kbmFile->Width(), kbmFile->Height()));
 }
 
 void TsfrmKBM::LoadKBM()
@@ -587,12 +627,19 @@ void TsfrmKBM::ShowSelectedFrame()
         const QImage shown = PreviewImage(frame);
         if (shown.isNull())
             throw std::runtime_error("no device colours");
-        imgPreview->setPixmap(QPixmap::fromImage(shown));
+        imgPreview->setImage(shown);
         lblLeft->setText(QString::number(index + 1));
         lblRight->setText(QString::number(kbmFile->Frames().Count()));
     } catch (const std::exception &) {
-        // The document stays as it is; only this preview failed.
+        // The document stays as it is; only this preview failed. Playback stops
+        // first, so that the timer does not add a box every interval.
+        if (reportingFrameError)
+            return;
+        reportingFrameError = true;
+        if (playing)
+            StopPlaying();
         Messages::error(QStringLiteral("Error reading Frame!"));
+        reportingFrameError = false;
     }
 }
 
@@ -642,6 +689,19 @@ void TsfrmKBM::UpdateWarning()
     lblWarning->setText(n <= 42 ? WarningTenWallpapers : WarningTooManyFrames);
     lblWarning->adjustSize();
     pWarning->show();
+}
+
+QWidget *TsfrmKBM::DialogOwner() const
+{
+    if (isVisible())
+        return const_cast<TsfrmKBM *>(this);
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != this && widget->isVisible() && widget->inherits("QMainWindow"))
+            return widget;
+    }
+    return nullptr;
 }
 
 QWidget *TsfrmKBM::OuterWindow()

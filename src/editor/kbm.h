@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -23,6 +24,7 @@ class QUndoStack;
 
 namespace vistrel {
 
+class FrameView;
 class TImages;
 class TKBMFile;
 
@@ -54,7 +56,7 @@ public:
     void SetFileName(const QString &fileName);
     /// Loads FileName with progress; on failure the window discards itself.
     void LoadKBM();
-    /// True once the window has discarded itself.
+    /// True once the window has discarded itself, or when the device chooser was cancelled (no document).
     bool IsDiscarded() const;
     /// The document (null after the window discarded itself or closed).
     TKBMFile *KbmFile() const;
@@ -211,7 +213,8 @@ public:
     QLabel *imgWarning = nullptr;
     QLabel *lblWarning = nullptr;
     QWidget *pClient = nullptr;
-    QLabel *imgPreview = nullptr;
+    /// The zoomed preview of the selected frame.
+    FrameView *imgPreview = nullptr;
     QTimer *tmrInterval = nullptr;
 
     /// Caption text of the two warnings.
@@ -249,16 +252,29 @@ private:
     void FormClose();
     /// The window itself or, when it lives in one, its MDI sub-window.
     QWidget *OuterWindow();
+    /// The window that owns dialogs shown before this one is: the active (main) window.
+    QWidget *DialogOwner() const;
 
     std::unique_ptr<TKBMFile> kbmFile;
     QString fileName;
     bool saved = false;
     bool playing = false;
     bool discardedFlag = false;
+    /// True while a frame that could not be shown is being reported.
+    bool reportingFrameError = false;
     /// Depth of load, save and add operations that let events run meanwhile.
     int busy = 0;
     /// Name last chosen in the Save KBM as dialog, proposed the next time.
     QString saveAsName;
+    /// The widget that had the keyboard focus when the operation under way began.
+    QPointer<QWidget> busyFocus;
+    /// The window was the active document when the operation under way began.
+    bool busyWasActive = false;
+
+    /// Disables the window for an operation, keeping it the active document.
+    void BeginBusy();
+    /// Enables the window again; the active document again, with the focus where it was.
+    void EndBusy();
     QUndoStack *undoStack = nullptr;
 
     /// Keeps the window disabled and open while an operation lets events run.

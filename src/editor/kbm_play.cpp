@@ -4,6 +4,7 @@
 
 #include "common/FileDialogs.h"
 #include "common/Messages.h"
+#include "editor/frameview.h"
 #include "kbm/kbmfile.h"
 #include "kbm/raster.h"
 
@@ -84,8 +85,8 @@ void TsfrmKBM::tmrIntervalTimer()
 void TsfrmKBM::UpdateZoom()
 {
     const QString zoom = cboZoom->currentText();
-    int width = imgPreview->width();
-    int height = imgPreview->height();
+    int width = imgPreview->zoomedSize().width();
+    int height = imgPreview->zoomedSize().height();
     if (zoom == QStringLiteral("Auto")) {
         const int w0 = width;
         const int h0 = height;
@@ -109,7 +110,7 @@ void TsfrmKBM::UpdateZoom()
         height = roundEven(kbmFile->Height() * factor);
         width = roundEven(kbmFile->Width() * factor);
     }
-    imgPreview->setGeometry(8, 11, width, height);
+    imgPreview->setZoomedSize(QSize(width, height));
 }
 
 void TsfrmKBM::cboZoomChange()
@@ -137,20 +138,24 @@ void TsfrmKBM::actExportExecute()
         request.defaultSuffix = QStringLiteral("bmp");
         request.initialName = proposedExportName(fileName, item->text());
         request.confirmOverwrite = false;
+        if (!fileName.isEmpty())
+            request.folder = QFileInfo(fileName).absolutePath();
         const std::optional<QString> chosen = FileDialogs::current().saveFile(this, request);
         if (!chosen)
             continue;
+        // The dialog has given a name without extension that of the chosen filter.
         const QString extension = QFileInfo(*chosen).suffix().toLower();
         QByteArray format;
         if (extension == QStringLiteral("bmp"))
             format = "bmp";
-        else if (extension == QStringLiteral("jpg"))
+        else if (extension == QStringLiteral("jpg") || extension == QStringLiteral("jpeg"))
             format = "jpg";
-        else
-            continue; // Other extensions are not written.
-        if (i >= kbmFile->Frames().Count() ||
-            !writePictureFile(kbmFile->Frames().Items(i), *chosen, format).isEmpty())
+        if (format.isEmpty() || i >= kbmFile->Frames().Count() ||
+            !writePictureFile(kbmFile->Frames().Items(i), *chosen, format).isEmpty()) {
+            if (!format.isEmpty())
+                FileDialogs::noteFailedWrite(*chosen);
             Messages::error(QStringLiteral("Could not export file!"));
+        }
     }
 }
 

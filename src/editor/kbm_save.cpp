@@ -53,6 +53,8 @@ bool TsfrmKBM::SaveKBM(bool askForName)
         request.defaultSuffix = QStringLiteral("kbm");
         request.initialName = saveAsName;
         request.confirmOverwrite = true;
+        if (!fileName.isEmpty())
+            request.folder = QFileInfo(fileName).absolutePath();
         const std::optional<QString> chosen = FileDialogs::current().saveFile(this, request);
         if (!chosen)
             return false;
@@ -74,6 +76,9 @@ bool TsfrmKBM::SaveKBM(bool askForName)
         setWindowTitle(QFileInfo(target).fileName());
         undoStack->setClean();
         SetSaved(true);
+    } else {
+        // The next file dialog must not start where writing failed.
+        FileDialogs::noteFailedWrite(target);
     }
     return written;
 }
@@ -105,11 +110,17 @@ bool TsfrmKBM::FormCloseQuery()
 {
     if (saved || lvFrames->count() < 1)
         return true;
-    if (!Messages::question(QStringLiteral("Do you want to save changes to ") + windowTitle() +
-                            QStringLiteral("?")))
+    switch (Messages::questionWithCancel(QStringLiteral("Do you want to save changes to ") + windowTitle() +
+                                         QStringLiteral("?"))) {
+    case MessageAnswer::No:
         return true;
-    // A save that was refused, cancelled or failed keeps the window and its unsaved frames.
-    return actSaveKBMExecute();
+    case MessageAnswer::Yes:
+        // A save that was refused, cancelled or failed keeps the window and its unsaved frames.
+        return actSaveKBMExecute();
+    case MessageAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TsfrmKBM::FormClose()

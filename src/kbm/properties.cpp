@@ -102,9 +102,8 @@ TfrmProperties::TfrmProperties(QWidget *owner)
     spInterval->setRange(0, 65535);
     spInterval->setSingleStep(20);
     spInterval->setValue(100);
-    // Only the arrows change the value; typing is not possible.
-    if (auto *edit = spInterval->findChild<QLineEdit *>())
-        edit->setReadOnly(true);
+    // A typed value counts once it is complete (Enter, or the field loses focus).
+    spInterval->setKeyboardTracking(false);
     addLabel(this, QStringLiteral("ms"), 152, 192, 20)->setObjectName(QStringLiteral("lblMs"));
     lblFps = addLabel(this, QString(), 176, 192, 78);
     lblFps->setObjectName(QStringLiteral("lblFps"));
@@ -206,17 +205,26 @@ void TfrmProperties::SetKInterval(quint16 value)
 
 quint16 TfrmProperties::KInterval() const
 {
-    return quint16(spInterval->value());
+    // Text still being typed counts as entered.
+    spInterval->interpretText();
+    const int value = spInterval->value();
+    return quint16(Refused(value) ? ShortestInterval : value);
+}
+
+bool TfrmProperties::Refused(int value) const
+{
+    // 0 stands only for a document that had 0 already.
+    return value < ShortestInterval && !(value == 0 && kInterval == 0);
 }
 
 void TfrmProperties::spIntervalChange()
 {
     const int value = spInterval->value();
-    if (value == 0) {
+    if (value == 0 && !Refused(value)) {
         lblFps->setText(QStringLiteral("--"));
-    } else if (value < 40) {
+    } else if (Refused(value)) {
         // Setting the value runs this handler again, which shows the rate for 40.
-        spInterval->setValue(40);
+        spInterval->setValue(ShortestInterval);
         spInterval->repaint();
     } else {
         lblFps->setText(QStringLiteral("(%1 fps)").arg(QLocale().toString(1000.0 / value, 'f', 2)));

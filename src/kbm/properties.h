@@ -35,8 +35,11 @@ public:
     quint16 KWidth() const;
     /// Sets the interval field (which applies the interval rules).
     void SetKInterval(quint16 value);
-    /// The interval field's value.
+    /// The interval field's value (typed text included); below 40 it is 40, except 0 for a document that had
+    /// 0.
     quint16 KInterval() const;
+    /// The shortest interval handed back other than 0, in milliseconds.
+    static constexpr int ShortestInterval = 40;
 
     /// Runs whenever the interval field's value changes.
     void spIntervalChange();
@@ -52,6 +55,9 @@ public:
     QPushButton *btnOk = nullptr;
 
 private:
+    /// True when the field may not hand back @p value.
+    bool Refused(int value) const;
+
     quint8 kVersion = 0;
     quint8 kTech = 0;
     quint8 kTyp = 0;

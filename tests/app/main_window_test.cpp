@@ -477,6 +477,83 @@ TEST_F(MainWindowTest, ExitStopsWhileADocumentWhoseSaveWasCancelledStaysOpen)
                                              QStringLiteral("Do you want to save changes to changed.kbm?")}));
 }
 
+TEST_F(MainWindowTest, CancelAtTheExitQuestionKeepsEveryDocumentAndAsksNoFurther)
+{
+    main->show();
+    main->OpenCommandLineFiles(
+        {writeKbm(QStringLiteral("first.kbm"), 2), writeKbm(QStringLiteral("second.kbm"), 2)});
+    ASSERT_EQ(main->DocumentWindows().size(), 2);
+    for (TsfrmKBM *window : main->DocumentWindows())
+        window->KbmFile()->SetInterval(250);
+
+    messages.answers = {MessageAnswer::Cancel};
+    main->actExit->trigger();
+    settle();
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(main->DocumentWindows().size(), 2);
+    ASSERT_EQ(messages.shown.size(), 1u) << "the exit stops at the first Cancel";
+    EXPECT_TRUE(messages.shown[0].cancel);
+    for (TsfrmKBM *window : main->DocumentWindows()) {
+        EXPECT_FALSE(window->Saved());
+        EXPECT_EQ(window->KbmFile()->Interval(), 250);
+    }
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST_F(MainWindowTest, TheDeviceChooserIsCentredOnTheMainWindowAndEscapeMakesNoDocument)
+{
+    main->show();
+    // Away from the middle of the screen, so that centring on the screen would show.
+    main->move(0, 0);
+    main->OpenCommandLineFiles({});
+    ASSERT_EQ(main->DocumentWindows().size(), 1);
+
+    const std::pair<Qt::Key, int> cases[] = {{Qt::Key_Escape, 1}, {Qt::Key_Return, 2}};
+    for (const auto &[key, documents] : cases) {
+        QPoint chooserCentre;
+        QWidget *owner = nullptr;
+        QTimer::singleShot(0, [&, key = key] {
+            auto *device = qobject_cast<TfrmDevice *>(QApplication::activeModalWidget());
+            ASSERT_NE(device, nullptr);
+            chooserCentre = device->frameGeometry().center();
+            owner = device->parentWidget();
+            QTest::keyClick(device, key);
+        });
+        main->actNewKBMFile->trigger();
+        settle();
+        EXPECT_EQ(owner, main.get()) << key;
+        const QPoint mainCentre = main->frameGeometry().center();
+        EXPECT_LE((chooserCentre - mainCentre).manhattanLength(), 2)
+            << chooserCentre.x() << "," << chooserCentre.y() << " vs " << mainCentre.x() << ","
+            << mainCentre.y();
+        EXPECT_EQ(main->DocumentWindows().size(), documents) << key;
+        EXPECT_EQ(main->mdiArea->subWindowList().size(), documents) << key;
+    }
+    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("Untitled2")}));
+}
+
+TEST_F(MainWindowTest, TheDocumentWorkedOnStaysActiveWithItsFocusAfterALongOperation)
+{
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    main->OpenCommandLineFiles(
+        {writeKbm(QStringLiteral("one.kbm"), 2), writeKbm(QStringLiteral("two.kbm"), 3)});
+    ASSERT_EQ(main->DocumentWindows().size(), 2);
+    TsfrmKBM *two = main->DocumentWindows().at(1);
+    QMdiSubWindow *twoSub = main->mdiArea->subWindowList(QMdiArea::CreationOrder).at(1);
+    // Opened last, it is the active document, with the keyboard in its frame list.
+    EXPECT_EQ(main->mdiArea->activeSubWindow(), twoSub);
+    EXPECT_EQ(main->focusWidget(), two->lvFrames);
+
+    // A save of its own (long operation: the window is disabled meanwhile).
+    two->KbmFile()->SetInterval(300);
+    two->lvFrames->setFocus();
+    ASSERT_TRUE(two->actSaveKBMExecute());
+    settle();
+    EXPECT_EQ(main->mdiArea->activeSubWindow(), twoSub);
+    EXPECT_EQ(main->focusWidget(), two->lvFrames);
+}
+
 TEST_F(MainWindowTest, ExitClosesTheHelpWindows)
 {
     main->show();

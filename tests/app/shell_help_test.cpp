@@ -3,12 +3,15 @@
 #include "app/helpwindow.h"
 #include "support/RecordingMessages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,42 @@ TEST_F(HelpTest, AHelpFileTheEngineCannotOpenGivesThePlainMessage)
     EXPECT_TRUE(HelpSystem::hookInstalled());
     EXPECT_FALSE(HelpSystem::isAvailable());
     EXPECT_FALSE(HelpSystem::showTopic(10));
+}
+
+TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
+{
+    HelpSystem::setHelpFileOverride(BuiltHelpFile);
+    ASSERT_TRUE(HelpSystem::SetupHelp());
+    QWidget main;
+    main.show();
+    auto *dialog = new QDialog(&main);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), dialog);
+
+    ASSERT_TRUE(HelpSystem::showTopic(322));
+    HelpWindow *viewer = HelpSystem::viewer();
+    ASSERT_NE(viewer, nullptr);
+    // A window of the dialog: shown above it and not blocked by its modality.
+    EXPECT_TRUE(viewer->isWindow());
+    EXPECT_EQ(viewer->parentWidget(), dialog);
+    EXPECT_TRUE(viewer->isVisible());
+    ASSERT_NE(viewer->windowHandle(), nullptr);
+    EXPECT_EQ(viewer->windowHandle()->transientParent(), dialog->windowHandle());
+
+    // The dialog closes and goes: the help stays open on its own, on the same page.
+    const QString title = viewer->windowTitle();
+    dialog->close();
+    delete dialog;
+    ASSERT_EQ(HelpSystem::viewer(), viewer);
+    EXPECT_EQ(viewer->parentWidget(), nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->windowTitle(), title);
+
+    // Asked for without a modal dialog, it stays a window of its own.
+    ASSERT_TRUE(HelpSystem::showTopic(30));
+    EXPECT_EQ(HelpSystem::viewer(), viewer);
+    EXPECT_EQ(viewer->parentWidget(), nullptr);
 }
 
 TEST_F(HelpTest, CloseAllClosesTheViewerAndStopsHelpRequests)

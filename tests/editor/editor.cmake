@@ -6,6 +6,8 @@ vistrel_gui_test(editor_test
     ${CMAKE_CURRENT_LIST_DIR}/editor_save_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editor_play_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editor_add_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editor_session_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frameview_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editor_undo_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editor_devicecolours_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editor_thumbnails_test.cpp

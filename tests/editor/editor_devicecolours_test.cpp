@@ -25,7 +25,7 @@ QRgb deviceColour(QRgb rgb)
 /// The colour of the preview's centre pixel.
 QRgb previewColour(const TsfrmKBM &window)
 {
-    const QImage shown = window.imgPreview->pixmap().toImage();
+    const QImage shown = window.imgPreview->image();
     if (shown.isNull())
         return 0;
     return shown.pixel(shown.width() / 2, shown.height() / 2) | 0xFF000000u;

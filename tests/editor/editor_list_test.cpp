@@ -77,8 +77,8 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
         zoom << w.cboZoom->itemText(i);
     EXPECT_EQ(zoom, QStringList({"Auto", "100%", "120%", "140%", "180%", "200%", "300%", "400%"}));
     EXPECT_EQ(w.cboZoom->currentText(), "100%");
-    EXPECT_EQ(w.imgPreview->size(), QSize(256, 64));
-    EXPECT_EQ(w.imgPreview->pos(), QPoint(8, 11));
+    EXPECT_EQ(w.imgPreview->zoomedSize(), QSize(256, 64));
+    EXPECT_EQ(w.imgPreview->frameRect().topLeft(), QPoint(8, 11));
     EXPECT_EQ(w.lvFrames->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_TRUE(w.pWarning->isHidden());
     EXPECT_EQ(counter(w), "0/0");
@@ -106,7 +106,7 @@ TEST_F(EditorListTest, ShortcutsReachTheWindowFromItsList)
     EXPECT_FALSE(window->Playing());
 }
 
-TEST_F(EditorListTest, DeviceChooserGivesVersionFiveEitherWay)
+TEST_F(EditorListTest, DeviceChooserGivesVersionFiveAndEscapeGivesNoDocument)
 {
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept);
@@ -117,10 +117,17 @@ TEST_F(EditorListTest, DeviceChooserGivesVersionFiveEitherWay)
             if (accept)
                 device->btnOk->click();
             else
-                device->reject();
+                QTest::keyClick(device, Qt::Key_Escape);
         });
         TsfrmKBM window(true, true);
         EXPECT_TRUE(shown);
+        if (!accept) {
+            EXPECT_TRUE(window.IsDiscarded());
+            EXPECT_EQ(window.KbmFile(), nullptr);
+            continue;
+        }
+        ASSERT_NE(window.KbmFile(), nullptr);
+        EXPECT_FALSE(window.IsDiscarded());
         EXPECT_EQ(window.KbmFile()->Version(), 5);
         EXPECT_EQ(window.KbmFile()->Width(), 256);
         EXPECT_EQ(window.KbmFile()->Height(), 64);
@@ -321,7 +328,7 @@ TEST_F(EditorListTest, RemovingFramesRenumbersNothingAndRemovingAllEmptiesTheWin
     EXPECT_EQ(window->KbmFile()->Frames().Count(), 0);
     EXPECT_EQ(window->lvFrames->count(), 0);
     EXPECT_EQ(counter(*window), "0/0");
-    EXPECT_TRUE(window->imgPreview->pixmap().isNull());
+    EXPECT_TRUE(window->imgPreview->image().isNull());
     for (QAction *action : {window->actRemove, window->actPlay, window->actUp, window->actDown,
                             window->actExport, window->actSaveKBM, window->actSaveKBMAs})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();

@@ -27,8 +27,8 @@ TEST_F(EditorPlayTest, FixedZoomSizesThePreviewFromTheDocument)
                                            {"100%", {256, 64}}}) {
         SCOPED_TRACE(c.zoom);
         window->cboZoom->setCurrentText(c.zoom);
-        EXPECT_EQ(window->imgPreview->size(), c.size);
-        EXPECT_EQ(window->imgPreview->pos(), QPoint(8, 11));
+        EXPECT_EQ(window->imgPreview->zoomedSize(), c.size);
+        EXPECT_EQ(window->imgPreview->frameRect().topLeft(), QPoint(8, 11));
     }
 }
 
@@ -42,7 +42,7 @@ TEST_F(EditorPlayTest, AutoZoomFitsThePreviewAndFollowsResizing)
 
     auto check = [&] {
         const QSize area = window->pClient->size() - QSize(16, 16);
-        const QSize image = window->imgPreview->size();
+        const QSize image = window->imgPreview->zoomedSize();
         // Fits the area, touches it on one side, and keeps the 4:1 shape (within rounding).
         EXPECT_LE(image.width(), area.width());
         EXPECT_LE(image.height(), area.height());
@@ -50,11 +50,11 @@ TEST_F(EditorPlayTest, AutoZoomFitsThePreviewAndFollowsResizing)
         EXPECT_NEAR(double(image.width()) / image.height(), 4.0, 0.1);
     };
     check();
-    const QSize before = window->imgPreview->size();
+    const QSize before = window->imgPreview->zoomedSize();
     window->resize(1300, 600);
     QCoreApplication::processEvents();
     check();
-    EXPECT_GT(window->imgPreview->width(), before.width());
+    EXPECT_GT(window->imgPreview->zoomedSize().width(), before.width());
 
     // A wide, low area: the height limits the image.
     window->resize(1600, 160);
@@ -65,7 +65,7 @@ TEST_F(EditorPlayTest, AutoZoomFitsThePreviewAndFollowsResizing)
     window->cboZoom->setCurrentText("200%");
     window->resize(800, 500);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->imgPreview->size(), QSize(512, 128));
+    EXPECT_EQ(window->imgPreview->zoomedSize(), QSize(512, 128));
 }
 
 TEST_F(EditorPlayTest, AutoZoomFollowsTheFormulaExactly)
@@ -74,11 +74,11 @@ TEST_F(EditorPlayTest, AutoZoomFollowsTheFormulaExactly)
     window->pClient->resize(400, 300);
     window->cboZoom->setCurrentText("Auto");
     // Width 384; height 64 * 384 / 256 = 96 fits under 284.
-    EXPECT_EQ(window->imgPreview->size(), QSize(384, 96));
+    EXPECT_EQ(window->imgPreview->zoomedSize(), QSize(384, 96));
     window->pClient->resize(500, 130);
     window->UpdateZoom();
     // Width 484 would need height 96 * 484 / 384 = 121 > 114: the height sets it, width 384 * 114 / 96.
-    EXPECT_EQ(window->imgPreview->size(), QSize(456, 114));
+    EXPECT_EQ(window->imgPreview->zoomedSize(), QSize(456, 114));
 
     // Halves round to the even neighbour: 64 * 162 / 256 = 40.5 -> 40, 64 * 166 / 256 = 41.5 -> 42.
     struct Case {
@@ -89,7 +89,7 @@ TEST_F(EditorPlayTest, AutoZoomFollowsTheFormulaExactly)
         window->cboZoom->setCurrentText("100%");
         window->pClient->resize(c.clientWidth, 300);
         window->cboZoom->setCurrentText("Auto");
-        EXPECT_EQ(window->imgPreview->size(), c.size) << c.clientWidth;
+        EXPECT_EQ(window->imgPreview->zoomedSize(), c.size) << c.clientWidth;
     }
 }
 
@@ -216,24 +216,12 @@ TEST_F(EditorPlayTest, ExportWritesEachSelectedFrameByItsExtension)
     EXPECT_EQ(idOf(QImage(upperBmp, "bmp")), 2);
 }
 
-TEST_F(EditorPlayTest, ExportSkipsOtherExtensionsAndCancelledDialogs)
+TEST_F(EditorPlayTest, ExportGoesOnAfterACancelledDialog)
 {
     auto window = openWindow(writeKbm("skip.kbm", 3));
     select(*window, {0, 1, 2});
-    const QString png = dir.filePath("x.png");
-    const QString jpeg = dir.filePath("x.jpeg");
-    dialogs.push(png);
-    dialogs.push(jpeg);
-    dialogs.push(dir.filePath("third.bmp"));
-    window->actExportExecute();
-    EXPECT_EQ(dialogs.asked.size(), 3u);
-    EXPECT_FALSE(QFile::exists(png));
-    EXPECT_FALSE(QFile::exists(jpeg));
-    EXPECT_EQ(idOf(QImage(dir.filePath("third.bmp"))), 2);
-    EXPECT_TRUE(messages.shown.empty());
 
     // Cancelling the second of three dialogs still asks for the third.
-    dialogs.asked.clear();
     dialogs.push(dir.filePath("one.bmp"));
     dialogs.push(std::nullopt);
     dialogs.push(dir.filePath("three.bmp"));

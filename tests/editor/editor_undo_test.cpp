@@ -330,7 +330,7 @@ TEST_F(EditorUndoTest, ANewDocumentUndoneToEmptyIsInTheStateOfANewDocument)
     EXPECT_TRUE(frameIds(*window).empty());
     EXPECT_TRUE(captions(*window).isEmpty());
     EXPECT_EQ(counter(*window), "0/0");
-    EXPECT_TRUE(window->imgPreview->pixmap().isNull());
+    EXPECT_TRUE(window->imgPreview->image().isNull());
     EXPECT_FALSE(window->Saved());
     for (QAction *action : {window->actSaveKBM, window->actSaveKBMAs, window->actPlay, window->actRemove,
                             window->actExport, window->actUp, window->actDown})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/frameview.h"
 #include "editor/kbm.h"
 #include "kbm/kbmfile.h"
 #include "support/DialogWatch.h"
@@ -118,7 +119,7 @@ public:
         return window.lblLeft->text() + '/' + window.lblRight->text();
     }
     /// The id of the frame shown in the preview.
-    static int previewId(const TsfrmKBM &window) { return idOf(window.imgPreview->pixmap().toImage()); }
+    static int previewId(const TsfrmKBM &window) { return idOf(window.imgPreview->image()); }
     /// Frames of @p path as read back by a fresh document.
     std::vector<int> fileIds(const QString &path)
     {

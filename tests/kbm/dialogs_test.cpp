@@ -1,6 +1,7 @@
 #include "kbm/device.h"
 #include "kbm/properties.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +10,12 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace vistrel {
 namespace {
@@ -124,7 +129,7 @@ TEST(PropertiesDialog, SteppingDownStopsAtFortyMilliseconds)
     EXPECT_EQ(dialog.KInterval(), 60);
 }
 
-TEST(PropertiesDialog, ArrowKeysStepButTypingDoesNot)
+TEST(PropertiesDialog, ArrowKeysStepAndTypedValuesCount)
 {
     TfrmProperties dialog;
     fillNewDocument(dialog);
@@ -139,10 +144,81 @@ TEST(PropertiesDialog, ArrowKeysStepButTypingDoesNot)
 
     auto *edit = dialog.spInterval->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
-    EXPECT_TRUE(edit->isReadOnly());
-    QTest::keyClicks(dialog.spInterval, "5");
+    EXPECT_FALSE(edit->isReadOnly());
+    edit->selectAll();
+    QTest::keyClicks(dialog.spInterval, "250");
     QTest::keyClick(dialog.spInterval, Qt::Key_Return);
-    EXPECT_EQ(dialog.spInterval->value(), 80);
+    EXPECT_EQ(dialog.spInterval->value(), 250);
+    EXPECT_EQ(dialog.KInterval(), 250);
+}
+
+/// What the dialog may hand back for a field value @p value of a document whose interval was @p document.
+int allowedInterval(int value, int document)
+{
+    if (value == 0 && document == 0)
+        return 0;
+    return value < 40 ? 40 : value;
+}
+
+TEST(PropertiesDialog, NoWayOfEnteringTheIntervalHandsBackLessThanFortyButAKeptZero)
+{
+    // Each way of changing the field, with the value the field itself would reach
+    // (page steps are ten single steps of 20 ms, the field stops at 0).
+    struct Case {
+        const char *way;
+        quint16 document;
+        std::function<void(QSpinBox *)> enter;
+        int reached;
+    };
+    auto keys = [](Qt::Key key, int times) {
+        return [key, times](QSpinBox *field) {
+            for (int i = 0; i < times; ++i)
+                QTest::keyClick(field, key);
+        };
+    };
+    auto typed = [](const char *text, bool enter) {
+        return [text, enter](QSpinBox *field) {
+            field->findChild<QLineEdit *>()->selectAll();
+            QTest::keyClicks(field, text);
+            if (enter)
+                QTest::keyClick(field, Qt::Key_Return);
+        };
+    };
+    auto ctrlWheelDown = [](QSpinBox *field) {
+        QWheelEvent wheel(QPointF(5, 5), field->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(field, &wheel);
+    };
+    const Case cases[] = {
+        {"page down from 100", 100, keys(Qt::Key_PageDown, 1), std::max(0, 100 - 10 * 20)},
+        {"page down from 240", 240, keys(Qt::Key_PageDown, 1), std::max(0, 240 - 10 * 20)},
+        {"page down from 60", 60, keys(Qt::Key_PageDown, 1), std::max(0, 60 - 10 * 20)},
+        {"page down, document had 0", 0, keys(Qt::Key_PageDown, 1), 0},
+        {"page up then page down, document had 0", 0,
+         [](QSpinBox *field) {
+             QTest::keyClick(field, Qt::Key_PageUp);
+             QTest::keyClick(field, Qt::Key_PageDown);
+         },
+         std::max(0, 10 * 20 - 10 * 20)},
+        {"ctrl+wheel down from 100", 100, ctrlWheelDown, std::max(0, 100 - 10 * 20)},
+        {"five steps down from 100", 100, keys(Qt::Key_Down, 5), std::max(0, 100 - 5 * 20)},
+        {"typed 0", 100, typed("0", true), 0},
+        {"typed 0, document had 0", 0, typed("0", true), 0},
+        {"typed 5", 100, typed("5", true), 5},
+        {"typed 39 without Enter", 100, typed("39", false), 39},
+        {"typed 41", 100, typed("41", true), 41},
+        {"typed 1000 without Enter", 0, typed("1000", false), 1000},
+    };
+    for (const Case &c : cases) {
+        TfrmProperties dialog;
+        fillNewDocument(dialog, c.document);
+        dialog.show();
+        dialog.spInterval->setFocus();
+        c.enter(dialog.spInterval);
+        const int expected = allowedInterval(c.reached, c.document);
+        EXPECT_EQ(dialog.KInterval(), expected) << c.way;
+        EXPECT_EQ(dialog.spInterval->value(), expected) << c.way;
+    }
 }
 
 TEST(PropertiesDialog, IntervalRules)
