@@ -17,7 +17,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace vistrel::cli {
@@ -136,16 +138,63 @@ bool openMovie(TAviFile &movie, const Source &source)
     return opened;
 }
 
+/// The message of a frame that could not be made.
+const QString CaptureError = QStringLiteral("Error while capturing the frames!");
+
+/// @p picture placed on a frame of @p frameSize and dithered; a null image when that fails.
+QImage placedFrame(const QImage &picture, QRect placement, QSize frameSize, Dithering dithering)
+{
+    QImage frame = CropGeometry::placeOnFrame(picture, placement, frameSize);
+    if (frame.isNull() || !applyDithering(frame, dithering))
+        return QImage();
+    return frame;
+}
+
 /// Adds @p picture placed on the frame and dithered to @p document; false after a message.
 bool addPlaced(TKBMFile &document, const QImage &picture, QRect placement, Dithering dithering)
 {
-    QImage frame = CropGeometry::placeOnFrame(picture, placement, QSize(document.Width(), document.Height()));
-    if (frame.isNull() || !applyDithering(frame, dithering)) {
-        Messages::error(QStringLiteral("Error while capturing the frames!"));
+    const QImage frame =
+        placedFrame(picture, placement, QSize(document.Width(), document.Height()), dithering);
+    if (frame.isNull()) {
+        Messages::error(CaptureError);
         return false;
     }
     document.Frames().Add(frame);
     return true;
+}
+
+/// The frame made from one picture source.
+struct PictureFrame {
+    bool loaded = false;
+    QImage frame; ///< null when the picture did not load or could not be placed
+};
+
+/**
+ * The frame of every picture source (movie sources are left empty), made on
+ * two threads: decoding large photos is most of the time make takes. The
+ * messages are the caller's, in the order of the sources.
+ */
+std::vector<PictureFrame> pictureFrames(const std::vector<Source> &sources, QSize frameSize,
+                                        Dithering dithering)
+{
+    std::vector<PictureFrame> frames(sources.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t s = next++; s < sources.size(); s = next++) {
+            const Source &source = sources[s];
+            if (source.movie)
+                continue;
+            // Photos far larger than their place are decoded reduced, which the resampler then finishes.
+            const QImage picture = loadPictureFile(source.path, source.placement.size());
+            frames[s].loaded = !picture.isNull();
+            if (frames[s].loaded)
+                frames[s].frame = placedFrame(picture, source.placement, frameSize, dithering);
+        }
+    };
+    std::thread helper(work);
+    work();
+    helper.join();
+    return frames;
 }
 
 int runMake(const QStringList &args)
@@ -262,17 +311,20 @@ int runMake(const QStringList &args)
         document.SetTyp(*type);
     if (interval)
         document.SetInterval(*interval);
+    const std::vector<PictureFrame> pictures =
+        pictureFrames(sources, QSize(document.Width(), document.Height()), dithering);
     for (size_t s = 0; s < sources.size(); ++s) {
         const Source &source = sources[s];
         if (!source.movie) {
-            // Photos far larger than their place are decoded reduced, which the resampler then finishes.
-            const QImage picture = loadPictureFile(source.path, source.placement.size());
-            if (picture.isNull()) {
+            if (!pictures[s].loaded) {
                 Messages::error(CorruptPicture);
                 return ExitRefused;
             }
-            if (!addPlaced(document, picture, source.placement, dithering))
+            if (pictures[s].frame.isNull()) {
+                Messages::error(CaptureError);
                 return ExitRefused;
+            }
+            document.Frames().Add(pictures[s].frame);
             continue;
         }
         for (int index = source.in; index <= source.out; ++index) {

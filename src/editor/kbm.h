@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -140,6 +141,9 @@ public:
     void actAddMovieExecute();
     /// Appends a copy of @p frame to the document and a list item for it, and selects it.
     void AppendFrame(const QImage &frame);
+    /// When set, called with the number the next appended frame would get; a check that
+    /// throws makes the append fail as a failed copy would (tests use it).
+    static std::function<void(int frameNumber)> AppendCheck;
     /// After an add command: Play and the save commands follow the frames now listed.
     void EnableCommandsAfterAdding();
     /// Runs the Add Picture dialog on the chosen source; its frames after Apply, else null.

@@ -19,8 +19,12 @@
 
 namespace vistrel {
 
+std::function<void(int)> TsfrmKBM::AppendCheck;
+
 void TsfrmKBM::AppendFrame(const QImage &frame)
 {
+    if (AppendCheck)
+        AppendCheck(kbmFile->Frames().Count() + 1);
     if (frame.isNull())
         throw std::runtime_error("empty frame");
     QImage copy = toFrameFormat(frame).copy();

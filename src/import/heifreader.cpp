@@ -32,6 +32,9 @@ QImage readHeif(const QByteArray &bytes, qint64 maxPixels)
 {
     if (!looksLikeHeif(bytes))
         return QImage();
+    // libheif registers its decoders here, once, before pictures are read on several threads.
+    static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+    Q_UNUSED(initialised);
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         return QImage();

@@ -59,8 +59,13 @@ QImage readWithQt(QFile &file)
             return QImage();
     }
     // Qt's own default limit (128 MB) would refuse ordinary 40-megapixel
-    // photos; the pixel bound is what keeps a picture holdable.
-    QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)) + 1);
+    // photos; the pixel bound is what keeps a picture holdable. Set once:
+    // pictures may be read on several threads.
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)) + 1);
+        return true;
+    }();
+    Q_UNUSED(limitSet);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return QImage();

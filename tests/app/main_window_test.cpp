@@ -12,6 +12,7 @@
 #include "support/DialogWatch.h"
 #include "support/QueuedFileDialogs.h"
 #include "support/RecordingMessages.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace vistrel;
 
@@ -131,6 +133,8 @@ protected:
         settle();
     }
 
+    /// Every main window of a test starts without a configured web address.
+    test::ScopedEnvironment website{"VISTREL_WEBSITE", std::nullopt};
     QTemporaryDir dir;
     test::RecordingMessages messages;
     test::QueuedFileDialogs dialogs;
@@ -432,11 +436,13 @@ TEST_F(MainWindowTest, WebAndSupportSiteOpenTheConfiguredAddress)
 
 TEST_F(MainWindowTest, WebSiteAddressComesFromTheEnvironmentWhenSet)
 {
-    qputenv("VISTREL_WEBSITE", "http://localhost/tellanor/");
-    TfrmMain other;
-    qunsetenv("VISTREL_WEBSITE");
-    EXPECT_EQ(other.WebsiteUrl(), QUrl(QStringLiteral("http://localhost/tellanor/")));
-    EXPECT_EQ(other.SupportUrl(),
+    std::optional<TfrmMain> other;
+    {
+        const vistrel::test::ScopedEnvironment website("VISTREL_WEBSITE", "http://localhost/tellanor/");
+        other.emplace();
+    }
+    EXPECT_EQ(other->WebsiteUrl(), QUrl(QStringLiteral("http://localhost/tellanor/")));
+    EXPECT_EQ(other->SupportUrl(),
               QUrl(QStringLiteral("http://localhost/tellanor/index.php?category=support&page=support")));
 }
 

@@ -95,6 +95,15 @@ remove_frame() {
     until_true active_is "$main" || fail "$1: the main window is not active after the question"
 }
 
+# New KBM: the device chooser carries its own caption; Escape makes no document.
+xdotool key ctrl+n
+until_true active_is_not "$main" || fail "Ctrl+N showed no device chooser"
+chooser=$(active_name)
+[ "$chooser" = "Choose Target Device" ] || fail "device chooser caption is '$chooser'"
+xdotool key Escape
+until_true active_is "$main" || fail "the main window is not active after the device chooser"
+sleep 0.3
+
 remove_frame "after opening"
 xdotool key ctrl+s
 until_true frames_are "$work/b.kbm" 2 || fail "after opening: Ctrl+S did not save b.kbm (a.kbm has $(frames "$work/a.kbm"))"

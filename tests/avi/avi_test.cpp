@@ -1,5 +1,6 @@
 #include "avi/Avi.h"
 #include "support/RecordingMessages.h"
+#include "support/SharedCorpus.h"
 #include "support/TestMovies.h"
 
 #include <QFile>
@@ -414,10 +415,13 @@ TEST_F(AviTest, EmptyChunksRepeatThePictureBeforeThem)
 /// reading forward from the start.
 TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
 {
-    const QString corpus = QStringLiteral(VISTREL_SOURCE_DIR "/../shared/corpus");
+    const QString corpus = vistrel::test::SharedCorpus::path();
+    if (corpus.isNull())
+        GTEST_SKIP() << "NOTE: third-party corpus not found (looked in "
+                     << vistrel::test::SharedCorpus::searched().toStdString()
+                     << "); third-party movies not checked";
     QFile inventory(corpus + QStringLiteral("/AVI_INVENTORY.tsv"));
-    if (!inventory.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "third-party movies not found at " << corpus.toStdString();
+    ASSERT_TRUE(inventory.open(QIODevice::ReadOnly)) << "no AVI_INVENTORY.tsv in " << corpus.toStdString();
     inventory.readLine(); // column names
     int opened = 0, refused = 0;
     while (!inventory.atEnd()) {

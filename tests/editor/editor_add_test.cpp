@@ -301,5 +301,97 @@ TEST_F(EditorAddTest, APictureThatCannotBeReadIsRefusedBeforeTheDialog)
     }
 }
 
+/// Makes the append of frame number @p failAt (and every later one) throw while it lives.
+class FailingAppend {
+public:
+    explicit FailingAppend(int failAt)
+    {
+        TsfrmKBM::AppendCheck = [failAt](int number) {
+            if (number >= failAt)
+                throw std::bad_alloc();
+        };
+    }
+    ~FailingAppend() { TsfrmKBM::AppendCheck = nullptr; }
+};
+
+TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
+{
+    MovieOptions options;
+    options.frames = 12;
+    const QString movie = TestMovies::makeMovie(dir.path(), "clip.avi", options);
+    ASSERT_FALSE(movie.isEmpty()) << TestMovies::lastMovieError().toStdString();
+    const QString picture = writePicture(dir, "pic.bmp", 9);
+
+    struct Case {
+        const char *name;
+        bool fromMovie;   ///< the movie range 2..6, else the picture
+        int failingFrame; ///< which of the added frames fails, 1-based
+        const char *message;
+    };
+    const Case cases[] = {
+        {"picture", false, 1, "Error while trying to add a frame!"},
+        {"movie, first frame", true, 1, "Error while trying to add frames!"},
+        {"movie, third frame", true, 3, "Error while trying to add frames!"},
+        {"movie, last frame", true, 5, "Error while trying to add frames!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString path = writeKbm(QStringLiteral("three.kbm"), 3);
+        auto window = openWindow(path);
+        const int before = window->KbmFile()->Frames().Count();
+        const int kept = c.failingFrame - 1;
+        const FailingAppend failing(before + c.failingFrame);
+
+        bool shown = false;
+        whenShown<TfrmAdd>([&](TfrmAdd *dialog) {
+            shown = true;
+            if (c.fromMovie) {
+                dialog->pMovie->trMovie->setValue(2);
+                dialog->pMovie->btnSetIn->click();
+                dialog->pMovie->trMovie->setValue(6);
+                dialog->pMovie->btnSetOut->click();
+            }
+            dialog->btnApply->click();
+        });
+        dialogs.push(c.fromMovie ? movie : picture);
+        if (c.fromMovie)
+            window->actAddMovieExecute();
+        else
+            window->actAddExecute();
+
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(c.message)});
+        // The window keeps its document: the earlier frames and those appended before the failure.
+        ASSERT_NE(window->KbmFile(), nullptr);
+        EXPECT_FALSE(window->IsDiscarded());
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(window->KbmFile()->Frames().Count(), before + kept);
+        QStringList expectedCaptions;
+        for (int n = 1; n <= before + kept; ++n)
+            expectedCaptions << QStringLiteral("Image%1").arg(n);
+        EXPECT_EQ(captions(*window), expectedCaptions);
+        std::vector<int> ids = frameIds(*window);
+        ids.resize(size_t(before));
+        EXPECT_EQ(ids, std::vector<int>({0, 1, 2}));
+        std::vector<int> movieIndexes, expectedIndexes;
+        for (int k = 0; k < kept; ++k) {
+            movieIndexes.push_back(TestMovies::frameIndexOf(window->KbmFile()->Frames().Items(before + k)));
+            expectedIndexes.push_back(2 + k);
+        }
+        EXPECT_EQ(movieIndexes, expectedIndexes);
+        EXPECT_EQ(window->Saved(), kept == 0);
+        EXPECT_EQ(SourceMovie, nullptr);
+        EXPECT_TRUE(ProgressWindow.isNull());
+
+        // What is left can be saved and reads back.
+        messages.clear();
+        TsfrmKBM::AppendCheck = nullptr;
+        EXPECT_TRUE(window->actSaveKBMExecute());
+        EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
+        EXPECT_EQ(fileIds(path).size(), size_t(before + kept));
+    }
+}
+
 } // namespace
 } // namespace vistrel::test

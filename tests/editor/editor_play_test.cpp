@@ -2,6 +2,8 @@
 
 #include "editorfixture.h"
 
+#include <QTest>
+
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
@@ -123,6 +125,10 @@ TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
     }
     EXPECT_EQ(seen, QStringList({"1/3", "2/3", "3/3", "1/3", "2/3"}));
     EXPECT_EQ(previews, std::vector<int>({0, 1, 2, 0, 1}));
+
+    // The timer itself moves the sequence on: the next frame comes after one interval.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter(*window) == "3/3"; }, 10000));
+    EXPECT_EQ(previewId(*window), 2);
 
     window->actStopExecute();
     EXPECT_FALSE(window->Playing());

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -19,6 +20,26 @@ namespace vistrel::test {
 namespace {
 
 using EditorSaveTest = EditorTest;
+
+/// Counts the close events a window receives while it is disabled by a running save, and after.
+class CloseWatch : public QObject {
+public:
+    explicit CloseWatch(QWidget *window) : window(window) { window->installEventFilter(this); }
+    ~CloseWatch() override { window->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Close)
+            ++(window->isEnabled() ? afterwards : whileSaving);
+        return false;
+    }
+
+    int whileSaving = 0;
+    int afterwards = 0;
+
+private:
+    QWidget *window;
+};
 
 /// Makes the document unsaved by moving its first frame down.
 void change(TsfrmKBM &window)
@@ -134,10 +155,14 @@ TEST_F(EditorSaveTest, AWindowCannotCloseWhileItSaves)
     auto window = openWindow(path);
     change(*window);
     // Delivered while the progress window lets events run.
+    CloseWatch watch(window.get());
     QCoreApplication::postEvent(window.get(), new QCloseEvent);
     EXPECT_TRUE(window->actSaveKBMExecute());
+    EXPECT_EQ(watch.whileSaving, 1) << "the close event did not arrive during the save";
+    EXPECT_EQ(watch.afterwards, 0);
     EXPECT_TRUE(messages.shown.empty());
     ASSERT_NE(window->KbmFile(), nullptr);
+    EXPECT_EQ(window->KbmFile()->Frames().Count(), 3);
     EXPECT_EQ(fileIds(path), std::vector<int>({1, 0, 2}));
     EXPECT_TRUE(window->isEnabled());
 }
@@ -256,6 +281,26 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         ASSERT_NE(window->KbmFile(), nullptr);
         EXPECT_EQ(window->KbmFile()->Frames().Count(), 2);
         EXPECT_FALSE(window->Saved());
+    }
+    {
+        SCOPED_TRACE("the file became a folder");
+        const QString path = writeKbm("folder.kbm", 2);
+        auto window = openWindow(path);
+        change(*window);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        messages.clear();
+        messages.answers = {true};
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(messages.texts(),
+                  QStringList({"Do you want to save changes to folder.kbm?", "Could not save file!"}));
+        ASSERT_NE(window->KbmFile(), nullptr);
+        EXPECT_EQ(frameIds(*window), std::vector<int>({1, 0}));
+        EXPECT_EQ(captions(*window), QStringList({"Image2", "Image1"})); // the items moved with their frames
+        EXPECT_FALSE(window->Saved());
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        messages.answers = {false};
+        EXPECT_TRUE(window->close());
     }
     {
         SCOPED_TRACE("too many frames");

@@ -5,6 +5,7 @@
 #include "import/picturefile.h"
 #include "kbm/bitmap32.h"
 #include "kbm/devicecolours.h"
+#include "support/SharedCorpus.h"
 #include "support/TestImages.h"
 
 #include <QBuffer>
@@ -557,10 +558,10 @@ TEST_F(PictureFile, APhotoOfFortyEightMegapixelsLoads)
 
 TEST(PictureCorpus, ThirdPartyBitmapsAndJpegsDecodeOrFailCleanly)
 {
-    const QString corpus = QStringLiteral(VISTREL_SOURCE_DIR "/../shared/corpus");
-    if (!QDir(corpus).exists())
-        GTEST_SKIP() << "third-party corpus not found at " << corpus.toStdString()
-                     << "; robustness not checked";
+    const QString corpus = vistrel::test::SharedCorpus::path();
+    if (corpus.isNull())
+        GTEST_SKIP() << "NOTE: third-party corpus not found (looked in "
+                     << vistrel::test::SharedCorpus::searched().toStdString() << "); robustness not checked";
 
     // Good bitmaps must decode; every other file only must not crash.
     int good = 0;

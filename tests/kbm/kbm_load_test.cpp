@@ -3,6 +3,7 @@
 #include "kbm/kbmfile.h"
 #include "kbm/kbmtestdata.h"
 #include "support/RecordingMessages.h"
+#include "support/SharedCorpus.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -245,9 +246,11 @@ TEST(KbmLoad, ForeignFilesAreRefusedWithoutHarm)
 {
     // Pictures and movies of the shared test corpus are no KBM files: each is refused
     // with one of the loader's messages.
-    const QDir corpus(QStringLiteral(VISTREL_SOURCE_DIR "/../shared/corpus"));
-    if (!corpus.exists())
-        GTEST_SKIP() << "shared corpus not found at " << corpus.path().toStdString();
+    if (vistrel::test::SharedCorpus::path().isNull())
+        GTEST_SKIP() << "NOTE: third-party corpus not found (looked in "
+                     << vistrel::test::SharedCorpus::searched().toStdString()
+                     << "); foreign files not checked";
+    const QDir corpus(vistrel::test::SharedCorpus::path());
     const QStringList known = {FileInUse, HeaderError, Corrupt, Version, Tech, EightBit};
     QDirIterator it(corpus.path(), QDir::Files, QDirIterator::Subdirectories);
     int tried = 0;
