@@ -1,5 +1,6 @@
 // vistrel-cli's help, version and wrong-usage conventions, run as a separate process.
 
+#include "support/CliRun.h"
 #include "version.h"
 
 #include <QProcess>
@@ -7,26 +8,10 @@
 
 #include <gtest/gtest.h>
 
+using vistrel::test::CliRun;
+using vistrel::test::runCli;
+
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VISTREL_CLI), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 /// Every command of the program with an option its usage line must show.
 const std::pair<QString, QString> CommandsAndAnOption[] = {
@@ -38,7 +23,7 @@ TEST(CliConventions, ProgramHelpGoesToStdoutAndNamesEveryCommand)
 {
     for (const QString &flag : {QStringLiteral("--help"), QStringLiteral("-h")}) {
         SCOPED_TRACE(flag.toStdString());
-        const CliRun run = cli({flag});
+        const CliRun run = runCli({flag});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith(QLatin1String("Usage:\n")));
@@ -53,13 +38,13 @@ TEST(CliConventions, ProgramHelpGoesToStdoutAndNamesEveryCommand)
 
 TEST(CliConventions, CommandHelpGoesToStdoutWithItsUsageLine)
 {
-    const QString programHelp = cli({"--help"}).out;
+    const QString programHelp = runCli({"--help"}).out;
     for (const auto &[command, option] : CommandsAndAnOption) {
         SCOPED_TRACE(command.toStdString());
         // --help wins wherever it stands among the command's arguments.
         for (const QStringList &args :
              {QStringList{command, "--help"}, QStringList{command, "x", "--help"}}) {
-            const CliRun run = cli(args);
+            const CliRun run = runCli(args);
             EXPECT_EQ(run.exitCode, 0);
             EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
             const QString firstLine = run.out.section(QLatin1Char('\n'), 0, 0);
@@ -76,7 +61,7 @@ TEST(CliConventions, CommandHelpGoesToStdoutWithItsUsageLine)
 
 TEST(CliConventions, VersionPrintsTheProjectVersion)
 {
-    const CliRun run = cli({"--version"});
+    const CliRun run = runCli({"--version"});
     EXPECT_EQ(run.exitCode, 0);
     const QString version = QStringLiteral("vistrel-cli %1.%2.%3 Build %4\n")
                                 .arg(VISTREL_VERSION_MAJOR)
@@ -100,7 +85,7 @@ TEST(CliConventions, WrongUsageGoesToStderrWithExitTwo)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const CliRun run = cli(c.args);
+        const CliRun run = runCli(c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.usage))) << run.err.toStdString();

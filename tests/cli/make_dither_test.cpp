@@ -2,6 +2,7 @@
 // the chosen method before it is stored.
 
 #include "kbm/kbmfile.h"
+#include "support/CliRun.h"
 #include "support/ExpectedDithering.h"
 #include "support/TestImages.h"
 #include "support/TestMovies.h"
@@ -17,24 +18,6 @@ using namespace vistrel;
 using namespace vistrel::test;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VISTREL_CLI), args);
-    CliRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 /// A frame-sized picture: a gradient with a little noise, so every method has work.
 QImage gradientPicture()

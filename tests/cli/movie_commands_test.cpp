@@ -1,3 +1,4 @@
+#include "support/CliRun.h"
 #include "support/TestMovies.h"
 
 #include <QDir>
@@ -14,22 +15,10 @@ using vistrel::test::MovieCodec;
 using vistrel::test::MovieOptions;
 using vistrel::test::TestMovies;
 
+using vistrel::test::CliRun;
+using vistrel::test::runCli;
+
 namespace {
-
-struct CliRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VISTREL_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
 
 /// One movie, a text file and a sound-only AVI shared by every test here.
 class MovieCommandsTest : public testing::Test {
@@ -66,7 +55,7 @@ QString MovieCommandsTest::audio;
 
 TEST_F(MovieCommandsTest, ProbePrintsCountTimeAndSize)
 {
-    const CliRun run = cli({"probe", movie});
+    const CliRun run = runCli({"probe", movie});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Frames: 30\nFrameTime: 41\nWidth: 96\nHeight: 64\n"));
 }
@@ -74,7 +63,7 @@ TEST_F(MovieCommandsTest, ProbePrintsCountTimeAndSize)
 TEST_F(MovieCommandsTest, GrabWritesEachFrameAtTheMovieSize)
 {
     const QString out = dir->filePath(QStringLiteral("frames"));
-    const CliRun run = cli({"grab", movie, "29", "0", "13", "-o", out});
+    const CliRun run = runCli({"grab", movie, "29", "0", "13", "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const int index : {29, 0, 13}) {
         const QImage image(QDir(out).filePath(QStringLiteral("clip_%1.bmp").arg(index)));
@@ -109,7 +98,7 @@ TEST_P(MovieCommandsRefusalTest, RefusesWithTheRightCode)
         value.replace(QLatin1String("BLOCKED"), dir->filePath("blocker/sub"));
         arguments << value;
     }
-    const CliRun run = cli(arguments);
+    const CliRun run = runCli(arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_TRUE(run.out.isEmpty());
     if (GetParam().exitCode == 2) {

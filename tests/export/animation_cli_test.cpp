@@ -1,6 +1,7 @@
 // vistrel-cli export --animation, run as a separate process; the files are read back with FFmpeg.
 
 #include "kbm/kbmfile.h"
+#include "support/CliRun.h"
 #include "support/DecodedAnimation.h"
 
 #include <QDir>
@@ -16,24 +17,6 @@ using namespace vistrel::test;
 namespace {
 
 constexpr int ExitDone = 0, ExitRefused = 1, ExitUsage = 2;
-
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VISTREL_CLI), args);
-    CliRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 class AnimationCli : public testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "import/picturefile.h"
 #include "kbm/bitmap32.h"
 #include "kbm/kbmfile.h"
+#include "support/CliRun.h"
 #include "support/TestImages.h"
 #include "support/TestMovies.h"
 
@@ -20,25 +21,10 @@ using namespace vistrel;
 
 using vistrel::test::randomImage;
 
+using vistrel::test::CliRun;
+using vistrel::test::runCli;
+
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VISTREL_CLI), args);
-    CliRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 /// @p frame as it reads back from a KBM file: every channel moved to a multiple of 17.
 QImage twelveBit(const QImage &frame)

@@ -2,6 +2,7 @@
 
 #include "kbm/kbmfile.h"
 #include "kbm/kbmtestdata.h"
+#include "support/CliRun.h"
 #include "support/RecordingMessages.h"
 
 #include <QDir>
@@ -18,25 +19,6 @@ using namespace vistrel;
 using namespace vistrel::test;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VISTREL_CLI), args);
-    CliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 class KbmCli : public testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // the size asked for, written as PNG; refused input leaves no output file.
 
 #include "kbm/kbmfile.h"
+#include "support/CliRun.h"
 #include "support/RecordingMessages.h"
 
 #include <QFile>
@@ -13,21 +14,10 @@
 
 using namespace vistrel;
 
+using vistrel::test::CliRun;
+using vistrel::test::runCli;
+
 namespace {
-
-struct CliRun {
-    int exitCode;
-    QString errors;
-};
-
-CliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VISTREL_CLI), args);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
 
 class ThumbnailTest : public testing::Test {
 protected:
@@ -64,7 +54,7 @@ protected:
 TEST_F(ThumbnailTest, DefaultSizeIsTheFirstFrameAsLoaded)
 {
     const CliRun run = runCli({QStringLiteral("thumbnail"), kbm, out()});
-    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QImage png;
     ASSERT_TRUE(png.load(out(), "png"));
     ASSERT_EQ(png.size(), QSize(256, 64));
@@ -89,7 +79,7 @@ TEST_F(ThumbnailTest, SizeFitsTheFrameKeepingItsShape)
         const QString target = out(QStringLiteral("thumb-%1.png").arg(QLatin1String(c.size)));
         const CliRun run =
             runCli({QStringLiteral("thumbnail"), QStringLiteral("-s"), QLatin1String(c.size), kbm, target});
-        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         QImage png;
         ASSERT_TRUE(png.load(target, "png"));
         EXPECT_EQ(png.size(), c.expected);
@@ -115,7 +105,7 @@ TEST_F(ThumbnailTest, RefusedInputExitsOneAndWritesNothing)
         SCOPED_TRACE(input.toStdString());
         const CliRun run = runCli({QStringLiteral("thumbnail"), input, out()});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_FALSE(run.errors.isEmpty());
+        EXPECT_FALSE(run.err.isEmpty());
         EXPECT_FALSE(QFile::exists(out()));
     }
 }
@@ -143,7 +133,7 @@ TEST_F(ThumbnailTest, UsageErrorsExitTwoAndWriteNothing)
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const CliRun run = runCli(QStringList{QStringLiteral("thumbnail")} + args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("thumbnail [-s SIZE] IN.kbm OUT.png")));
+        EXPECT_TRUE(run.err.contains(QStringLiteral("thumbnail [-s SIZE] IN.kbm OUT.png")));
         EXPECT_FALSE(QFile::exists(out()));
     }
 }

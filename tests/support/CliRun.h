@@ -1,0 +1,32 @@
+#pragma once
+
+// Runs the command-line program as a user would, as a separate process.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace vistrel::test {
+
+/// What one run of vistrel-cli gave: its exit code (-1 when it crashed or hung) and its output.
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+/// Runs vistrel-cli with @p args and waits up to @p timeoutMs for it to end.
+inline CliRun runCli(const QStringList &args, int timeoutMs = 120000)
+{
+    QProcess process;
+    process.start(QStringLiteral(VISTREL_CLI), args);
+    CliRun run;
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+} // namespace vistrel::test
