@@ -84,6 +84,9 @@ public:
     qint64 packetsDecoded() const { return decodedCount; }
 
 private:
+    /// More packets than this are not read (far beyond any movie a user captures from).
+    static constexpr size_t MaxPackets = 10'000'000;
+
     /// One packet of the video stream, in decode order.
     struct Packet {
         int64_t pos;
