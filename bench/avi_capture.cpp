@@ -1,11 +1,11 @@
-// Capturing a range of movie frames through TAviFile beside FFmpeg's bare
+// Capturing a range of movie frames through MovieReader beside FFmpeg's bare
 // decoding of the same frames, and random access by index.
 //
 // The movie (640 x 480 MPEG-4 with B-frames, 250 frames) is made with the
 // ffmpeg command in a temporary folder when the program starts.
 
-#include "avi/Avi.h"
-#include "common/Messages.h"
+#include "movie/moviereader.h"
+#include "core/messages.h"
 
 #include <QDir>
 #include <QImage>
@@ -64,7 +64,7 @@ void BM_CaptureRange(benchmark::State &state)
 {
     CountingMessages messages;
     vistrel::Messages::install(&messages);
-    vistrel::TAviFile movie;
+    vistrel::MovieReader movie;
     if (moviePath().isEmpty() || !movie.Open(moviePath())) {
         state.SkipWithError("movie not available");
         return;
@@ -180,7 +180,7 @@ void BM_Open(benchmark::State &state)
     CountingMessages messages;
     vistrel::Messages::install(&messages);
     for (auto _ : state) {
-        vistrel::TAviFile movie;
+        vistrel::MovieReader movie;
         if (moviePath().isEmpty() || !movie.Open(moviePath())) {
             state.SkipWithError("movie not available");
             break;
@@ -196,7 +196,7 @@ void BM_RandomAccess(benchmark::State &state)
 {
     CountingMessages messages;
     vistrel::Messages::install(&messages);
-    vistrel::TAviFile movie;
+    vistrel::MovieReader movie;
     if (moviePath().isEmpty() || !movie.Open(moviePath())) {
         state.SkipWithError("movie not available");
         return;

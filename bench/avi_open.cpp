@@ -1,4 +1,4 @@
-// Opening a one-hour movie through TAviFile beside `ffprobe` of the same file.
+// Opening a one-hour movie through MovieReader beside `ffprobe` of the same file.
 //
 // The movies (160 x 120, 25 frames per second, one hour: 90,000 frames) are
 // made with the ffmpeg command on first use and kept in the build folder:
@@ -6,8 +6,8 @@
 // their index), and the MP4's stream copied into Matroska, whose cues hold
 // only keyframes, so that it is read through once.
 
-#include "avi/Avi.h"
-#include "common/Messages.h"
+#include "movie/moviereader.h"
+#include "core/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +88,7 @@ void BM_Open(benchmark::State &state)
     }
     CountingMessages messages;
     for (auto _ : state) {
-        vistrel::TAviFile avi;
+        vistrel::MovieReader avi;
         if (!avi.Open(path)) {
             state.SkipWithError("open failed");
             break;
@@ -113,7 +113,7 @@ void BM_OpenAndMiddleFrame(benchmark::State &state)
     }
     CountingMessages messages;
     for (auto _ : state) {
-        vistrel::TAviFile avi;
+        vistrel::MovieReader avi;
         if (!avi.Open(path)) {
             state.SkipWithError("open failed");
             break;

@@ -2,9 +2,9 @@
 // frame, and a whole 42-frame cycle) beside the frame copy the preview makes anyway, and the
 // thumbnails of a 42-frame file.
 
-#include "kbm/devicecolours.h"
+#include "format/devicecolours.h"
 #include "editor/framethumbnail.h"
-#include "kbm/raster.h"
+#include "format/raster.h"
 
 #include <QRandomGenerator>
 

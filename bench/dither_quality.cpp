@@ -15,11 +15,11 @@
 // scene are made from that photograph with the ffmpeg command: one without
 // coding noise (uncompressed), one with it (MPEG-4).
 
-#include "avi/Avi.h"
-#include "common/Messages.h"
-#include "import/cropgeometry.h"
-#include "import/picturefile.h"
-#include "kbm/dither.h"
+#include "movie/moviereader.h"
+#include "core/messages.h"
+#include "imaging/cropgeometry.h"
+#include "imaging/picturefile.h"
+#include "format/dither.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,7 +199,7 @@ void BM_StillMovieRange(benchmark::State &state)
     const QString path = stillMovie(state.range(1) != 0);
     CountingMessages messages;
     vistrel::Messages::install(&messages);
-    vistrel::TAviFile movie;
+    vistrel::MovieReader movie;
     if (path.isEmpty() || !movie.Open(path) || movie.FrameCount() < RangeFrames) {
         vistrel::Messages::install(nullptr);
         state.SkipWithError("still movie not available");

@@ -1,8 +1,8 @@
 // Exporting a full 42-frame animation as GIF, WebP and MP4, beside the colour
 // tables of the GIF frames alone.
 
-#include "export/AnimationWriter.h"
-#include "export/FramePalette.h"
+#include "export/animationwriter.h"
+#include "export/framepalette.h"
 
 #include <QTemporaryDir>
 

@@ -5,9 +5,9 @@
 // The photos are the JPEG files in $VISTREL_BENCH_PHOTOS (bench/make_vs_ffmpeg.sh
 // sets it), or one photo-like 4000 x 3000 picture made here.
 
-#include "import/picturefile.h"
-#include "kbm/bitmap32.h"
-#include "kbm/devicecolours.h"
+#include "imaging/picturefile.h"
+#include "imaging/resample.h"
+#include "format/devicecolours.h"
 
 #include <QDir>
 #include <QImageWriter>
@@ -71,9 +71,9 @@ void printDifferences()
     double sum = 0, differentLevels = 0;
     qint64 channels = 0;
     for (const QString &photo : photos()) {
-        const QImage full = vistrel::TBitmap32::Stretch(vistrel::loadPictureFile(photo), Frame);
+        const QImage full = vistrel::resample(vistrel::loadPictureFile(photo), Frame);
         const QImage reducedSource = vistrel::loadPictureFile(photo, Frame);
-        const QImage reduced = vistrel::TBitmap32::Stretch(reducedSource, Frame);
+        const QImage reduced = vistrel::resample(reducedSource, Frame);
         const QImage fullDevice = vistrel::toDeviceColours(full),
                      reducedDevice = vistrel::toDeviceColours(reduced);
         for (int y = 0; y < Frame.height(); ++y) {
@@ -108,7 +108,7 @@ void BM_FullDecodeThenStretch(benchmark::State &state)
 {
     const QString photo = photos().first();
     for (auto _ : state) {
-        QImage frame = vistrel::TBitmap32::Stretch(vistrel::loadPictureFile(photo), Frame);
+        QImage frame = vistrel::resample(vistrel::loadPictureFile(photo), Frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
@@ -117,7 +117,7 @@ void BM_ReducedDecodeThenStretch(benchmark::State &state)
 {
     const QString photo = photos().first();
     for (auto _ : state) {
-        QImage frame = vistrel::TBitmap32::Stretch(vistrel::loadPictureFile(photo, Frame), Frame);
+        QImage frame = vistrel::resample(vistrel::loadPictureFile(photo, Frame), Frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }

@@ -4,10 +4,10 @@
 // beside the step as it was when the whole scaled picture was rebuilt (the
 // picture scaled whole, a work copy, a display copy with see-through pixels).
 
-#include "import/add.h"
-#include "import/imagecontrol.h"
-#include "import/marks.h"
-#include "kbm/bitmap32.h"
+#include "addpicture/addpicturedialog.h"
+#include "addpicture/picturewidget.h"
+#include "addpicture/cropmarks.h"
+#include "imaging/resample.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -22,7 +22,9 @@
 
 namespace {
 
-using vistrel::TfrmAdd;
+using vistrel::resample;
+using vistrel::resampleRegion;
+using vistrel::AddPictureDialog;
 
 QImage cameraPicture()
 {
@@ -49,11 +51,11 @@ const QString &cameraFile()
 }
 
 /// The dialog on the camera picture, shown, the picture at its own size or at the largest W x H.
-std::unique_ptr<TfrmAdd> openDialog(bool largest)
+std::unique_ptr<AddPictureDialog> openDialog(bool largest)
 {
     vistrel::SourceFileName = cameraFile();
     vistrel::AddingPicture = true;
-    auto dialog = std::make_unique<TfrmAdd>();
+    auto dialog = std::make_unique<AddPictureDialog>();
     dialog->SetFrameWidth(256);
     dialog->SetFrameHeight(64);
     dialog->ApplyFrameSize();
@@ -62,8 +64,8 @@ std::unique_ptr<TfrmAdd> openDialog(bool largest)
         const QPoint origin = dialog->TargetOrigin();
         dialog->spX->setValue(origin.x() - 6000);
         dialog->spY->setValue(origin.y() - 6000);
-        dialog->spW->setValue(TfrmAdd::MaxPictureSide);
-        dialog->spH->setValue(TfrmAdd::MaxPictureSide);
+        dialog->spW->setValue(AddPictureDialog::MaxPictureSide);
+        dialog->spH->setValue(AddPictureDialog::MaxPictureSide);
         dialog->btnSetSize->click();
     } else {
         dialog->Marks()->OriginalSizeItem()->trigger();
@@ -104,7 +106,7 @@ void BM_WholePictureStep(benchmark::State &state)
     const QImage source = cameraPicture();
     const QSize size(source.width() + int(state.range(0)), source.height());
     for (auto _ : state) {
-        const QImage scaled = vistrel::TBitmap32::Stretch(source, size);
+        const QImage scaled = vistrel::resample(source, size);
         QImage work = scaled.copy();
         QImage display = work.convertToFormat(QImage::Format_ARGB32);
         const QRgb key = reinterpret_cast<const QRgb *>(display.constScanLine(display.height() - 1))[0];

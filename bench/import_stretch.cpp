@@ -1,8 +1,8 @@
 // The Add Picture dialog rebuilds its preview from the full-size source on
-// every step of the crop marks: TBitmap32::Stretch of a camera-sized picture
+// every step of the crop marks: resample() of a camera-sized picture
 // to the display size, shown beside Qt's own smooth scaling for the same sizes.
 
-#include "kbm/bitmap32.h"
+#include "imaging/resample.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -31,7 +31,7 @@ void BM_Stretch(benchmark::State &state)
     const QImage &source = cameraPicture();
     const QSize size(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
-        QImage result = vistrel::TBitmap32::Stretch(source, size);
+        QImage result = vistrel::resample(source, size);
         benchmark::DoNotOptimize(result.constBits());
     }
 }

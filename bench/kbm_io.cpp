@@ -1,7 +1,7 @@
 // Loading and saving a full 42-frame KBM file, beside a memcpy of the same bytes.
 
-#include "common/Messages.h"
-#include "kbm/kbmfile.h"
+#include "core/messages.h"
+#include "format/kbmfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ struct Fixture {
     {
         source = dir.filePath("source.kbm");
         target = dir.filePath("target.kbm");
-        TKBMFile doc;
+        KbmFile doc;
         for (int f = 0; f < Frames; ++f) {
             QImage frame = newFrameBitmap(256, 64);
             for (int y = 0; y < 64; ++y) {
@@ -66,7 +66,7 @@ void BM_LoadFromFile(benchmark::State &state)
 {
     const QString path = fixture().source;
     for (auto _ : state) {
-        TKBMFile doc;
+        KbmFile doc;
         if (!doc.LoadFromFile(path))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.Frames().Count());
@@ -77,7 +77,7 @@ BENCHMARK(BM_LoadFromFile);
 
 void BM_SaveToFile(benchmark::State &state)
 {
-    TKBMFile doc;
+    KbmFile doc;
     if (!doc.LoadFromFile(fixture().source)) {
         state.SkipWithError("load failed");
         return;
@@ -93,7 +93,7 @@ BENCHMARK(BM_SaveToFile);
 /// The conversion alone, without the file.
 void BM_ConvertFrames(benchmark::State &state)
 {
-    TKBMFile doc;
+    KbmFile doc;
     if (!doc.LoadFromFile(fixture().source)) {
         state.SkipWithError("load failed");
         return;

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes, as a movie file, to the movie reader: open, count and a few frames.
 
-#include "SilentMessages.h"
-#include "avi/Avi.h"
-#include "common/Messages.h"
+#include "silentmessages.h"
+#include "movie/moviereader.h"
+#include "core/messages.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     {
-        vistrel::TAviFile movie;
+        vistrel::MovieReader movie;
         if (movie.Open(path)) {
             const int count = movie.FrameCount();
             for (const int index : {count - 1, 0, count / 2, 1, count, -1})

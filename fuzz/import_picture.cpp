@@ -2,8 +2,8 @@
 // content: JPEG, HEIF and every Qt image format), in full and reduced for a
 // small placement, and what decodes on through the resampler and the frame cut.
 
-#include "import/cropgeometry.h"
-#include "import/picturefile.h"
+#include "imaging/cropgeometry.h"
+#include "imaging/picturefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

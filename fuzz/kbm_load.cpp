@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the KBM loader through a file on disk.
 
-#include "SilentMessages.h"
-#include "common/Messages.h"
-#include "kbm/kbmfile.h"
+#include "silentmessages.h"
+#include "core/messages.h"
+#include "format/kbmfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
 
-    vistrel::TKBMFile document;
+    vistrel::KbmFile document;
     if (document.LoadFromFile(path)) {
         // What was loaded can be converted again; in the format's own geometry
         // (256 wide, two pixels a group) the frames pack to the very bytes they came from.

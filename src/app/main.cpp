@@ -1,7 +1,7 @@
-#include "app/commandline.h"
+#include "app/editorcommandline.h"
 #include "app/mainwindow.h"
-#include "common/QtFileDialogs.h"
-#include "common/QtMessages.h"
+#include "widgets/qtfiledialogs.h"
+#include "widgets/qtmessages.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     vistrel::QtFileDialogs dialogs;
     vistrel::FileDialogs::install(&dialogs);
 
-    vistrel::TfrmMain window;
+    vistrel::MainWindow window;
     window.show();
     window.OpenCommandLineFiles(commandLine.Files);
     return app.exec();

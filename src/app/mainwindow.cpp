@@ -1,11 +1,11 @@
 #include "app/mainwindow.h"
 
-#include "app/About.h"
-#include "app/helpviewer.h"
+#include "widgets/aboutbox.h"
+#include "help/helpsystem.h"
 #include "app/mainicons.h"
-#include "common/FileDialogs.h"
-#include "common/Messages.h"
-#include "editor/kbm.h"
+#include "core/filedialogs.h"
+#include "core/messages.h"
+#include "editor/documentwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +61,7 @@ QAction *makeAction(QAction *action, const char *name, const QString &caption, c
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Caption);
@@ -96,7 +96,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setStatusBar(StatusBar);
 
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateWindowCommands(); });
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::updateUndoStack);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateUndoStack);
     updateWindowCommands();
 
     if (const QScreen *screen = QApplication::primaryScreen())
@@ -107,7 +107,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setAcceptDrops(true);
 }
 
-TfrmMain::~TfrmMain()
+MainWindow::~MainWindow()
 {
     // Document windows still open go with the workspace; they no longer update this window.
     disconnect(mdiArea, nullptr, this, nullptr);
@@ -121,7 +121,7 @@ TfrmMain::~TfrmMain()
     HelpSystem::closeAll();
 }
 
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && isHelpKey(event)) {
         // Keeps the F1 shortcut of the Help command from taking the key.
@@ -135,17 +135,17 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::createActions()
+void MainWindow::createActions()
 {
     actNewKBMFile = makeAction(new QAction(this), "actNewKBMFile", QStringLiteral("&New KBM"),
                                QStringLiteral("Create a new KBM file"), QKeySequence(Qt::CTRL | Qt::Key_N));
     actNewKBMFile->setIcon(mainicons::newFile());
-    connect(actNewKBMFile, &QAction::triggered, this, &TfrmMain::actNewKBMFileExecute);
+    connect(actNewKBMFile, &QAction::triggered, this, &MainWindow::actNewKBMFileExecute);
 
     actOpenKBMFile = makeAction(new QAction(this), "actOpenKBMFile", QStringLiteral("&Open KBM..."),
                                 QStringLiteral("Open a KBM file"), QKeySequence(Qt::CTRL | Qt::Key_O));
     actOpenKBMFile->setIcon(mainicons::openFile());
-    connect(actOpenKBMFile, &QAction::triggered, this, &TfrmMain::actOpenKBMFileExecute);
+    connect(actOpenKBMFile, &QAction::triggered, this, &MainWindow::actOpenKBMFileExecute);
 
     actExit = makeAction(new QAction(this), "actExit", QStringLiteral("&Exit"),
                          QStringLiteral("Terminates Application"));
@@ -166,36 +166,36 @@ void TfrmMain::createActions()
     actCascadeWindows = makeAction(new QAction(this), "actCascadeWindows", QStringLiteral("&Cascade Windows"),
                                    QStringLiteral("Cascade Windows"));
     actCascadeWindows->setIcon(mainicons::cascade());
-    connect(actCascadeWindows, &QAction::triggered, this, &TfrmMain::actCascadeWindowsExecute);
+    connect(actCascadeWindows, &QAction::triggered, this, &MainWindow::actCascadeWindowsExecute);
 
     actTileHorizontal = makeAction(new QAction(this), "actTileHorizontal", QStringLiteral("&Tile Windows"),
                                    QStringLiteral("Tile Windows"));
     actTileHorizontal->setIcon(mainicons::tileHorizontal());
-    connect(actTileHorizontal, &QAction::triggered, this, &TfrmMain::actTileHorizontalExecute);
+    connect(actTileHorizontal, &QAction::triggered, this, &MainWindow::actTileHorizontalExecute);
 
     actHelp = makeAction(new QAction(this), "actHelp", QStringLiteral("Vistrel &Help (F1)"),
                          QStringLiteral("Open Vistrel help file"), QKeySequence(Qt::Key_F1));
-    connect(actHelp, &QAction::triggered, this, &TfrmMain::actHelpExecute);
+    connect(actHelp, &QAction::triggered, this, &MainWindow::actHelpExecute);
 
     actWebsite = makeAction(new QAction(this), "actWebsite", QStringLiteral("Tellanor &Web Site"),
                             QStringLiteral("Visit Tellanor Web Site"));
-    connect(actWebsite, &QAction::triggered, this, &TfrmMain::actWebsiteExecute);
+    connect(actWebsite, &QAction::triggered, this, &MainWindow::actWebsiteExecute);
 
     actSupport = makeAction(new QAction(this), "actSupport", QStringLiteral("&Support Site"),
                             QStringLiteral("Opens Vistrel Support Site"));
-    connect(actSupport, &QAction::triggered, this, &TfrmMain::actSupportExecute);
+    connect(actSupport, &QAction::triggered, this, &MainWindow::actSupportExecute);
 
     actSupportedDev = makeAction(new QAction(this), "actSupportedDev", QStringLiteral("Supported &Devices"),
                                  QStringLiteral("List supported devices"));
-    connect(actSupportedDev, &QAction::triggered, this, &TfrmMain::actSupportedDevExecute);
+    connect(actSupportedDev, &QAction::triggered, this, &MainWindow::actSupportedDevExecute);
 
     actAbout = makeAction(new QAction(this), "actAbout", QStringLiteral("&About Vistrel"),
                           QStringLiteral("About Vistrel"));
     actAbout->setMenuRole(QAction::AboutRole);
-    connect(actAbout, &QAction::triggered, this, &TfrmMain::actAboutExecute);
+    connect(actAbout, &QAction::triggered, this, &MainWindow::actAboutExecute);
 }
 
-void TfrmMain::createMenusAndToolBar()
+void MainWindow::createMenusAndToolBar()
 {
     mnuMain = new QMenuBar(this);
     mnuMain->setObjectName(QStringLiteral("mnuMain"));
@@ -251,9 +251,9 @@ void TfrmMain::createMenusAndToolBar()
     addToolBar(Qt::TopToolBarArea, tb);
 }
 
-TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice)
+DocumentWindow *MainWindow::CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice)
 {
-    auto *window = new TsfrmKBM(NewFile, ChooseDevice);
+    auto *window = new DocumentWindow(NewFile, ChooseDevice);
     if (window->IsDiscarded()) {
         // The device chooser was cancelled: no document.
         delete window;
@@ -267,7 +267,7 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(mainicons::document());
     connect(sub, &QObject::destroyed, this, [this](QObject *gone) { updateWindowCommands(gone); });
-    connect(window, &TsfrmKBM::discarded, this, [this, sub] { updateWindowCommands(sub); });
+    connect(window, &DocumentWindow::discarded, this, [this, sub] { updateWindowCommands(sub); });
 
     if (NewFile) {
         window->setWindowTitle(nameOrPath);
@@ -288,7 +288,7 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     updateWindowCommands();
 
     if (!NewFile) {
-        QPointer<TsfrmKBM> guard(window);
+        QPointer<DocumentWindow> guard(window);
         window->SetFileName(nameOrPath);
         window->LoadKBM();
         if (!guard || guard->IsDiscarded())
@@ -297,7 +297,7 @@ TsfrmKBM *TfrmMain::CreateDocumentWindow(const QString &nameOrPath, bool NewFile
     return window;
 }
 
-void TfrmMain::OpenCommandLineFiles(const QStringList &args)
+void MainWindow::OpenCommandLineFiles(const QStringList &args)
 {
     for (const QString &arg : args) {
         if (QFileInfo(arg).isFile())
@@ -307,7 +307,7 @@ void TfrmMain::OpenCommandLineFiles(const QStringList &args)
         CreateDocumentWindow(NewDocumentName(), true, false);
 }
 
-void TfrmMain::HandleDroppedFiles(const QStringList &paths)
+void MainWindow::HandleDroppedFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (QFileInfo(path).isFile())
@@ -315,13 +315,13 @@ void TfrmMain::HandleDroppedFiles(const QStringList &paths)
     }
 }
 
-QString TfrmMain::NewDocumentName() const
+QString MainWindow::NewDocumentName() const
 {
     const int number = std::max(int(DocumentWindows().size()) + 1, highestUntitled + 1);
     return QStringLiteral("Untitled") + QString::number(number);
 }
 
-QRect TfrmMain::InitialGeometry(const QRect &available)
+QRect MainWindow::InitialGeometry(const QRect &available)
 {
     // About two thirds of the screen, never below the window's own size, never beyond the screen.
     QSize size(std::max(DesignSize.width(), available.width() * 2 / 3),
@@ -332,7 +332,7 @@ QRect TfrmMain::InitialGeometry(const QRect &available)
     return frame;
 }
 
-void TfrmMain::placeInsideArea(QMdiSubWindow *sub) const
+void MainWindow::placeInsideArea(QMdiSubWindow *sub) const
 {
     const QRect area = mdiArea->viewport()->rect();
     QRect frame = sub->geometry();
@@ -347,7 +347,7 @@ void TfrmMain::placeInsideArea(QMdiSubWindow *sub) const
     sub->move(frame.topLeft());
 }
 
-void TfrmMain::updateWindowList(const QObject *leaving)
+void MainWindow::updateWindowList(const QObject *leaving)
 {
     for (QAction *action : std::as_const(windowListActions)) {
         mnuWindows->removeAction(action);
@@ -377,13 +377,13 @@ void TfrmMain::updateWindowList(const QObject *leaving)
     }
 }
 
-QList<QMdiSubWindow *> TfrmMain::openSubWindows(const QObject *leaving) const
+QList<QMdiSubWindow *> MainWindow::openSubWindows(const QObject *leaving) const
 {
     QList<QMdiSubWindow *> result;
     for (QMdiSubWindow *sub : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         if (static_cast<const QObject *>(sub) == leaving || sub->isHidden())
             continue;
-        auto *window = qobject_cast<TsfrmKBM *>(sub->widget());
+        auto *window = qobject_cast<DocumentWindow *>(sub->widget());
         if (!window || window->IsDiscarded())
             continue;
         result << sub;
@@ -391,15 +391,15 @@ QList<QMdiSubWindow *> TfrmMain::openSubWindows(const QObject *leaving) const
     return result;
 }
 
-QList<TsfrmKBM *> TfrmMain::DocumentWindows() const
+QList<DocumentWindow *> MainWindow::DocumentWindows() const
 {
-    QList<TsfrmKBM *> result;
+    QList<DocumentWindow *> result;
     for (QMdiSubWindow *sub : openSubWindows())
-        result << static_cast<TsfrmKBM *>(sub->widget());
+        result << static_cast<DocumentWindow *>(sub->widget());
     return result;
 }
 
-void TfrmMain::updateWindowCommands(const QObject *leaving)
+void MainWindow::updateWindowCommands(const QObject *leaving)
 {
     const bool any = !openSubWindows(leaving).isEmpty();
     actCascadeWindows->setEnabled(any);
@@ -407,20 +407,20 @@ void TfrmMain::updateWindowCommands(const QObject *leaving)
     updateWindowList(leaving);
 }
 
-void TfrmMain::updateUndoStack()
+void MainWindow::updateUndoStack()
 {
     QMdiSubWindow *sub = mdiArea->currentSubWindow();
-    auto *window = sub ? qobject_cast<TsfrmKBM *>(sub->widget()) : nullptr;
+    auto *window = sub ? qobject_cast<DocumentWindow *>(sub->widget()) : nullptr;
     undoGroup->setActiveStack(window && !window->IsBusy() && !window->IsDiscarded() ? window->UndoStack()
                                                                                     : nullptr);
 }
 
-void TfrmMain::actNewKBMFileExecute()
+void MainWindow::actNewKBMFileExecute()
 {
     CreateDocumentWindow(NewDocumentName(), true, true);
 }
 
-void TfrmMain::actOpenKBMFileExecute()
+void MainWindow::actOpenKBMFileExecute()
 {
     FileDialogRequest request;
     request.filter = KbmFilter;
@@ -429,7 +429,7 @@ void TfrmMain::actOpenKBMFileExecute()
         CreateDocumentWindow(*path, false, false);
 }
 
-void TfrmMain::actTileHorizontalExecute()
+void MainWindow::actTileHorizontalExecute()
 {
     QList<QMdiSubWindow *> strips;
     for (QMdiSubWindow *sub : openSubWindows()) {
@@ -457,7 +457,7 @@ void TfrmMain::actTileHorizontalExecute()
     }
 }
 
-void TfrmMain::actCascadeWindowsExecute()
+void MainWindow::actCascadeWindowsExecute()
 {
     QList<QMdiSubWindow *> order;
     QMdiSubWindow *active = mdiArea->activeSubWindow();
@@ -485,7 +485,7 @@ void TfrmMain::actCascadeWindowsExecute()
         mdiArea->setActiveSubWindow(active);
 }
 
-int TfrmMain::HelpTopicFor(const QWidget *widget) const
+int MainWindow::HelpTopicFor(const QWidget *widget) const
 {
     for (const QWidget *w = widget; w && w != this; w = w->parentWidget()) {
         const QVariant topic = w->property("helpTopic");
@@ -501,44 +501,44 @@ int TfrmMain::HelpTopicFor(const QWidget *widget) const
     return MainHelpTopic;
 }
 
-void TfrmMain::actHelpExecute()
+void MainWindow::actHelpExecute()
 {
     ShowHelpTopic(HelpCommandTopic);
 }
 
-QString TfrmMain::DefaultWebsite()
+QString MainWindow::DefaultWebsite()
 {
     return QStringLiteral("https://tellanor.example/");
 }
 
-void TfrmMain::SetWebsiteBase(const QString &base)
+void MainWindow::SetWebsiteBase(const QString &base)
 {
     websiteBase = base;
     if (!websiteBase.endsWith(QLatin1Char('/')))
         websiteBase += QLatin1Char('/');
 }
 
-QUrl TfrmMain::WebsiteUrl() const
+QUrl MainWindow::WebsiteUrl() const
 {
     return QUrl(websiteBase);
 }
 
-QUrl TfrmMain::SupportUrl() const
+QUrl MainWindow::SupportUrl() const
 {
     return QUrl(websiteBase + SupportPage);
 }
 
-void TfrmMain::actWebsiteExecute()
+void MainWindow::actWebsiteExecute()
 {
     OpenUrl(WebsiteUrl());
 }
 
-void TfrmMain::actSupportExecute()
+void MainWindow::actSupportExecute()
 {
     OpenUrl(SupportUrl());
 }
 
-QString TfrmMain::SupportedDevicesText()
+QString MainWindow::SupportedDevicesText()
 {
     return QString::fromUtf8("Currently supported devices: \r\n\r\n"
                              "* Kennwood\u00AE KDC-PSW9531\u2122\r\n"
@@ -547,17 +547,17 @@ QString TfrmMain::SupportedDevicesText()
                              "* Kennwood\u00AE L909\u2122");
 }
 
-void TfrmMain::actSupportedDevExecute()
+void MainWindow::actSupportedDevExecute()
 {
     Messages::information(SupportedDevicesText());
 }
 
-void TfrmMain::actAboutExecute()
+void MainWindow::actAboutExecute()
 {
-    TfrmAbout::Execute(this);
+    AboutBox::Execute(this);
 }
 
-void TfrmMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Each document asks in turn; one that stays open stops the exit there.
     for (QMdiSubWindow *sub : openSubWindows()) {
@@ -574,7 +574,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-QStringList TfrmMain::localFiles(const QList<QUrl> &urls)
+QStringList MainWindow::localFiles(const QList<QUrl> &urls)
 {
     QStringList paths;
     for (const QUrl &url : urls) {
@@ -584,7 +584,7 @@ QStringList TfrmMain::localFiles(const QList<QUrl> &urls)
     return paths;
 }
 
-void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!event->mimeData()->hasUrls())
         return;
@@ -596,7 +596,7 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
     }
 }
 
-void TfrmMain::dropEvent(QDropEvent *event)
+void MainWindow::dropEvent(QDropEvent *event)
 {
     if (!event->mimeData()->hasUrls())
         return;

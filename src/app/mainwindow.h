@@ -19,7 +19,7 @@ class QUndoGroup;
 
 namespace vistrel {
 
-class TsfrmKBM;
+class DocumentWindow;
 
 /**
  * The main window: an MDI frame holding one sub-window per KBM document, with
@@ -29,12 +29,12 @@ class TsfrmKBM;
  * for the Open command, for files dropped on it and for the files named on the
  * command line.
  */
-class TfrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     /// Sets up help, builds the menus and tool bar and starts accepting dropped files.
-    explicit TfrmMain(QWidget *parent = nullptr);
-    ~TfrmMain() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     /**
      * Creates one document window in a new sub-window.
@@ -45,7 +45,7 @@ public:
      * that cannot be loaded is reported and its window removes itself.
      * @return the window, or null when it discarded itself while loading.
      */
-    TsfrmKBM *CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice);
+    DocumentWindow *CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice);
 
     /// Opens every existing file of @p args; with no arguments at all one new document.
     void OpenCommandLineFiles(const QStringList &args);
@@ -59,7 +59,7 @@ public:
      */
     QString NewDocumentName() const;
     /// The open document windows, in the order they were created.
-    QList<TsfrmKBM *> DocumentWindows() const;
+    QList<DocumentWindow *> DocumentWindows() const;
 
     /// The maker's home page (with a trailing slash).
     QUrl WebsiteUrl() const;

@@ -2,10 +2,10 @@
 // whole animation as GIF, WebP or MP4.
 
 #include "cli/command.h"
-#include "cli/framelist.h"
-#include "export/AnimationWriter.h"
-#include "kbm/kbmfile.h"
-#include "kbm/raster.h"
+#include "cli/framenumbers.h"
+#include "export/animationwriter.h"
+#include "format/kbmfile.h"
+#include "format/raster.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ int exportAnimation(const QString &input, const QString &output, const std::opti
             return usageError(
                 QStringLiteral("--scale takes a whole number from 1 to %1").arg(AnimationWriter::MaxScale));
     }
-    TKBMFile document;
+    KbmFile document;
     if (!document.LoadFromFile(input))
         return ExitRefused; // the loader has printed its message
     av_log_set_level(AV_LOG_QUIET); // the writer's own message says what went wrong
@@ -97,7 +97,7 @@ int runExport(const QStringList &args)
     if (format != QLatin1String("bmp") && format != QLatin1String("jpg"))
         return usageError(QStringLiteral("unknown format '%1' (bmp or jpg)").arg(format));
 
-    TKBMFile document;
+    KbmFile document;
     if (!document.LoadFromFile(input))
         return ExitRefused; // the loader has printed its message
     const int count = document.Frames().Count();

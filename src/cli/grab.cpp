@@ -1,8 +1,8 @@
 // vistrel-cli grab: writes frames of a movie, at the movie's own size, as BMP pictures.
 
-#include "avi/Avi.h"
+#include "movie/moviereader.h"
 #include "cli/command.h"
-#include "kbm/raster.h"
+#include "format/raster.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +50,7 @@ int runGrab(const QStringList &args)
         return usageError(QStringLiteral("grab needs -o DIR"));
 
     av_log_set_level(AV_LOG_QUIET); // the reader's own messages say what went wrong
-    TAviFile reader;
+    MovieReader reader;
     if (!reader.Open(movie))
         return ExitRefused; // the reader has printed its message
     if (!QDir().mkpath(outputDir)) {

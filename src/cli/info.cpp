@@ -1,7 +1,7 @@
 // vistrel-cli info: the header of a KBM file, one "Key: value" line a field.
 
 #include "cli/command.h"
-#include "kbm/kbmfile.h"
+#include "format/kbmfile.h"
 
 namespace vistrel::cli {
 
@@ -13,10 +13,10 @@ int runInfo(const QStringList &arguments)
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-')))
         return usageError(QStringLiteral("info takes exactly one KBM file"));
-    TKBMFile document;
+    KbmFile document;
     if (!document.LoadFromFile(args[0]))
         return ExitRefused; // the loader has printed its message
-    const TKBMHeader &h = document.Header();
+    const KbmHeader &h = document.Header();
     const std::pair<const char *, int> fields[] = {
         {"Version", h.Version},   {"Tech", h.Tech},         {"Type", h.Typ},
         {"MinRead", h.MinRead},   {"Width", h.Width},       {"Height", h.Height},

@@ -1,5 +1,5 @@
 #include "cli/command.h"
-#include "common/Messages.h"
+#include "core/messages.h"
 
 #include <QCoreApplication>
 

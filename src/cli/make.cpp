@@ -1,13 +1,13 @@
 // vistrel-cli make: a new KBM file from pictures and movie frames, each
 // placed over the frame like Apply in the Add Picture dialog.
 
-#include "avi/Avi.h"
+#include "movie/moviereader.h"
 #include "cli/command.h"
-#include "common/Messages.h"
-#include "import/cropgeometry.h"
-#include "import/picturefile.h"
-#include "kbm/dither.h"
-#include "kbm/kbmfile.h"
+#include "core/messages.h"
+#include "imaging/cropgeometry.h"
+#include "imaging/picturefile.h"
+#include "format/dither.h"
+#include "format/kbmfile.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -120,7 +120,7 @@ private:
  * range, not named like one) and that the movie reader does not take either
  * gets the picture reader's message; otherwise the movie reader's.
  */
-bool openMovie(TAviFile &movie, const Source &source)
+bool openMovie(MovieReader &movie, const Source &source)
 {
     std::vector<std::pair<MessageIcon, QString>> held;
     bool opened = false;
@@ -151,7 +151,7 @@ QImage placedFrame(const QImage &picture, QRect placement, QSize frameSize, Dith
 }
 
 /// Adds @p picture placed on the frame and dithered to @p document; false after a message.
-bool addPlaced(TKBMFile &document, const QImage &picture, QRect placement, Dithering dithering)
+bool addPlaced(KbmFile &document, const QImage &picture, QRect placement, Dithering dithering)
 {
     const QImage frame =
         placedFrame(picture, placement, QSize(document.Width(), document.Height()), dithering);
@@ -267,7 +267,7 @@ int runMake(const QStringList &args)
 
     // Open every movie first: the frame count is known before anything is decoded.
     av_log_set_level(AV_LOG_QUIET); // the readers' own messages say what went wrong
-    std::vector<std::unique_ptr<TAviFile>> movies(sources.size());
+    std::vector<std::unique_ptr<MovieReader>> movies(sources.size());
     qint64 total = 0;
     for (size_t s = 0; s < sources.size(); ++s) {
         Source &source = sources[s];
@@ -275,7 +275,7 @@ int runMake(const QStringList &args)
             ++total;
             continue;
         }
-        movies[s] = std::make_unique<TAviFile>();
+        movies[s] = std::make_unique<MovieReader>();
         if (!openMovie(*movies[s], source))
             return ExitRefused;
         const int count = movies[s]->FrameCount();
@@ -306,7 +306,7 @@ int runMake(const QStringList &args)
     if (moviesOnly && !interval)
         interval = quint16(std::clamp((*firstMovie)->FrameTime(), MinMovieInterval, 65535));
 
-    TKBMFile document;
+    KbmFile document;
     if (type)
         document.SetTyp(*type);
     if (interval)

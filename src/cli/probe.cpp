@@ -1,6 +1,6 @@
 // vistrel-cli probe: frame count, frame time and frame size of a movie.
 
-#include "avi/Avi.h"
+#include "movie/moviereader.h"
 #include "cli/command.h"
 
 extern "C" {
@@ -16,7 +16,7 @@ int runProbe(const QStringList &args)
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-')))
         return usageError(QStringLiteral("probe takes exactly one movie"));
     av_log_set_level(AV_LOG_QUIET); // the reader's own messages say what went wrong
-    TAviFile movie;
+    MovieReader movie;
     if (!movie.Open(args[0]))
         return ExitRefused; // the reader has printed its message
     printOut(QStringLiteral("Frames: %1").arg(movie.FrameCount()));

@@ -2,8 +2,8 @@
 // the desktop's file manager thumbnails.
 
 #include "cli/command.h"
-#include "kbm/kbmfile.h"
-#include "kbm/raster.h"
+#include "format/kbmfile.h"
+#include "format/raster.h"
 
 #include <QImage>
 
@@ -33,7 +33,7 @@ int thumbnail(const QStringList &arguments)
     const QString input = args.at(0);
     const QString output = args.at(1);
 
-    TKBMFile document;
+    KbmFile document;
     if (!document.LoadFromFile(input))
         return ExitRefused;
     if (document.Frames().Count() == 0) {

@@ -1,18 +1,18 @@
 #include "editor/documentprogress.h"
 
-#include "common/progress.h"
+#include "widgets/progresswindow.h"
 
 namespace vistrel {
 
-DocumentProgress::DocumentProgress(QWidget *owner) : progress(new TfrmProgress(owner))
+DocumentProgress::DocumentProgress(QWidget *owner) : progress(new ProgressWindow(owner))
 {
-    ProgressWindow = progress;
+    currentProgressWindow = progress;
 }
 
 DocumentProgress::~DocumentProgress()
 {
-    if (ProgressWindow == progress)
-        ProgressWindow = nullptr;
+    if (currentProgressWindow == progress)
+        currentProgressWindow = nullptr;
     if (progress) {
         progress->hide();
         progress->deleteLater();

@@ -6,16 +6,16 @@ class QWidget;
 
 namespace vistrel {
 
-class TfrmProgress;
+class ProgressWindow;
 
 /**
  * The progress window of one document operation, made the shared
- * ProgressWindow for as long as the object lives; released at the end of the
+ * currentProgressWindow for as long as the object lives; released at the end of the
  * scope, also when the operation fails.
  */
 class DocumentProgress {
 public:
-    /// Creates the window owned by @p owner and makes it the ProgressWindow.
+    /// Creates the window owned by @p owner and makes it the currentProgressWindow.
     explicit DocumentProgress(QWidget *owner);
     ~DocumentProgress();
     DocumentProgress(const DocumentProgress &) = delete;
@@ -24,10 +24,10 @@ public:
     /// Shows the window centred.
     void show();
     /// The window (null once it has been destroyed by someone else).
-    TfrmProgress *window() const { return progress; }
+    ProgressWindow *window() const { return progress; }
 
 private:
-    QPointer<TfrmProgress> progress;
+    QPointer<ProgressWindow> progress;
 };
 
 } // namespace vistrel

@@ -1,7 +1,7 @@
 // The editor's command line: --help and --version answer without a display,
 // unknown options are refused, file names are kept in order.
 
-#include "app/commandline.h"
+#include "app/editorcommandline.h"
 #include "version.h"
 
 #include <QProcess>

@@ -1,12 +1,12 @@
 // The main window's Edit menu: Undo and Redo of the active document, and the unsaved mark of titles.
 
-#include "app/helpviewer.h"
+#include "help/helpsystem.h"
 #include "app/mainwindow.h"
-#include "common/progress.h"
-#include "editor/kbm.h"
-#include "kbm/kbmfile.h"
-#include "support/QueuedFileDialogs.h"
-#include "support/RecordingMessages.h"
+#include "widgets/progresswindow.h"
+#include "editor/documentwindow.h"
+#include "format/kbmfile.h"
+#include "support/queuedfiledialogs.h"
+#include "support/recordingmessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +42,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         HelpSystem::setHelpFileOverride(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        main = std::make_unique<TfrmMain>();
+        main = std::make_unique<MainWindow>();
         main->show();
         messages.clear();
     }
@@ -60,7 +60,7 @@ protected:
     /// Writes a KBM file of @p frames frames, frame i filled with grey level 17 * i.
     QString writeKbm(const QString &name, int frames)
     {
-        TKBMFile document;
+        KbmFile document;
         for (int i = 0; i < frames; ++i) {
             QImage frame(256, 64, QImage::Format_RGB32);
             frame.fill(qRgb(17 * i, 17 * i, 17 * i));
@@ -71,10 +71,10 @@ protected:
         return path;
     }
 
-    static int frameCount(TsfrmKBM *window) { return window->KbmFile()->Frames().Count(); }
+    static int frameCount(DocumentWindow *window) { return window->file()->Frames().Count(); }
 
     /// Removes the first frame of @p window, answering Yes.
-    void removeFirst(TsfrmKBM *window)
+    void removeFirst(DocumentWindow *window)
     {
         window->lvFrames->clearSelection();
         window->lvFrames->item(0)->setSelected(true);
@@ -82,7 +82,7 @@ protected:
         window->actRemoveExecute();
     }
 
-    static QMdiSubWindow *subOf(TsfrmKBM *window)
+    static QMdiSubWindow *subOf(DocumentWindow *window)
     {
         return qobject_cast<QMdiSubWindow *>(window->parentWidget());
     }
@@ -90,7 +90,7 @@ protected:
     QTemporaryDir dir;
     test::RecordingMessages messages;
     test::QueuedFileDialogs dialogs;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 TEST_F(MainUndoTest, EditMenuHoldsUndoAndRedoWithTheirKeys)
@@ -112,8 +112,8 @@ TEST_F(MainUndoTest, EditMenuHoldsUndoAndRedoWithTheirKeys)
 
 TEST_F(MainUndoTest, UndoAndRedoFollowTheActiveDocument)
 {
-    TsfrmKBM *first = main->CreateDocumentWindow(writeKbm("first.kbm", 3), false, false);
-    TsfrmKBM *second = main->CreateDocumentWindow(writeKbm("second.kbm", 2), false, false);
+    DocumentWindow *first = main->CreateDocumentWindow(writeKbm("first.kbm", 3), false, false);
+    DocumentWindow *second = main->CreateDocumentWindow(writeKbm("second.kbm", 2), false, false);
     ASSERT_TRUE(first && second);
 
     main->mdiArea->setActiveSubWindow(subOf(first));
@@ -146,7 +146,7 @@ TEST_F(MainUndoTest, UndoAndRedoFollowTheActiveDocument)
 
 TEST_F(MainUndoTest, KeysUndoAndRedoInTheActiveDocument)
 {
-    TsfrmKBM *window = main->CreateDocumentWindow(writeKbm("keys.kbm", 4), false, false);
+    DocumentWindow *window = main->CreateDocumentWindow(writeKbm("keys.kbm", 4), false, false);
     ASSERT_TRUE(window);
     QApplication::setActiveWindow(main.get());
     main->mdiArea->setActiveSubWindow(subOf(window));
@@ -175,7 +175,7 @@ TEST_F(MainUndoTest, KeysUndoAndRedoInTheActiveDocument)
 TEST_F(MainUndoTest, TitlesMarkUnsavedDocuments)
 {
     const QString path = writeKbm("marked.kbm", 2);
-    TsfrmKBM *window = main->CreateDocumentWindow(path, false, false);
+    DocumentWindow *window = main->CreateDocumentWindow(path, false, false);
     ASSERT_TRUE(window);
     QMdiSubWindow *sub = subOf(window);
     EXPECT_EQ(sub->windowTitle(), "marked.kbm[*]");
@@ -214,14 +214,14 @@ TEST_F(MainUndoTest, TitlesMarkUnsavedDocuments)
     EXPECT_EQ(messages.shown[0].text, "Do you want to save changes to renamed.kbm?");
 
     // A new document shows no mark until it has frames to lose.
-    TsfrmKBM *fresh = main->CreateDocumentWindow(main->NewDocumentName(), true, false);
+    DocumentWindow *fresh = main->CreateDocumentWindow(main->NewDocumentName(), true, false);
     ASSERT_TRUE(fresh);
     EXPECT_FALSE(subOf(fresh)->isWindowModified());
 }
 
 TEST_F(MainUndoTest, UndoWaitsWhileTheDocumentIsSaving)
 {
-    TsfrmKBM *window = main->CreateDocumentWindow(writeKbm("busy.kbm", 3), false, false);
+    DocumentWindow *window = main->CreateDocumentWindow(writeKbm("busy.kbm", 3), false, false);
     ASSERT_TRUE(window);
     main->mdiArea->setActiveSubWindow(subOf(window));
     removeFirst(window);
@@ -230,7 +230,7 @@ TEST_F(MainUndoTest, UndoWaitsWhileTheDocumentIsSaving)
     std::vector<bool> enabledWhileSaving;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (ProgressWindow && ProgressWindow->isVisible())
+        if (currentProgressWindow && currentProgressWindow->isVisible())
             enabledWhileSaving.push_back(main->actUndo->isEnabled());
     });
     probe.start(0);

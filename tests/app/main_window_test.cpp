@@ -1,18 +1,18 @@
 // The main window: start-up, document windows for new, opened, dropped and
 // command-line files, the window commands, web pages, help routing and exit.
 
-#include "app/About.h"
-#include "app/helpbrowser.h"
-#include "app/helpviewer.h"
-#include "app/helpwindow.h"
+#include "widgets/aboutbox.h"
+#include "help/helpbrowser.h"
+#include "help/helpsystem.h"
+#include "help/helpwindow.h"
 #include "app/mainwindow.h"
-#include "editor/kbm.h"
-#include "kbm/device.h"
-#include "kbm/kbmfile.h"
-#include "support/DialogWatch.h"
-#include "support/QueuedFileDialogs.h"
-#include "support/RecordingMessages.h"
-#include "support/ScopedEnvironment.h"
+#include "editor/documentwindow.h"
+#include "widgets/devicedialog.h"
+#include "format/kbmfile.h"
+#include "support/dialogwatch.h"
+#include "support/queuedfiledialogs.h"
+#include "support/recordingmessages.h"
+#include "support/scopedenvironment.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,9 +41,9 @@ using namespace vistrel;
 namespace {
 
 /// Answers every device chooser that comes up modally with OK, and counts them.
-class DeviceChooserAnswerer : public vistrel::test::DialogAnswerer<TfrmDevice> {
+class DeviceChooserAnswerer : public vistrel::test::DialogAnswerer<DeviceDialog> {
 public:
-    DeviceChooserAnswerer() : DialogAnswerer([](TfrmDevice *device) { device->btnOkClick(); }) {}
+    DeviceChooserAnswerer() : DialogAnswerer([](DeviceDialog *device) { device->btnOkClick(); }) {}
 };
 
 /// Runs posted events, including the deletion of closed sub-windows.
@@ -54,10 +54,10 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-QStringList captions(const TfrmMain &main)
+QStringList captions(const MainWindow &main)
 {
     QStringList result;
-    for (TsfrmKBM *window : main.DocumentWindows())
+    for (DocumentWindow *window : main.DocumentWindows())
         result << window->windowTitle();
     return result;
 }
@@ -70,7 +70,7 @@ protected:
         // A help file that is not there: every test starts without help; the
         // start-up warning is checked on its own below.
         HelpSystem::setHelpFileOverride(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        main = std::make_unique<TfrmMain>();
+        main = std::make_unique<MainWindow>();
         main->OpenUrl = [this](const QUrl &url) {
             opened << url;
             return true;
@@ -93,7 +93,7 @@ protected:
     /// Writes a KBM file of @p frames frames filled with @p colour.
     QString writeKbm(const QString &name, int frames = 1, QRgb colour = qRgb(255, 0, 0))
     {
-        TKBMFile document;
+        KbmFile document;
         for (int i = 0; i < frames; ++i) {
             QImage frame(256, 64, QImage::Format_RGB32);
             frame.fill(colour);
@@ -138,7 +138,7 @@ protected:
     QTemporaryDir dir;
     test::RecordingMessages messages;
     test::QueuedFileDialogs dialogs;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<MainWindow> main;
     QList<QUrl> opened;
     QList<int> topics;
     bool lastDragAccepted = false;
@@ -164,11 +164,11 @@ TEST_F(MainWindowTest, StartWithoutArgumentsOpensUntitled1WithoutDeviceChooser)
     settle();
     EXPECT_EQ(chooser.shown, 0);
     ASSERT_EQ(captions(*main), QStringList{QStringLiteral("Untitled1")});
-    TsfrmKBM *window = main->DocumentWindows().first();
+    DocumentWindow *window = main->DocumentWindows().first();
     EXPECT_TRUE(window->FileName().isEmpty());
-    ASSERT_NE(window->KbmFile(), nullptr);
-    EXPECT_EQ(window->KbmFile()->Version(), 5);
-    EXPECT_EQ(window->KbmFile()->Frames().Count(), 0);
+    ASSERT_NE(window->file(), nullptr);
+    EXPECT_EQ(window->file()->Version(), 5);
+    EXPECT_EQ(window->file()->Frames().Count(), 0);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -181,12 +181,12 @@ TEST_F(MainWindowTest, CommandLineOpensEveryExistingFileAndSkipsTheRestSilently)
                                 dir.filePath(QStringLiteral("folder.kbm")), second});
     settle();
     EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("first.kbm"), QStringLiteral("second.kbm")}));
-    const QList<TsfrmKBM *> windows = main->DocumentWindows();
+    const QList<DocumentWindow *> windows = main->DocumentWindows();
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[0]->FileName(), first);
     EXPECT_EQ(windows[1]->FileName(), second);
-    EXPECT_EQ(windows[0]->KbmFile()->Frames().Count(), 2);
-    EXPECT_EQ(windows[1]->KbmFile()->Frames().Count(), 3);
+    EXPECT_EQ(windows[0]->file()->Frames().Count(), 2);
+    EXPECT_EQ(windows[1]->file()->Frames().Count(), 3);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, DroppedFileThatIsNoKbmFileIsReportedByTheLoaderAndLeavesN
         writeText(QStringLiteral("notes.txt"), QByteArray("just some words, not a wallpaper\n"));
     // What the loader itself says about this file.
     {
-        TKBMFile probe;
+        KbmFile probe;
         EXPECT_FALSE(probe.LoadFromFile(text));
     }
     const QStringList expected = messages.texts();
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, WebAndSupportSiteOpenTheConfiguredAddress)
 
 TEST_F(MainWindowTest, WebSiteAddressComesFromTheEnvironmentWhenSet)
 {
-    std::optional<TfrmMain> other;
+    std::optional<MainWindow> other;
     {
         const vistrel::test::ScopedEnvironment website("VISTREL_WEBSITE", "http://localhost/tellanor/");
         other.emplace();
@@ -451,10 +451,10 @@ TEST_F(MainWindowTest, AboutOpensANewBoxEachTime)
     main->show();
     main->actAbout->trigger();
     main->actAbout->trigger();
-    const QList<TfrmAbout *> boxes = main->findChildren<TfrmAbout *>();
+    const QList<AboutBox *> boxes = main->findChildren<AboutBox *>();
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_NE(boxes[0], boxes[1]);
-    for (TfrmAbout *box : boxes) {
+    for (AboutBox *box : boxes) {
         EXPECT_TRUE(box->isVisible());
         EXPECT_DOUBLE_EQ(box->windowOpacity(), 1.0);
     }
@@ -466,8 +466,8 @@ TEST_F(MainWindowTest, ExitStopsWhileADocumentWhoseSaveWasCancelledStaysOpen)
     const QString path = writeKbm(QStringLiteral("changed.kbm"), 2);
     main->OpenCommandLineFiles({path});
     ASSERT_EQ(main->DocumentWindows().size(), 1);
-    TsfrmKBM *window = main->DocumentWindows().first();
-    window->KbmFile()->SetInterval(250);
+    DocumentWindow *window = main->DocumentWindows().first();
+    window->file()->SetInterval(250);
     // With its file gone, saving asks for a name; that dialog is cancelled.
     ASSERT_TRUE(QFile::remove(path));
 
@@ -495,8 +495,8 @@ TEST_F(MainWindowTest, CancelAtTheExitQuestionKeepsEveryDocumentAndAsksNoFurther
     main->OpenCommandLineFiles(
         {writeKbm(QStringLiteral("first.kbm"), 2), writeKbm(QStringLiteral("second.kbm"), 2)});
     ASSERT_EQ(main->DocumentWindows().size(), 2);
-    for (TsfrmKBM *window : main->DocumentWindows())
-        window->KbmFile()->SetInterval(250);
+    for (DocumentWindow *window : main->DocumentWindows())
+        window->file()->SetInterval(250);
 
     messages.answers = {MessageAnswer::Cancel};
     main->actExit->trigger();
@@ -505,9 +505,9 @@ TEST_F(MainWindowTest, CancelAtTheExitQuestionKeepsEveryDocumentAndAsksNoFurther
     ASSERT_EQ(main->DocumentWindows().size(), 2);
     ASSERT_EQ(messages.shown.size(), 1u) << "the exit stops at the first Cancel";
     EXPECT_TRUE(messages.shown[0].cancel);
-    for (TsfrmKBM *window : main->DocumentWindows()) {
+    for (DocumentWindow *window : main->DocumentWindows()) {
         EXPECT_FALSE(window->Saved());
-        EXPECT_EQ(window->KbmFile()->Interval(), 250);
+        EXPECT_EQ(window->file()->Interval(), 250);
     }
     EXPECT_TRUE(dialogs.asked.empty());
 }
@@ -525,7 +525,7 @@ TEST_F(MainWindowTest, TheDeviceChooserIsCentredOnTheMainWindowAndEscapeMakesNoD
         QPoint chooserCentre;
         QWidget *owner = nullptr;
         QTimer::singleShot(0, [&, key = key] {
-            auto *device = qobject_cast<TfrmDevice *>(QApplication::activeModalWidget());
+            auto *device = qobject_cast<DeviceDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(device, nullptr);
             chooserCentre = device->frameGeometry().center();
             owner = device->parentWidget();
@@ -551,14 +551,14 @@ TEST_F(MainWindowTest, TheDocumentWorkedOnStaysActiveWithItsFocusAfterALongOpera
     main->OpenCommandLineFiles(
         {writeKbm(QStringLiteral("one.kbm"), 2), writeKbm(QStringLiteral("two.kbm"), 3)});
     ASSERT_EQ(main->DocumentWindows().size(), 2);
-    TsfrmKBM *two = main->DocumentWindows().at(1);
+    DocumentWindow *two = main->DocumentWindows().at(1);
     QMdiSubWindow *twoSub = main->mdiArea->subWindowList(QMdiArea::CreationOrder).at(1);
     // Opened last, it is the active document, with the keyboard in its frame list.
     EXPECT_EQ(main->mdiArea->activeSubWindow(), twoSub);
     EXPECT_EQ(main->focusWidget(), two->lvFrames);
 
     // A save of its own (long operation: the window is disabled meanwhile).
-    two->KbmFile()->SetInterval(300);
+    two->file()->SetInterval(300);
     two->lvFrames->setFocus();
     ASSERT_TRUE(two->actSaveKBMExecute());
     settle();
@@ -587,7 +587,7 @@ TEST_F(MainWindowTest, HelpCommandOpensTheContentsAndF1TheTopicOfTheWindowInUse)
 
     main->OpenCommandLineFiles({});
     settle();
-    TsfrmKBM *window = main->DocumentWindows().first();
+    DocumentWindow *window = main->DocumentWindows().first();
     main->mdiArea->setActiveSubWindow(main->mdiArea->subWindowList().first());
     topics.clear();
     QTest::keyClick(window, Qt::Key_F1);
@@ -610,7 +610,7 @@ TEST(MainWindowHelp, StartWithoutHelpFileWarnsWithThePathAndGoesOn)
     const QString path = dir.filePath(QStringLiteral("Help/VistrelHelp.qch"));
     HelpSystem::setHelpFileOverride(path);
     {
-        TfrmMain main;
+        MainWindow main;
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
         EXPECT_EQ(messages.shown[0].text,
@@ -628,7 +628,7 @@ TEST(MainWindowHelp, HelpCommandShowsTheContentsInTheViewer)
     test::RecordingMessages messages;
     HelpSystem::setHelpFileOverride(built);
     {
-        TfrmMain main;
+        MainWindow main;
         EXPECT_TRUE(messages.shown.empty());
         main.actHelp->trigger();
         ASSERT_NE(HelpSystem::viewer(), nullptr);

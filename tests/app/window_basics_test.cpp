@@ -3,13 +3,13 @@
 // names of new documents, Cascade and Tile that keep every document usable, and
 // an About box that Escape closes.
 
-#include "app/About.h"
-#include "app/helpviewer.h"
+#include "widgets/aboutbox.h"
+#include "help/helpsystem.h"
 #include "app/mainwindow.h"
-#include "editor/kbm.h"
-#include "kbm/kbmfile.h"
-#include "support/QueuedFileDialogs.h"
-#include "support/RecordingMessages.h"
+#include "editor/documentwindow.h"
+#include "format/kbmfile.h"
+#include "support/queuedfiledialogs.h"
+#include "support/recordingmessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +46,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         HelpSystem::setHelpFileOverride(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        main = std::make_unique<TfrmMain>();
+        main = std::make_unique<MainWindow>();
         main->ShowHelpTopic = [](int) {};
         main->show();
         messages.clear();
@@ -63,7 +63,7 @@ protected:
 
     QString writeKbm(const QString &name)
     {
-        TKBMFile document;
+        KbmFile document;
         QImage frame(256, 64, QImage::Format_RGB32);
         frame.fill(qRgb(34, 68, 102));
         document.Frames().Add(frame);
@@ -74,7 +74,7 @@ protected:
 
     QMdiSubWindow *newDocument()
     {
-        TsfrmKBM *window = main->CreateDocumentWindow(main->NewDocumentName(), true, false);
+        DocumentWindow *window = main->CreateDocumentWindow(main->NewDocumentName(), true, false);
         settle();
         return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
     }
@@ -82,7 +82,7 @@ protected:
     QTemporaryDir dir;
     test::RecordingMessages messages;
     test::QueuedFileDialogs dialogs;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 QStringList entries(const QList<QAction *> &actions)
@@ -107,14 +107,14 @@ TEST(WindowBasics, MainWindowOpensAtTwoThirdsOfTheScreenCentredNeverBelowItsOwnS
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(testing::Message() << row.available.width() << " x " << row.available.height());
-        EXPECT_EQ(TfrmMain::InitialGeometry(row.available), row.expected);
+        EXPECT_EQ(MainWindow::InitialGeometry(row.available), row.expected);
     }
 }
 
 TEST_F(WindowBasicsTest, MainWindowOpensCentredOnTheScreenWithinIt)
 {
     const QRect available = QApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(main->geometry(), TfrmMain::InitialGeometry(available));
+    EXPECT_EQ(main->geometry(), MainWindow::InitialGeometry(available));
     EXPECT_TRUE(available.contains(main->geometry()));
     EXPECT_GE(main->width(), 739);
     EXPECT_GE(main->height(), 431);
@@ -243,12 +243,12 @@ TEST_F(WindowBasicsTest, TileKeepsThePlayBarAndWarningStripReadable)
         for (QMdiSubWindow *sub : main->mdiArea->subWindowList())
             delete sub;
         settle();
-        QList<TsfrmKBM *> windows;
+        QList<DocumentWindow *> windows;
         // The bars' heights in a document window at its own size.
         int playBar = 0, mainBar = 0;
         for (int i = 0; i < count; ++i) {
             QMdiSubWindow *sub = newDocument();
-            auto *window = static_cast<TsfrmKBM *>(sub->widget());
+            auto *window = static_cast<DocumentWindow *>(sub->widget());
             window->pWarning->show(); // as with more than ten frames
             settle();
             playBar = window->tbPlay->height();
@@ -258,7 +258,7 @@ TEST_F(WindowBasicsTest, TileKeepsThePlayBarAndWarningStripReadable)
         main->actTileHorizontal->trigger();
         settle();
         const QRect area = main->mdiArea->viewport()->rect();
-        for (TsfrmKBM *window : windows) {
+        for (DocumentWindow *window : windows) {
             // Every bar gets the height it asks for, and the preview its least size.
             EXPECT_EQ(window->tbPlay->height(), playBar);
             EXPECT_EQ(window->tbMain->height(), mainBar);
@@ -279,7 +279,7 @@ TEST_F(WindowBasicsTest, TileKeepsThePlayBarAndWarningStripReadable)
 
 TEST_F(WindowBasicsTest, EscapeClosesTheAboutBoxWhoseLayoutStays)
 {
-    QPointer<TfrmAbout> about = TfrmAbout::Execute(main.get());
+    QPointer<AboutBox> about = AboutBox::Execute(main.get());
     ASSERT_FALSE(about.isNull());
     EXPECT_EQ(about->lblVer->pos(), QPoint(216, 32));
     QTest::keyClick(about.data(), Qt::Key_A);

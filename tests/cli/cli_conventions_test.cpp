@@ -1,6 +1,6 @@
 // vistrel-cli's help, version and wrong-usage conventions, run as a separate process.
 
-#include "support/CliRun.h"
+#include "support/clirun.h"
 #include "version.h"
 
 #include <QProcess>

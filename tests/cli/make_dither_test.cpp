@@ -1,11 +1,11 @@
 // vistrel-cli make --dither: every frame the command cuts is dithered with
 // the chosen method before it is stored.
 
-#include "kbm/kbmfile.h"
-#include "support/CliRun.h"
-#include "support/ExpectedDithering.h"
-#include "support/TestImages.h"
-#include "support/TestMovies.h"
+#include "format/kbmfile.h"
+#include "support/clirun.h"
+#include "support/expecteddithering.h"
+#include "support/testimages.h"
+#include "support/testmovies.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -61,7 +61,7 @@ TEST_F(MakeDither, PictureFrameHoldsTheChosenMethodsPixels)
         // The option holds for every source wherever it stands.
         const CliRun run = runCli(QStringList{"make", "-o", out, bmp} + c.option);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        TKBMFile document;
+        KbmFile document;
         ASSERT_TRUE(document.LoadFromFile(out));
         ASSERT_EQ(document.Frames().Count(), 1);
         EXPECT_EQ(document.Frames().Items(0), expectedDithering(c.method, picture));
@@ -81,7 +81,7 @@ TEST_F(MakeDither, EveryFrameOfAMovieRangeIsDithered)
     const QString out = path("range.kbm");
     const CliRun run = runCli({"make", "--dither", "ordered", "-o", out, movie + "@1-4"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    TKBMFile document;
+    KbmFile document;
     ASSERT_TRUE(document.LoadFromFile(out));
     ASSERT_EQ(document.Frames().Count(), 4);
     for (int i = 0; i < 4; ++i)

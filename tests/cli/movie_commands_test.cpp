@@ -1,5 +1,5 @@
-#include "support/CliRun.h"
-#include "support/TestMovies.h"
+#include "support/clirun.h"
+#include "support/testmovies.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // Adding frames to the document window from pictures and movies.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
-#include "avi/Avi.h"
-#include "common/progress.h"
-#include "import/add.h"
-#include "import/movierange.h"
-#include "import/trackbar.h"
-#include "support/TestMovies.h"
+#include "movie/moviereader.h"
+#include "widgets/progresswindow.h"
+#include "addpicture/addpicturedialog.h"
+#include "addpicture/movierangebar.h"
+#include "addpicture/rangeslider.h"
+#include "support/testmovies.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,7 +33,7 @@ QString writePicture(const QTemporaryDir &dir, const QString &name, int id, QSiz
 /// Answers the next Add Picture dialog with Apply (or Cancel).
 void answerAddPicture(bool apply, bool *shown)
 {
-    whenShown<TfrmAdd>([apply, shown](TfrmAdd *dialog) {
+    whenShown<AddPictureDialog>([apply, shown](AddPictureDialog *dialog) {
         *shown = true;
         (apply ? dialog->btnApply : dialog->btnCancel)->click();
     });
@@ -54,7 +54,7 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
 
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
     EXPECT_EQ(frameIds(*window), std::vector<int>({7}));
-    EXPECT_EQ(window->KbmFile()->Frames().Items(0).size(), QSize(256, 64));
+    EXPECT_EQ(window->file()->Frames().Items(0).size(), QSize(256, 64));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
     EXPECT_EQ(window->lvFrames->currentRow(), 0);
     EXPECT_EQ(counter(*window), "1/1");
@@ -127,7 +127,7 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     auto window = openWindow(writeKbm("three.kbm", 3));
     dialogs.push(movie);
     bool shown = false;
-    whenShown<TfrmAdd>([&](TfrmAdd *dialog) {
+    whenShown<AddPictureDialog>([&](AddPictureDialog *dialog) {
         shown = true;
         dialog->pMovie->trMovie->setValue(2);
         dialog->pMovie->btnSetIn->click();
@@ -142,9 +142,9 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     EXPECT_EQ(captions(*window),
               QStringList({"Image1", "Image2", "Image3", "Image4", "Image5", "Image6", "Image7", "Image8"}));
     std::vector<int> indexes;
-    for (int i = 3; i < window->KbmFile()->Frames().Count(); ++i) {
-        EXPECT_EQ(window->KbmFile()->Frames().Items(i).size(), QSize(256, 64));
-        indexes.push_back(TestMovies::frameIndexOf(window->KbmFile()->Frames().Items(i)));
+    for (int i = 3; i < window->file()->Frames().Count(); ++i) {
+        EXPECT_EQ(window->file()->Frames().Items(i).size(), QSize(256, 64));
+        indexes.push_back(TestMovies::frameIndexOf(window->file()->Frames().Items(i)));
     }
     EXPECT_EQ(indexes, std::vector<int>({2, 3, 4, 5, 6}));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({7}));
@@ -152,7 +152,7 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     EXPECT_FALSE(window->Saved());
     EXPECT_TRUE(window->actSaveKBM->isEnabled());
     EXPECT_TRUE(window->isEnabled());
-    EXPECT_TRUE(ProgressWindow.isNull());
+    EXPECT_TRUE(currentProgressWindow.isNull());
     EXPECT_EQ(SourceMovie, nullptr);
 }
 
@@ -175,7 +175,7 @@ TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
     window->actAddMovieExecute();
     EXPECT_TRUE(shown);
     EXPECT_EQ(SourceMovie, nullptr);
-    EXPECT_EQ(window->KbmFile()->Frames().Count(), 2);
+    EXPECT_EQ(window->file()->Frames().Count(), 2);
 
     // A file that is no movie: the reader's own message, nothing added.
     const QString text = TestMovies::makeNotAMovie(dir.path(), "text.avi");
@@ -184,7 +184,7 @@ TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
     window->actAddMovieExecute();
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(SourceMovie, nullptr);
-    EXPECT_EQ(window->KbmFile()->Frames().Count(), 2);
+    EXPECT_EQ(window->file()->Frames().Count(), 2);
     EXPECT_TRUE(window->Saved());
 }
 
@@ -198,7 +198,7 @@ public:
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<TfrmAdd *>(widget);
+                auto *dialog = qobject_cast<AddPictureDialog *>(widget);
                 if (!dialog || !dialog->isVisible() || !dialog->isEnabled() ||
                     dialog->property("answered").toBool())
                     continue;
@@ -235,11 +235,11 @@ TEST_F(EditorAddTest, TheWindowTakesNoCommandWhileAnAddCommandRuns)
 
     struct Case {
         const char *name;
-        QAction *TsfrmKBM::*command;
+        QAction *DocumentWindow::*command;
     };
-    const Case cases[] = {{"Add Image", &TsfrmKBM::actAdd},
-                          {"Add frames from an AVI", &TsfrmKBM::actAddMovie},
-                          {"Remove Selected Frames", &TsfrmKBM::actRemove}};
+    const Case cases[] = {{"Add Image", &DocumentWindow::actAdd},
+                          {"Add frames from an AVI", &DocumentWindow::actAddMovie},
+                          {"Remove Selected Frames", &DocumentWindow::actRemove}};
     for (const Case &c : cases) {
         messages.clear();
         dialogs.asked.clear();
@@ -260,8 +260,8 @@ TEST_F(EditorAddTest, TheWindowTakesNoCommandWhileAnAddCommandRuns)
         EXPECT_EQ(dialogs.asked.size(), 1u) << c.name;
         EXPECT_TRUE(messages.shown.empty()) << c.name << ": " << messages.texts().join(';').toStdString();
         std::vector<int> movieIndexes;
-        for (int i = 3; i < window->KbmFile()->Frames().Count(); ++i)
-            movieIndexes.push_back(TestMovies::frameIndexOf(window->KbmFile()->Frames().Items(i)));
+        for (int i = 3; i < window->file()->Frames().Count(); ++i)
+            movieIndexes.push_back(TestMovies::frameIndexOf(window->file()->Frames().Items(i)));
         EXPECT_EQ(frameIds(*window).size(), 8u) << c.name;
         EXPECT_EQ(movieIndexes, std::vector<int>({2, 3, 4, 5, 6})) << c.name;
         EXPECT_TRUE(window->isEnabled()) << c.name;
@@ -306,12 +306,12 @@ class FailingAppend {
 public:
     explicit FailingAppend(int failAt)
     {
-        TsfrmKBM::AppendCheck = [failAt](int number) {
+        DocumentWindow::AppendCheck = [failAt](int number) {
             if (number >= failAt)
                 throw std::bad_alloc();
         };
     }
-    ~FailingAppend() { TsfrmKBM::AppendCheck = nullptr; }
+    ~FailingAppend() { DocumentWindow::AppendCheck = nullptr; }
 };
 
 TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
@@ -339,12 +339,12 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
         messages.clear();
         const QString path = writeKbm(QStringLiteral("three.kbm"), 3);
         auto window = openWindow(path);
-        const int before = window->KbmFile()->Frames().Count();
+        const int before = window->file()->Frames().Count();
         const int kept = c.failingFrame - 1;
         const FailingAppend failing(before + c.failingFrame);
 
         bool shown = false;
-        whenShown<TfrmAdd>([&](TfrmAdd *dialog) {
+        whenShown<AddPictureDialog>([&](AddPictureDialog *dialog) {
             shown = true;
             if (c.fromMovie) {
                 dialog->pMovie->trMovie->setValue(2);
@@ -363,10 +363,10 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
         EXPECT_TRUE(shown);
         EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(c.message)});
         // The window keeps its document: the earlier frames and those appended before the failure.
-        ASSERT_NE(window->KbmFile(), nullptr);
+        ASSERT_NE(window->file(), nullptr);
         EXPECT_FALSE(window->IsDiscarded());
         EXPECT_TRUE(window->isEnabled());
-        EXPECT_EQ(window->KbmFile()->Frames().Count(), before + kept);
+        EXPECT_EQ(window->file()->Frames().Count(), before + kept);
         QStringList expectedCaptions;
         for (int n = 1; n <= before + kept; ++n)
             expectedCaptions << QStringLiteral("Image%1").arg(n);
@@ -376,17 +376,17 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
         EXPECT_EQ(ids, std::vector<int>({0, 1, 2}));
         std::vector<int> movieIndexes, expectedIndexes;
         for (int k = 0; k < kept; ++k) {
-            movieIndexes.push_back(TestMovies::frameIndexOf(window->KbmFile()->Frames().Items(before + k)));
+            movieIndexes.push_back(TestMovies::frameIndexOf(window->file()->Frames().Items(before + k)));
             expectedIndexes.push_back(2 + k);
         }
         EXPECT_EQ(movieIndexes, expectedIndexes);
         EXPECT_EQ(window->Saved(), kept == 0);
         EXPECT_EQ(SourceMovie, nullptr);
-        EXPECT_TRUE(ProgressWindow.isNull());
+        EXPECT_TRUE(currentProgressWindow.isNull());
 
         // What is left can be saved and reads back.
         messages.clear();
-        TsfrmKBM::AppendCheck = nullptr;
+        DocumentWindow::AppendCheck = nullptr;
         EXPECT_TRUE(window->actSaveKBMExecute());
         EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
         EXPECT_EQ(fileIds(path).size(), size_t(before + kept));

@@ -1,9 +1,9 @@
 // Export Animation of the document window: when it can run, what it asks, what it writes.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
-#include "common/progress.h"
-#include "support/DecodedAnimation.h"
+#include "widgets/progresswindow.h"
+#include "support/decodedanimation.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +55,8 @@ TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
     QStringList progressTexts;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&progressTexts] {
-        if (ProgressWindow && !progressTexts.contains(ProgressWindow->GetActionText()))
-            progressTexts << ProgressWindow->GetActionText();
+        if (currentProgressWindow && !progressTexts.contains(currentProgressWindow->GetActionText()))
+            progressTexts << currentProgressWindow->GetActionText();
     });
     watcher.start(0);
     window->actExportAnimationExecute();
@@ -76,7 +76,7 @@ TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
     EXPECT_TRUE(progressTexts.contains(QStringLiteral("Exporting animation...")))
         << progressTexts.join(';').toStdString();
-    EXPECT_TRUE(ProgressWindow.isNull());
+    EXPECT_TRUE(currentProgressWindow.isNull());
 
     const DecodedAnimation fromGif = DecodedAnimation::decode(gif);
     ASSERT_TRUE(fromGif.ok) << fromGif.error.toStdString();

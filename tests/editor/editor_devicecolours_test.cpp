@@ -1,8 +1,8 @@
 // Device Colours: the preview shows frames as the head unit shows them.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
-#include "import/add.h"
+#include "addpicture/addpicturedialog.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -23,7 +23,7 @@ QRgb deviceColour(QRgb rgb)
 }
 
 /// The colour of the preview's centre pixel.
-QRgb previewColour(const TsfrmKBM &window)
+QRgb previewColour(const DocumentWindow &window)
 {
     const QImage shown = window.imgPreview->image();
     if (shown.isNull())
@@ -34,7 +34,7 @@ QRgb previewColour(const TsfrmKBM &window)
 class EditorDeviceColoursTest : public EditorTest {
 public:
     /// Adds a picture of one colour through the Add Picture dialog.
-    void addColour(TsfrmKBM &window, QRgb colour)
+    void addColour(DocumentWindow &window, QRgb colour)
     {
         QImage picture(256, 64, QImage::Format_RGB32);
         picture.fill(colour);
@@ -42,7 +42,7 @@ public:
             dir.filePath(QStringLiteral("colour%1.bmp").arg(colour, 8, 16, QLatin1Char('0')));
         ASSERT_TRUE(picture.save(path, "BMP"));
         dialogs.push(path);
-        whenShown<TfrmAdd>([](TfrmAdd *dialog) { dialog->btnApply->click(); });
+        whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->btnApply->click(); });
         window.actAddExecute();
     }
 };
@@ -66,7 +66,7 @@ TEST_F(EditorDeviceColoursTest, AddedFramesShowTheStoredColoursLoadedFramesLookT
     auto window = newWindow();
     for (QRgb colour : Colours)
         addColour(*window, colour);
-    ASSERT_EQ(window->KbmFile()->Frames().Count(), int(Colours.size()));
+    ASSERT_EQ(window->file()->Frames().Count(), int(Colours.size()));
     const QString path = dir.filePath("colours.kbm");
     dialogs.push(path);
     ASSERT_TRUE(window->actSaveKBMExecute());
@@ -88,7 +88,7 @@ TEST_F(EditorDeviceColoursTest, AddedFramesShowTheStoredColoursLoadedFramesLookT
         EXPECT_EQ(previewColour(*window), device);
         EXPECT_EQ(previewColour(*loaded), device);
         // Only the view changes: the frame keeps its colours.
-        EXPECT_EQ(window->KbmFile()->Frames().Items(int(i)).pixel(0, 0) | 0xFF000000u, colour);
+        EXPECT_EQ(window->file()->Frames().Items(int(i)).pixel(0, 0) | 0xFF000000u, colour);
     }
     window->actDeviceColours->setChecked(false);
     EXPECT_EQ(previewColour(*window), Colours.back() | 0xFF000000u);
@@ -106,7 +106,7 @@ TEST_F(EditorDeviceColoursTest, TheAddPictureDialogShowsTheCutAreaAsTheDocumentD
         window->actDeviceColours->setChecked(on);
         dialogs.push(path);
         int shown = -1;
-        whenShown<TfrmAdd>([&shown](TfrmAdd *dialog) {
+        whenShown<AddPictureDialog>([&shown](AddPictureDialog *dialog) {
             shown = dialog->deviceColours() ? 1 : 0;
             dialog->btnCancel->click();
         });

@@ -1,9 +1,9 @@
 // The document window's creation, loading and frame list.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
-#include "common/progress.h"
-#include "kbm/device.h"
+#include "widgets/progresswindow.h"
+#include "widgets/devicedialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -32,7 +32,7 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
         const char *key;
         bool enabled;
     };
-    const TsfrmKBM &w = *window;
+    const DocumentWindow &w = *window;
     const std::vector<Row> rows = {
         {w.actAdd, "&Add Image", "Add Image", "", true},
         {w.actAddMovie, "Add frames from an AVI", "Insert frames from an AVI", "", true},
@@ -89,8 +89,8 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     EXPECT_EQ(w.property("helpTopic").toInt(), 321);
     EXPECT_FALSE(w.Saved());
     EXPECT_TRUE(w.FileName().isEmpty());
-    EXPECT_EQ(w.KbmFile()->Version(), 5);
-    EXPECT_EQ(w.KbmFile()->Frames().Count(), 0);
+    EXPECT_EQ(w.file()->Version(), 5);
+    EXPECT_EQ(w.file()->Frames().Count(), 0);
 }
 
 TEST_F(EditorListTest, ShortcutsReachTheWindowFromItsList)
@@ -113,7 +113,7 @@ TEST_F(EditorListTest, DeviceChooserGivesVersionFiveAndEscapeGivesNoDocument)
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept);
         bool shown = false;
-        whenShown<TfrmDevice>([&](TfrmDevice *device) {
+        whenShown<DeviceDialog>([&](DeviceDialog *device) {
             shown = true;
             device->cboDevice->setCurrentIndex(2);
             if (accept)
@@ -121,18 +121,18 @@ TEST_F(EditorListTest, DeviceChooserGivesVersionFiveAndEscapeGivesNoDocument)
             else
                 QTest::keyClick(device, Qt::Key_Escape);
         });
-        TsfrmKBM window(true, true);
+        DocumentWindow window(true, true);
         EXPECT_TRUE(shown);
         if (!accept) {
             EXPECT_TRUE(window.IsDiscarded());
-            EXPECT_EQ(window.KbmFile(), nullptr);
+            EXPECT_EQ(window.file(), nullptr);
             continue;
         }
-        ASSERT_NE(window.KbmFile(), nullptr);
+        ASSERT_NE(window.file(), nullptr);
         EXPECT_FALSE(window.IsDiscarded());
-        EXPECT_EQ(window.KbmFile()->Version(), 5);
-        EXPECT_EQ(window.KbmFile()->Width(), 256);
-        EXPECT_EQ(window.KbmFile()->Height(), 64);
+        EXPECT_EQ(window.file()->Version(), 5);
+        EXPECT_EQ(window.file()->Width(), 256);
+        EXPECT_EQ(window.file()->Height(), 64);
         EXPECT_FALSE(window.actSaveKBM->isEnabled());
         EXPECT_FALSE(window.actSaveKBMAs->isEnabled());
     }
@@ -156,7 +156,7 @@ TEST_F(EditorListTest, LoadedFileShowsItsFirstFrame)
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(window->isEnabled());
     // The progress window of the load is gone.
-    EXPECT_TRUE(ProgressWindow.isNull());
+    EXPECT_TRUE(currentProgressWindow.isNull());
 }
 
 TEST_F(EditorListTest, AFileThatCannotBeLoadedDiscardsTheWindow)
@@ -167,15 +167,15 @@ TEST_F(EditorListTest, AFileThatCannotBeLoadedDiscardsTheWindow)
     bad.close();
 
     QMdiArea area;
-    auto *window = new TsfrmKBM(false, false);
+    auto *window = new DocumentWindow(false, false);
     QMdiSubWindow *sub = area.addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QMdiSubWindow> guard(sub);
-    QSignalSpy spy(window, &TsfrmKBM::discarded);
+    QSignalSpy spy(window, &DocumentWindow::discarded);
     window->SetFileName(bad.fileName());
     window->LoadKBM();
     EXPECT_TRUE(window->IsDiscarded());
-    EXPECT_EQ(window->KbmFile(), nullptr);
+    EXPECT_EQ(window->file(), nullptr);
     EXPECT_EQ(spy.count(), 1);
     ASSERT_EQ(messages.shown.size(), 1u); // the document's own message, no save question
     EXPECT_FALSE(messages.shown[0].question);
@@ -262,8 +262,8 @@ TEST_F(EditorListTest, MovingTheOnlyFrameChangesNothing)
     window->actDownExecute();
     EXPECT_TRUE(window->Saved());
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
-    EXPECT_EQ(window->NeighbourIndex(0, TsfrmKBM::TDirection::Up), 0);
-    EXPECT_EQ(window->NeighbourIndex(0, TsfrmKBM::TDirection::Down), 0);
+    EXPECT_EQ(window->NeighbourIndex(0, DocumentWindow::Direction::Up), 0);
+    EXPECT_EQ(window->NeighbourIndex(0, DocumentWindow::Direction::Down), 0);
 }
 
 TEST_F(EditorListTest, ArrowKeysWrapAroundTheList)
@@ -327,7 +327,7 @@ TEST_F(EditorListTest, RemovingFramesRenumbersNothingAndRemovingAllEmptiesTheWin
 
     window->actSelectAllExecute();
     window->actRemoveExecute();
-    EXPECT_EQ(window->KbmFile()->Frames().Count(), 0);
+    EXPECT_EQ(window->file()->Frames().Count(), 0);
     EXPECT_EQ(window->lvFrames->count(), 0);
     EXPECT_EQ(counter(*window), "0/0");
     EXPECT_TRUE(window->imgPreview->image().isNull());
@@ -345,8 +345,8 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
         QString text;
     };
     for (const Case &c : std::vector<Case>{{10, false, {}},
-                                           {11, true, TsfrmKBM::WarningTenWallpapers},
-                                           {42, true, TsfrmKBM::WarningTenWallpapers}}) {
+                                           {11, true, DocumentWindow::WarningTenWallpapers},
+                                           {42, true, DocumentWindow::WarningTenWallpapers}}) {
         SCOPED_TRACE(c.frames);
         auto window = openWindow(writeKbm("warn.kbm", c.frames));
         EXPECT_EQ(!window->pWarning->isHidden(), c.shown);
@@ -354,9 +354,9 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
             EXPECT_EQ(window->lblWarning->text(), c.text);
         }
     }
-    EXPECT_EQ(TsfrmKBM::WarningTenWallpapers,
+    EXPECT_EQ(DocumentWindow::WarningTenWallpapers,
               "Warning: The selected device will not support more than 10 wallpapers!");
-    EXPECT_EQ(TsfrmKBM::WarningTooManyFrames, "Warning: Too many frames added! Do not add more than 42.");
+    EXPECT_EQ(DocumentWindow::WarningTooManyFrames, "Warning: Too many frames added! Do not add more than 42.");
 
     // Appending is never refused: the 11th and the 43rd frame change the warning.
     auto window = newWindow();
@@ -366,7 +366,7 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
         EXPECT_EQ(window->pWarning->isHidden(), n <= 10) << n;
         if (n > 10) {
             EXPECT_EQ(window->lblWarning->text(),
-                      n <= 42 ? TsfrmKBM::WarningTenWallpapers : TsfrmKBM::WarningTooManyFrames)
+                      n <= 42 ? DocumentWindow::WarningTenWallpapers : DocumentWindow::WarningTooManyFrames)
                 << n;
         }
     }
@@ -375,13 +375,13 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
     select(*window, {42});
     window->actRemoveExecute();
     EXPECT_FALSE(window->pWarning->isHidden());
-    EXPECT_EQ(window->lblWarning->text(), TsfrmKBM::WarningTenWallpapers);
+    EXPECT_EQ(window->lblWarning->text(), DocumentWindow::WarningTenWallpapers);
     std::vector<int> rows;
     for (int i = 10; i < 42; ++i)
         rows.push_back(i);
     select(*window, rows);
     window->actRemoveExecute();
-    EXPECT_EQ(window->KbmFile()->Frames().Count(), 10);
+    EXPECT_EQ(window->file()->Frames().Count(), 10);
     EXPECT_TRUE(window->pWarning->isHidden());
 }
 
@@ -389,14 +389,14 @@ TEST_F(EditorListTest, AFrameThatCannotBeShownIsReportedAndTheWindowStays)
 {
     auto window = openWindow(writeKbm("lost.kbm", 3));
     // The document loses its last frame behind the list's back.
-    window->KbmFile()->Frames().Delete(2);
+    window->file()->Frames().Delete(2);
     select(*window, {2});
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].text, "Error reading Frame!");
     EXPECT_FALSE(window->IsDiscarded());
-    ASSERT_NE(window->KbmFile(), nullptr);
-    EXPECT_EQ(window->KbmFile()->Frames().Count(), 2);
+    ASSERT_NE(window->file(), nullptr);
+    EXPECT_EQ(window->file()->Frames().Count(), 2);
 }
 
 TEST_F(EditorListTest, ProgressEventsOnlyUpdateWhatChanged)
@@ -405,8 +405,8 @@ TEST_F(EditorListTest, ProgressEventsOnlyUpdateWhatChanged)
     // Without a progress window the events are ignored.
     window->KBMUpdateProgress(1, 5, "Saving file...");
 
-    auto *progress = new TfrmProgress(window.get());
-    ProgressWindow = progress;
+    auto *progress = new ProgressWindow(window.get());
+    currentProgressWindow = progress;
     window->KBMUpdateProgress(1, 5, "Saving file...");
     EXPECT_EQ(progress->GetMax(), 5);
     EXPECT_EQ(progress->GetActionText(), "Saving file...");
@@ -418,7 +418,7 @@ TEST_F(EditorListTest, ProgressEventsOnlyUpdateWhatChanged)
     EXPECT_EQ(progress->GetActionText(), "Converting data...");
     EXPECT_EQ(progress->GetPosition(), 2);
     delete progress;
-    EXPECT_TRUE(ProgressWindow.isNull());
+    EXPECT_TRUE(currentProgressWindow.isNull());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Zoom, playback and frame export of the document window.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
 #include <QTest>
 

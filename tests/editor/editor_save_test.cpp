@@ -1,9 +1,9 @@
 // Saving, the properties command and closing of the document window.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
-#include "common/progress.h"
-#include "kbm/properties.h"
+#include "widgets/progresswindow.h"
+#include "widgets/propertiesdialog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,7 +42,7 @@ private:
 };
 
 /// Makes the document unsaved by moving its first frame down.
-void change(TsfrmKBM &window)
+void change(DocumentWindow &window)
 {
     EditorTest::select(window, {0});
     window.actDownExecute();
@@ -73,7 +73,7 @@ TEST_F(EditorSaveTest, SaveAsWritesTheFileAndRemembersTheName)
     EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
     EXPECT_EQ(fileIds(target), std::vector<int>({1, 0, 2}));
     EXPECT_EQ(fileIds(path), std::vector<int>({0, 1, 2}));
-    EXPECT_TRUE(ProgressWindow.isNull());
+    EXPECT_TRUE(currentProgressWindow.isNull());
     EXPECT_TRUE(window->isEnabled());
 
     // The next Save As proposes the name chosen before; cancelling it changes nothing.
@@ -161,8 +161,8 @@ TEST_F(EditorSaveTest, AWindowCannotCloseWhileItSaves)
     EXPECT_EQ(watch.whileSaving, 1) << "the close event did not arrive during the save";
     EXPECT_EQ(watch.afterwards, 0);
     EXPECT_TRUE(messages.shown.empty());
-    ASSERT_NE(window->KbmFile(), nullptr);
-    EXPECT_EQ(window->KbmFile()->Frames().Count(), 3);
+    ASSERT_NE(window->file(), nullptr);
+    EXPECT_EQ(window->file()->Frames().Count(), 3);
     EXPECT_EQ(fileIds(path), std::vector<int>({1, 0, 2}));
     EXPECT_TRUE(window->isEnabled());
 }
@@ -175,7 +175,7 @@ TEST_F(EditorSaveTest, SaveStateFollowsTheDocument)
     EXPECT_FALSE(window->actSaveKBM->isEnabled());
     EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
     // loaded, then changed
-    window->KbmFile()->SetInterval(300);
+    window->file()->SetInterval(300);
     EXPECT_FALSE(window->Saved());
     EXPECT_TRUE(window->actSaveKBM->isEnabled());
     // saved
@@ -207,7 +207,7 @@ TEST_F(EditorSaveTest, PropertiesRoundTripThroughTheDialog)
         auto window = openWindow(writeKbm("props.kbm", 2));
         QString shownWidth, shownHeight;
         int shownInterval = -1;
-        whenShown<TfrmProperties>([&](TfrmProperties *dialog) {
+        whenShown<PropertiesDialog>([&](PropertiesDialog *dialog) {
             shownWidth = dialog->txtX->text();
             shownHeight = dialog->txtY->text();
             shownInterval = dialog->spInterval->value();
@@ -221,8 +221,8 @@ TEST_F(EditorSaveTest, PropertiesRoundTripThroughTheDialog)
         EXPECT_EQ(shownWidth, "256");
         EXPECT_EQ(shownHeight, "64");
         EXPECT_EQ(shownInterval, 100);
-        EXPECT_EQ(window->KbmFile()->Typ(), c.wantTyp);
-        EXPECT_EQ(window->KbmFile()->Interval(), c.wantInterval);
+        EXPECT_EQ(window->file()->Typ(), c.wantTyp);
+        EXPECT_EQ(window->file()->Interval(), c.wantInterval);
         EXPECT_EQ(window->Saved(), c.wantSaved);
         EXPECT_EQ(window->actSaveKBM->isEnabled(), !c.wantSaved);
     }
@@ -234,13 +234,13 @@ TEST_F(EditorSaveTest, ClosingAsksOnlyAboutUnsavedFrames)
         SCOPED_TRACE("new, no frames");
         auto window = newWindow();
         EXPECT_TRUE(window->close());
-        EXPECT_EQ(window->KbmFile(), nullptr);
+        EXPECT_EQ(window->file(), nullptr);
     }
     {
         SCOPED_TRACE("loaded, unchanged");
         auto window = openWindow(writeKbm("same.kbm", 2));
         EXPECT_TRUE(window->close());
-        EXPECT_EQ(window->KbmFile(), nullptr);
+        EXPECT_EQ(window->file(), nullptr);
     }
     EXPECT_TRUE(messages.shown.empty());
     {
@@ -263,7 +263,7 @@ TEST_F(EditorSaveTest, ClosingAsksOnlyAboutUnsavedFrames)
         messages.answers = {true};
         EXPECT_TRUE(window->close());
         EXPECT_EQ(fileIds(path), std::vector<int>({1, 0}));
-        EXPECT_EQ(window->KbmFile(), nullptr);
+        EXPECT_EQ(window->file(), nullptr);
     }
 }
 
@@ -278,8 +278,8 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         messages.answers = {true};
         EXPECT_FALSE(window->close());
         EXPECT_EQ(dialogs.asked.size(), 1u);
-        ASSERT_NE(window->KbmFile(), nullptr);
-        EXPECT_EQ(window->KbmFile()->Frames().Count(), 2);
+        ASSERT_NE(window->file(), nullptr);
+        EXPECT_EQ(window->file()->Frames().Count(), 2);
         EXPECT_FALSE(window->Saved());
     }
     {
@@ -294,7 +294,7 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         EXPECT_FALSE(window->close());
         EXPECT_EQ(messages.texts(),
                   QStringList({"Do you want to save changes to folder.kbm?", "Could not save file!"}));
-        ASSERT_NE(window->KbmFile(), nullptr);
+        ASSERT_NE(window->file(), nullptr);
         EXPECT_EQ(frameIds(*window), std::vector<int>({1, 0}));
         EXPECT_EQ(captions(*window), QStringList({"Image2", "Image1"})); // the items moved with their frames
         EXPECT_FALSE(window->Saved());
@@ -311,7 +311,7 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         EXPECT_FALSE(window->close());
         EXPECT_EQ(messages.texts(),
                   QStringList({"Do you want to save changes to many.kbm?", "Too many frames!"}));
-        EXPECT_NE(window->KbmFile(), nullptr);
+        EXPECT_NE(window->file(), nullptr);
         // Answering No then closes it.
         messages.answers = {false};
         EXPECT_TRUE(window->close());
@@ -320,7 +320,7 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         SCOPED_TRACE("inside a sub-window");
         const QString path = writeKbm("mdi.kbm", 2);
         QMdiArea area;
-        auto *window = new TsfrmKBM(false, false);
+        auto *window = new DocumentWindow(false, false);
         QMdiSubWindow *sub = area.addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle("mdi.kbm");
@@ -334,7 +334,7 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         EXPECT_FALSE(sub->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(area.subWindowList().size(), 1);
-        EXPECT_NE(window->KbmFile(), nullptr);
+        EXPECT_NE(window->file(), nullptr);
         const QString target = dir.filePath("saved.kbm");
         dialogs.push(target);
         messages.answers = {true};

@@ -2,11 +2,11 @@
 // with Cancel, message boxes above the progress window, playback errors, frame
 // export by filter and extension, and dialogs after a failed save.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
-#include "common/progress.h"
-#include "common/QtFileDialogs.h"
-#include "common/QtMessages.h"
+#include "widgets/progresswindow.h"
+#include "widgets/qtfiledialogs.h"
+#include "widgets/qtmessages.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -26,7 +26,7 @@ const QString FrameError = QStringLiteral("Error reading Frame!");
 class EditorSessionTest : public EditorTest {
 protected:
     /// An unsaved change: the first frame removed.
-    void change(TsfrmKBM &window)
+    void change(DocumentWindow &window)
     {
         messages.answers.push_front(true);
         select(window, {0});
@@ -68,7 +68,7 @@ TEST_F(EditorSessionTest, TheCloseQuestionOffersCancelWhichKeepsTheWindowAndItsF
         EXPECT_TRUE(messages.shown[0].cancel) << c.what;
         EXPECT_EQ(dialogs.asked.size(), c.saveDialogs) << c.what;
         if (!c.closes) {
-            ASSERT_NE(window->KbmFile(), nullptr) << c.what;
+            ASSERT_NE(window->file(), nullptr) << c.what;
             EXPECT_EQ(frameIds(*window), std::vector<int>({1, 2})) << c.what;
             EXPECT_FALSE(window->Saved()) << c.what;
         }
@@ -86,11 +86,11 @@ TEST_F(EditorSessionTest, MessageBoxesOfAnOperationShowWithItsProgressWindowHidd
         const char *what;
         std::function<void()> run;
     };
-    std::unique_ptr<TsfrmKBM> window;
+    std::unique_ptr<DocumentWindow> window;
     const Case cases[] = {
         {"opening a file that is not a KBM file",
          [&] {
-             window = std::make_unique<TsfrmKBM>(false, false);
+             window = std::make_unique<DocumentWindow>(false, false);
              window->show();
              window->SetFileName(junk.fileName());
              window->LoadKBM();
@@ -110,8 +110,8 @@ TEST_F(EditorSessionTest, MessageBoxesOfAnOperationShowWithItsProgressWindowHidd
         bool progressVisible = true;
         whenShown<QMessageBox>([&](QMessageBox *box) {
             boxShown = true;
-            progressExisted = !ProgressWindow.isNull();
-            progressVisible = ProgressWindow && ProgressWindow->isVisible();
+            progressExisted = !currentProgressWindow.isNull();
+            progressVisible = currentProgressWindow && currentProgressWindow->isVisible();
             box->accept();
         });
         Messages::install(&boxes);
@@ -138,7 +138,7 @@ TEST_F(EditorSessionTest, APreviewErrorDuringPlaybackStopsPlaybackBeforeItsOneMe
     window->actPlayExecute();
     ASSERT_TRUE(window->tmrInterval->isActive());
     // The document loses its last frame behind the list's back.
-    window->KbmFile()->Frames().Delete(2);
+    window->file()->Frames().Delete(2);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.shown.empty(); }, 5000));
     // Several more intervals: no further box.
@@ -149,7 +149,7 @@ TEST_F(EditorSessionTest, APreviewErrorDuringPlaybackStopsPlaybackBeforeItsOneMe
     EXPECT_FALSE(window->Playing());
     EXPECT_TRUE(window->actPlay->isEnabled());
     EXPECT_FALSE(window->IsDiscarded());
-    EXPECT_EQ(window->KbmFile()->Frames().Count(), 2);
+    EXPECT_EQ(window->file()->Frames().Count(), 2);
 }
 
 TEST_F(EditorSessionTest, ExportWritesByExtensionAndReportsEveryOtherExtension)

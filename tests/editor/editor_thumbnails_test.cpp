@@ -1,9 +1,9 @@
 // Frame list thumbnails: each item shows a small picture of its frame.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
 #include "editor/framethumbnail.h"
-#include "import/add.h"
+#include "addpicture/addpicturedialog.h"
 
 #include <QPushButton>
 
@@ -13,7 +13,7 @@ namespace {
 using EditorThumbnailsTest = EditorTest;
 
 /// The frame id shown by the thumbnail of list item @p row.
-int thumbnailId(const TsfrmKBM &window, int row)
+int thumbnailId(const DocumentWindow &window, int row)
 {
     const QImage thumbnail = window.lvFrames->item(row)->icon().pixmap(FrameThumbnailSize).toImage();
     if (thumbnail.size() != FrameThumbnailSize)
@@ -21,7 +21,7 @@ int thumbnailId(const TsfrmKBM &window, int row)
     return EditorTest::idOf(thumbnail.convertToFormat(QImage::Format_RGB32));
 }
 
-std::vector<int> thumbnailIds(const TsfrmKBM &window)
+std::vector<int> thumbnailIds(const DocumentWindow &window)
 {
     std::vector<int> ids;
     for (int i = 0; i < window.lvFrames->count(); ++i)
@@ -100,7 +100,7 @@ TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
              const QString path = dir.filePath("pic.bmp");
              ASSERT_TRUE(frame(11).save(path, "BMP"));
              dialogs.push(path);
-             whenShown<TfrmAdd>([](TfrmAdd *dialog) { dialog->btnApply->click(); });
+             whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->btnApply->click(); });
              window->actAddExecute();
          },
          {0, 1, 11}},

@@ -1,12 +1,12 @@
 // Undo and redo of the document window's edits, and the saved state that follows them.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
-#include "import/add.h"
-#include "import/movierange.h"
-#include "import/trackbar.h"
-#include "kbm/properties.h"
-#include "support/TestMovies.h"
+#include "addpicture/addpicturedialog.h"
+#include "addpicture/movierangebar.h"
+#include "addpicture/rangeslider.h"
+#include "widgets/propertiesdialog.h"
+#include "support/testmovies.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -27,7 +27,7 @@ constexpr int LoadedFrames = 5;
 class EditorUndoTest : public EditorTest {
 public:
     /// Saves under a new name in the temporary folder and returns the file's bytes (empty when not saved).
-    QByteArray saveAs(TsfrmKBM &window, const QString &name)
+    QByteArray saveAs(DocumentWindow &window, const QString &name)
     {
         const QString path = dir.filePath(name);
         dialogs.push(path);
@@ -48,17 +48,17 @@ public:
     }
 
     /// Adds the picture of frame id @p id through the Add Picture dialog.
-    void addPicture(TsfrmKBM &window, int id)
+    void addPicture(DocumentWindow &window, int id)
     {
         dialogs.push(writePicture(QStringLiteral("pic%1.bmp").arg(id), id));
-        whenShown<TfrmAdd>([](TfrmAdd *dialog) { dialog->btnApply->click(); });
+        whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->btnApply->click(); });
         window.actAddExecute();
     }
 
     /// Sets type (-1: as it is) and interval (-1: as it is) in the Properties dialog and presses OK.
-    static void setProperties(TsfrmKBM &window, int type, int interval)
+    static void setProperties(DocumentWindow &window, int type, int interval)
     {
-        whenShown<TfrmProperties>([type, interval](TfrmProperties *dialog) {
+        whenShown<PropertiesDialog>([type, interval](PropertiesDialog *dialog) {
             if (type >= 0)
                 dialog->cboType->setCurrentIndex(type);
             if (interval >= 0)
@@ -69,7 +69,7 @@ public:
     }
 
     /// Removes the rows @p rows, answering Yes to the question.
-    void removeRows(TsfrmKBM &window, const std::vector<int> &rows)
+    void removeRows(DocumentWindow &window, const std::vector<int> &rows)
     {
         select(window, rows);
         messages.answers = {true};
@@ -100,10 +100,10 @@ struct Snapshot {
     bool operator==(const Snapshot &) const = default;
 };
 
-Snapshot snapshot(TsfrmKBM &window)
+Snapshot snapshot(DocumentWindow &window)
 {
-    return {EditorTest::frameIds(window), EditorTest::captions(window), window.KbmFile()->Typ(),
-            window.KbmFile()->Interval()};
+    return {EditorTest::frameIds(window), EditorTest::captions(window), window.file()->Typ(),
+            window.file()->Interval()};
 }
 
 void PrintTo(const Snapshot &s, std::ostream *out)
@@ -120,7 +120,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
     struct Case {
         const char *name;
         QString text;
-        std::function<void(EditorUndoTest &, TsfrmKBM &)> edit;
+        std::function<void(EditorUndoTest &, DocumentWindow &)> edit;
         std::vector<int> ids;
         QStringList captions;
         int typ;
@@ -133,7 +133,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
     const std::vector<Case> cases = {
         {"remove two",
          "Remove Frames",
-         [](EditorUndoTest &t, TsfrmKBM &w) {
+         [](EditorUndoTest &t, DocumentWindow &w) {
              t.removeRows(w, {1, 3});
          },
          {0, 2, 4},
@@ -144,7 +144,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          {0}},
         {"remove all",
          "Remove Frames",
-         [](EditorUndoTest &t, TsfrmKBM &w) {
+         [](EditorUndoTest &t, DocumentWindow &w) {
              t.removeRows(w, {0, 1, 2, 3, 4});
          },
          {},
@@ -155,7 +155,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          {}},
         {"up in the middle",
          "Move Up",
-         [](EditorUndoTest &, TsfrmKBM &w) {
+         [](EditorUndoTest &, DocumentWindow &w) {
              select(w, {2});
              w.actUpExecute();
          },
@@ -167,7 +167,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          {1}},
         {"up from the first to the end",
          "Move Up",
-         [](EditorUndoTest &, TsfrmKBM &w) {
+         [](EditorUndoTest &, DocumentWindow &w) {
              select(w, {0});
              w.actUpExecute();
          },
@@ -179,7 +179,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          {4}},
         {"down from the last to the start",
          "Move Down",
-         [](EditorUndoTest &, TsfrmKBM &w) {
+         [](EditorUndoTest &, DocumentWindow &w) {
              select(w, {4});
              w.actDownExecute();
          },
@@ -191,7 +191,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          {0}},
         {"interval",
          "Change Properties",
-         [](EditorUndoTest &, TsfrmKBM &w) { setProperties(w, -1, 250); },
+         [](EditorUndoTest &, DocumentWindow &w) { setProperties(w, -1, 250); },
          firstIds(LoadedFrames),
          loaded,
          0,
@@ -200,7 +200,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          {0}},
         {"type and interval",
          "Change Properties",
-         [](EditorUndoTest &, TsfrmKBM &w) { setProperties(w, 1, 40); },
+         [](EditorUndoTest &, DocumentWindow &w) { setProperties(w, 1, 40); },
          firstIds(LoadedFrames),
          loaded,
          1,
@@ -209,7 +209,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          {0}},
         {"add a picture",
          "Add Image",
-         [](EditorUndoTest &t, TsfrmKBM &w) { t.addPicture(w, 9); },
+         [](EditorUndoTest &t, DocumentWindow &w) { t.addPicture(w, 9); },
          {0, 1, 2, 3, 4, 9},
          firstCaptions(6),
          0,
@@ -363,7 +363,7 @@ TEST_F(EditorUndoTest, AMovieRangeIsOneStep)
 
     auto window = openWindow(writeKbm("three.kbm", 3));
     dialogs.push(movie);
-    whenShown<TfrmAdd>([](TfrmAdd *dialog) {
+    whenShown<AddPictureDialog>([](AddPictureDialog *dialog) {
         dialog->pMovie->trMovie->setValue(1);
         dialog->pMovie->btnSetIn->click();
         dialog->pMovie->trMovie->setValue(5);
@@ -371,10 +371,10 @@ TEST_F(EditorUndoTest, AMovieRangeIsOneStep)
         dialog->btnApply->click();
     });
     window->actAddMovieExecute();
-    ASSERT_EQ(window->KbmFile()->Frames().Count(), 8);
+    ASSERT_EQ(window->file()->Frames().Count(), 8);
     std::vector<QImage> added;
     for (int i = 3; i < 8; ++i)
-        added.push_back(window->KbmFile()->Frames().Items(i));
+        added.push_back(window->file()->Frames().Items(i));
     const QStringList addedCaptions = captions(*window);
     EXPECT_EQ(window->UndoStack()->count(), 1);
     EXPECT_EQ(window->actUndo->text(), "Undo Add Frames");
@@ -385,11 +385,11 @@ TEST_F(EditorUndoTest, AMovieRangeIsOneStep)
     EXPECT_TRUE(window->Saved());
 
     window->actRedo->trigger();
-    ASSERT_EQ(window->KbmFile()->Frames().Count(), 8);
+    ASSERT_EQ(window->file()->Frames().Count(), 8);
     EXPECT_EQ(captions(*window), addedCaptions);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({7}));
     for (int i = 3; i < 8; ++i) {
-        const QImage &frame = window->KbmFile()->Frames().Items(i);
+        const QImage &frame = window->file()->Frames().Items(i);
         EXPECT_EQ(frame, added[size_t(i - 3)]) << i;
         // The history hands back the very frames it kept, not copies of them.
         EXPECT_EQ(frame.constBits(), added[size_t(i - 3)].constBits()) << i;
@@ -401,12 +401,12 @@ TEST_F(EditorUndoTest, RemovedFramesComeBackWithoutBeingCopied)
     auto window = openWindow(writeKbm("shared.kbm", 4));
     std::vector<const uchar *> bits;
     for (int i = 0; i < 4; ++i)
-        bits.push_back(window->KbmFile()->Frames().Items(i).constBits());
+        bits.push_back(window->file()->Frames().Items(i).constBits());
     removeRows(*window, {0, 2, 3});
     window->actUndo->trigger();
     ASSERT_EQ(frameIds(*window), firstIds(4));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(window->KbmFile()->Frames().Items(i).constBits(), bits[size_t(i)]) << i;
+        EXPECT_EQ(window->file()->Frames().Items(i).constBits(), bits[size_t(i)]) << i;
 }
 
 TEST_F(EditorUndoTest, UndoDuringPlaybackStopsItFirst)
@@ -428,7 +428,7 @@ TEST_F(EditorUndoTest, UndoDuringPlaybackStopsItFirst)
     window->actPlayExecute();
     window->actUndo->trigger();
     EXPECT_TRUE(window->Playing());
-    EXPECT_EQ(window->KbmFile()->Interval(), 100);
+    EXPECT_EQ(window->file()->Interval(), 100);
     window->actStopExecute();
 }
 

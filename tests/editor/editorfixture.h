@@ -1,12 +1,12 @@
 #pragma once
 
 #include "editor/frameview.h"
-#include "editor/kbm.h"
-#include "kbm/kbmfile.h"
-#include "support/DialogWatch.h"
-#include "support/QtPrinters.h"
-#include "support/QueuedFileDialogs.h"
-#include "support/RecordingMessages.h"
+#include "editor/documentwindow.h"
+#include "format/kbmfile.h"
+#include "support/dialogwatch.h"
+#include "support/qtprinters.h"
+#include "support/queuedfiledialogs.h"
+#include "support/recordingmessages.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -56,7 +56,7 @@ public:
     /// Writes a KBM file of @p count frames with ids 0..count-1.
     QString writeKbm(const QString &name, int count, int interval = 100)
     {
-        TKBMFile document(5);
+        KbmFile document(5);
         for (int i = 0; i < count; ++i)
             document.Frames().Add(frame(i));
         document.SetInterval(quint16(interval));
@@ -66,9 +66,9 @@ public:
     }
 
     /// A window as the main window opens an existing file.
-    std::unique_ptr<TsfrmKBM> openWindow(const QString &path)
+    std::unique_ptr<DocumentWindow> openWindow(const QString &path)
     {
-        auto window = std::make_unique<TsfrmKBM>(false, false);
+        auto window = std::make_unique<DocumentWindow>(false, false);
         window->setWindowTitle(QFileInfo(path).fileName());
         window->SetFileName(path);
         window->LoadKBM();
@@ -78,28 +78,28 @@ public:
         return window;
     }
     /// A window on a new document, without the device chooser.
-    std::unique_ptr<TsfrmKBM> newWindow()
+    std::unique_ptr<DocumentWindow> newWindow()
     {
-        auto window = std::make_unique<TsfrmKBM>(true, false);
+        auto window = std::make_unique<DocumentWindow>(true, false);
         window->setWindowTitle(QStringLiteral("Untitled1"));
         return window;
     }
 
-    static QStringList captions(const TsfrmKBM &window)
+    static QStringList captions(const DocumentWindow &window)
     {
         QStringList result;
         for (int i = 0; i < window.lvFrames->count(); ++i)
             result << window.lvFrames->item(i)->text();
         return result;
     }
-    static std::vector<int> frameIds(TsfrmKBM &window)
+    static std::vector<int> frameIds(DocumentWindow &window)
     {
         std::vector<int> ids;
-        for (int i = 0; i < window.KbmFile()->Frames().Count(); ++i)
-            ids.push_back(idOf(window.KbmFile()->Frames().Items(i)));
+        for (int i = 0; i < window.file()->Frames().Count(); ++i)
+            ids.push_back(idOf(window.file()->Frames().Items(i)));
         return ids;
     }
-    static std::vector<int> selectedRows(const TsfrmKBM &window)
+    static std::vector<int> selectedRows(const DocumentWindow &window)
     {
         std::vector<int> rows;
         for (int i = 0; i < window.lvFrames->count(); ++i)
@@ -108,22 +108,22 @@ public:
         return rows;
     }
     /// Selects exactly the rows @p rows, as a user would with Ctrl-clicks.
-    static void select(TsfrmKBM &window, const std::vector<int> &rows)
+    static void select(DocumentWindow &window, const std::vector<int> &rows)
     {
         window.lvFrames->clearSelection();
         for (int row : rows)
             window.lvFrames->item(row)->setSelected(true);
     }
-    static QString counter(const TsfrmKBM &window)
+    static QString counter(const DocumentWindow &window)
     {
         return window.lblLeft->text() + '/' + window.lblRight->text();
     }
     /// The id of the frame shown in the preview.
-    static int previewId(const TsfrmKBM &window) { return idOf(window.imgPreview->image()); }
+    static int previewId(const DocumentWindow &window) { return idOf(window.imgPreview->image()); }
     /// Frames of @p path as read back by a fresh document.
     std::vector<int> fileIds(const QString &path)
     {
-        TKBMFile document(5);
+        KbmFile document(5);
         std::vector<int> ids;
         if (!document.LoadFromFile(path))
             return ids;

@@ -1,6 +1,6 @@
 // The zoomed preview: pixel-for-pixel enlargement, only the visible part, scroll bars when it does not fit.
 
-#include "editorfixture.h"
+#include "editor/editorfixture.h"
 
 #include <QComboBox>
 #include <QScrollBar>
@@ -60,7 +60,7 @@ TEST_F(FrameViewTest, EveryZoomDrawsCrispPixels)
     window->resize(900, 500);
     window->show();
     window->AppendFrame(picture);
-    const QImage shown = window->KbmFile()->Frames().Items(0);
+    const QImage shown = window->file()->Frames().Items(0);
     for (const char *zoom : {"100%", "120%", "140%", "180%", "200%", "300%", "400%", "Auto"}) {
         window->cboZoom->setCurrentText(QString::fromLatin1(zoom));
         QCoreApplication::processEvents();
@@ -80,7 +80,7 @@ TEST_F(FrameViewTest, ScrollBarsAppearOnlyWhenTheZoomedFrameDoesNotFit)
     window->resize(676, 304);
     window->show();
     window->AppendFrame(patterned(256, 64));
-    const QImage shown = window->KbmFile()->Frames().Items(0);
+    const QImage shown = window->file()->Frames().Items(0);
     FrameView &view = *window->imgPreview;
 
     struct Case {

@@ -1,9 +1,9 @@
 // Writing a document's frames as GIF, WebP and MP4 animations, read back with FFmpeg.
 
-#include "export/AnimationWriter.h"
-#include "export/FramePalette.h"
-#include "kbm/kbmfile.h"
-#include "support/DecodedAnimation.h"
+#include "export/animationwriter.h"
+#include "export/framepalette.h"
+#include "format/kbmfile.h"
+#include "support/decodedanimation.h"
 
 #include <QDir>
 #include <QFile>
@@ -331,7 +331,7 @@ TEST(AnimationWriter, IntervalZeroGivesTheFirstFrameAlone)
 TEST(AnimationWriter, DocumentIsWrittenAtItsIntervalWithProgress)
 {
     QTemporaryDir dir;
-    TKBMFile document;
+    KbmFile document;
     for (int i = 0; i < 5; ++i)
         document.Frames().Add(bandedFrame(i));
     document.SetInterval(60);

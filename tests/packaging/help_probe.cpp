@@ -2,7 +2,7 @@
 // takes, as seen from wherever this probe is placed (the install test copies
 // it beside the installed vistrel).
 
-#include "app/helpviewer.h"
+#include "help/helpsystem.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "support/DialogWatch.h"
+#include "support/dialogwatch.h"
 
 #include <QApplication>
 

@@ -1,1 +1,0 @@
-vistrel_benchmark(export_animation_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/export_animation.cpp)

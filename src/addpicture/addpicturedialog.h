@@ -1,0 +1,217 @@
+#pragma once
+
+#include "format/dither.h"
+#include "format/framelist.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QLine>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace vistrel {
+
+class MovieReader;
+class PictureWidget;
+class CropMarks;
+class MovieRangeBar;
+
+/// Path chosen by OpenPictureFile or OpenMovieFile.
+extern QString SourceFileName;
+/// True while the dialog is run for one still picture, false for movie frames.
+extern bool AddingPicture;
+/// The open movie while a movie is added; owned by the document window's command.
+extern MovieReader *SourceMovie;
+
+/// Asks for a picture and test-loads it; false (after its message) when it cannot be read or on cancel.
+bool OpenPictureFile(QWidget *parent);
+/**
+ * Asks for a movie and opens it in a new SourceMovie; false on cancel (no
+ * reader created) or when Open failed (the reader stays in SourceMovie for
+ * the caller to close and free).
+ */
+bool OpenMovieFile(QWidget *parent);
+
+/**
+ * The "Add Picture" dialog: places and scales a picture (or the frames of a
+ * movie range) over the target window and cuts the frames.
+ *
+ * Use: set AddingPicture and the source, construct, SetFrameWidth and
+ * SetFrameHeight, ApplyFrameSize, exec(). After Accepted, takeFrames() hands
+ * over the captured frames (null when nothing was captured). The dialog keeps
+ * its own copy of AddingPicture and SourceMovie from its construction.
+ *
+ * The picture control imgPic lies over the grid imgGrid in the picture area
+ * pClient; the target window is the frame-sized rectangle centred in the
+ * grid. Whatever part of the scaled picture lies inside it becomes a frame.
+ * The preview holds only the part of the scaled picture that lies inside the
+ * picture area, however large the picture is scaled; the part outside the
+ * target window is shown dimmed, the part inside exactly as Apply cuts it.
+ */
+class AddPictureDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit AddPictureDialog(QWidget *owner = nullptr);
+    ~AddPictureDialog() override;
+
+    void SetFrameWidth(int value);
+    void SetFrameHeight(int value);
+    int FrameWidth() const { return frameWidth; }
+    int FrameHeight() const { return frameHeight; }
+    /// Puts the picture over the target window at the frame size.
+    void ApplyFrameSize();
+    /// Number of frames the document holds already (for the room left in a movie range).
+    void SetDocumentFrameCount(int count);
+    /// Shows the cut area in the colours the head unit shows: as the chosen dithering stores them.
+    void setDeviceColours(bool on);
+    bool deviceColours() const { return deviceColoursOn; }
+    /// How Apply brings the frames' colours to 12 bits: the choice in cboDither.
+    Dithering dithering() const;
+    /// Chooses @p method in cboDither.
+    void setDithering(Dithering method);
+    /// The frames captured by Apply; the caller owns them afterwards.
+    std::unique_ptr<FrameList> takeFrames();
+
+    /// Computes the four guide lines from the grid's size and the frame size.
+    void CalcGuides();
+    /// Draws the guides and the "Cropping" title into the grid.
+    void DrawGrid();
+    /// Rebuilds the preview: the visible part of the source scaled to imgPic's size.
+    void UpdatePicture();
+    /// Dims the preview outside the target window, draws the cut into it and the guides over it.
+    void PaintPicture();
+    /// Scales @p source to imgPic's size and cuts the target window out of it: one finished frame.
+    /// A null image when the scaled picture cannot be held.
+    QImage CaptureFrame(const QImage &source) const;
+    /// Fits the whole picture into the target window, its aspect kept, centred.
+    void btnFitClick();
+    /// Covers the whole target window with the picture, its aspect kept, centred.
+    void btnFillClick();
+    /// Attaches the crop marks to imgPic, or removes them when they exist.
+    void ControlClick();
+    /// Removes the crop marks and empties the fields.
+    void ReleaseMarks();
+    /**
+     * Makes movie frame @p index the source picture. Requests that arrive
+     * while a frame is fetched (events run meanwhile) are not nested: the
+     * latest one is shown next and those passed over are skipped.
+     */
+    void ShowMovieFrame(int index);
+    /// The movie frame the preview shows; -1 before the first one.
+    int ShownMovieFrame() const { return shownFrame; }
+    /// Upper left corner of the target window in the picture area.
+    QPoint TargetOrigin() const;
+    /// Closes the dialog; the crop marks are released first.
+    void done(int result) override;
+    /// The crop marks on imgPic, or null.
+    CropMarks *Marks() const { return marks.get(); }
+
+    // Handlers.
+    void SizeChange(QWidget *Sender, int Top, int Left, int Width, int Height);
+    void PositionChange(QWidget *Sender, int Top, int Left, int Width, int Height);
+    void AfterResize(QWidget *Sender);
+    void RestoreOriginalSize(QWidget *Sender);
+    void btnSetSizeClick();
+    void chkPropClick();
+    void spWChange();
+    void spHChange();
+    void btnApplyClick();
+    void imgPicMouseMove();
+    void FormResize();
+    void FormActivate();
+
+    /// The source at its own size (for a movie: the frame shown last).
+    QImage SourceBitmap;
+    /// The preview as shown: the visible part of the scaled picture, dimmed, cut and guides drawn.
+    QImage WorkBitmap;
+    /// The visible part of the scaled picture, as computed; it starts at PreviewOrigin in imgPic.
+    QImage ScaledBitmap;
+    /// Where ScaledBitmap and WorkBitmap lie in imgPic's coordinates.
+    QPoint PreviewOrigin;
+    /// The guide lines in picture-area coordinates.
+    std::array<QLine, 4> Guides;
+    int LastWidth = 0;
+    int LastHeight = 0;
+
+    // Controls.
+    QFrame *pClient = nullptr;
+    PictureWidget *imgGrid = nullptr;
+    PictureWidget *imgPic = nullptr;
+    /// The movie bar with the In and Out marks.
+    MovieRangeBar *pMovie = nullptr;
+    QFrame *pBottom = nullptr;
+    QFrame *pLeft = nullptr;
+    QLabel *pPreview = nullptr;
+    QLabel *lblX = nullptr;
+    QLabel *lblY = nullptr;
+    QLabel *lblW = nullptr;
+    QLabel *lblH = nullptr;
+    QSpinBox *spX = nullptr;
+    QSpinBox *spY = nullptr;
+    QSpinBox *spW = nullptr;
+    QSpinBox *spH = nullptr;
+    QCheckBox *chkProp = nullptr;
+    QPushButton *btnSetSize = nullptr;
+    QPushButton *btnFit = nullptr;
+    QPushButton *btnFill = nullptr;
+    QFrame *pRight = nullptr;
+    QLabel *pComplete = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnApply = nullptr;
+    QLabel *lblDither = nullptr;
+    /// "None", "Ordered", "Error diffusion", in the order of Dithering.
+    QComboBox *cboDither = nullptr;
+
+    /// Largest width or height the W and H fields accept.
+    static constexpr int MaxPictureSide = 16384;
+    /// Largest distance of X and Y from the picture area's corner.
+    static constexpr int MaxPictureOffset = 100000;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildLayout();
+    void setSpinValue(QSpinBox *box, int value);
+    /// The part of imgPic that lies inside the picture area, in imgPic's coordinates.
+    QRect visiblePart() const;
+    /// The target window in imgPic's coordinates (the crop rectangle).
+    QRect frameCrop() const;
+    /**
+     * The pixels of @p crop (the crop rectangle or a part of it) cut out of
+     * @p part, scaled pixels that start at @p partOrigin of imgPic; black
+     * where @p part has none. Apply and the preview make frames here only.
+     */
+    QImage cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const;
+    /// Places the picture over the target window scaled by the smaller (fit) or larger (fill) ratio.
+    void placeWithAspect(bool cover);
+    /// Updates the movie bar's count of frames in the range and the room left.
+    void updateRangeCount();
+
+    int frameWidth = 0;
+    int frameHeight = 0;
+    bool activated = false;
+    bool deviceColoursOn = false;
+    /// Copies of the shared hand-over values, taken when the dialog is created.
+    bool addingPicture = true;
+    MovieReader *movie = nullptr;
+    /// Movie frame shown, frame wanted last, and whether a frame is being fetched.
+    int shownFrame = -1;
+    int wantedFrame = 0;
+    bool fetchingFrame = false;
+    std::unique_ptr<CropMarks> marks;
+    std::unique_ptr<FrameList> frames;
+};
+
+} // namespace vistrel

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QLabel>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QAction;
+
+namespace vistrel {
+
+/**
+ * Crop marks: four small red squares on the corners of a picture control with
+ * which the user moves the control (drag the control) and resizes it from a
+ * corner (drag a mark; with Shift held the proportion the control had when
+ * the drag began is kept), a popup menu with "&Reset (Undo)" and "&Original Size",
+ * and Shift/Ctrl + arrow keys that size or move the control by one pixel.
+ *
+ * While the marks exist they take over the control's mouse handling (an event
+ * filter on the control swallows its mouse events, so its own click handling
+ * does not run); destroying the object gives it back and sets the control's
+ * cursor to the arrow. The arrow keys are read by an application-wide event
+ * filter that sees key presses before the focused widget.
+ *
+ * Only one CropMarks may exist at a time.
+ */
+class CropMarks : public QObject {
+    Q_OBJECT
+public:
+    /// Bounds notification: sender (the control), then top, left, width and height.
+    using BoundsEvent = std::function<void(QWidget *Sender, int Top, int Left, int Width, int Height)>;
+    /// Plain notification with the control as sender.
+    using NotifyEvent = std::function<void(QWidget *Sender)>;
+
+    /// Attaches marks to @p control, which must have a parent widget.
+    explicit CropMarks(QWidget *control);
+    /// Detaches the marks and gives the control back its own behaviour.
+    ~CropMarks() override;
+
+    /// Moves and resizes the control under the minimum-size rule, then fires OnAfterResize.
+    void SetBounds(int Top, int Left, int Width, int Height);
+
+    /// After applied bounds changed the control's width or height.
+    BoundsEvent OnSizeChange;
+    /// After applied bounds changed only the control's position.
+    BoundsEvent OnMove;
+    /// When "&Original Size" is chosen.
+    NotifyEvent OnOriginalSize;
+    /// When a change is finished (drag released, keyboard step, SetBounds).
+    NotifyEvent OnAfterResize;
+
+    /// The control the marks are attached to.
+    QWidget *Control() const { return control; }
+    /// Mark @p tag: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
+    QWidget *MarkPanel(int tag) const { return markPanels[size_t(tag)]; }
+    /// The panel that shows the position or size during a drag.
+    QLabel *InfoPanel() const { return infoPanel; }
+    /// The popup menu attached to the control.
+    QMenu *MarksMenu() const { return marksMenu; }
+    /// "&Reset (Undo)".
+    QAction *ResetItem() const { return resetItem; }
+    /// "&Original Size".
+    QAction *OriginalSizeItem() const { return originalSizeItem; }
+    /// The control's bounds when the marks were attached.
+    QRect InitialBounds() const
+    {
+        return QRect(initialBounds.Left, initialBounds.Top, initialBounds.Width, initialBounds.Height);
+    }
+
+    /// Width of the smallest control the marks accept, in pixels.
+    static constexpr int MinimumSize = 10;
+    /// Width and height of a mark.
+    static constexpr int MarkSize = 7;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void PlaceMarks();
+    void TakeCurrentBounds();
+    void ApplyBounds();
+    void Reset();
+    bool mousePress(QWidget *pressed, QEvent *event);
+    bool mouseMove(QWidget *over, QEvent *event);
+    bool mouseRelease();
+    bool keyDown(QEvent *event);
+    /// Resizes from mark @p tag towards the corner point (@p cornerX, @p cornerY), proportion kept.
+    void keepAspect(int tag, int cornerX, int cornerY);
+    int tagOf(QObject *object) const;
+    void afterResize();
+
+    QPointer<QWidget> control;
+    std::array<QPointer<QWidget>, 4> markPanels;
+    QPointer<QMenu> marksMenu;
+    QAction *resetItem = nullptr;
+    QAction *originalSizeItem = nullptr;
+    QPointer<QLabel> infoPanel;
+    QPointer<QWidget> capture;
+    int DownX = 0;
+    int DownY = 0;
+    bool Dragging = false;
+
+    /// A bounds record of the control.
+    struct Bounds {
+        int Width = 0;
+        int Height = 0;
+        int Top = 0;
+        int Left = 0;
+    };
+    Bounds NewBounds;
+    Bounds PreviousBounds;
+    Bounds initialBounds;
+    /// The control's bounds when the current drag began.
+    Bounds dragStart;
+    int DeltaX = 0;
+    int DeltaY = 0;
+    Qt::ContextMenuPolicy savedMenuPolicy = Qt::DefaultContextMenu;
+};
+
+} // namespace vistrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSlider>
+
+namespace vistrel {
+
+/**
+ * A horizontal track bar that also shows a selection range: a band along the
+ * groove between the selection start and end, with a small mark at each end.
+ * The ends are drawn where they are, also when the start lies after the end.
+ */
+class RangeSlider : public QSlider {
+    Q_OBJECT
+public:
+    explicit RangeSlider(QWidget *parent = nullptr);
+
+    int SelStart() const { return selStart; }
+    int SelEnd() const { return selEnd; }
+    void SetSelStart(int value);
+    void SetSelEnd(int value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int selStart = 0;
+    int selEnd = 0;
+};
+
+} // namespace vistrel

@@ -1,0 +1,95 @@
+#include "core/cpupaths.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace vistrel {
+
+namespace {
+
+CpuPath limitFromEnvironment()
+{
+    const char *value = std::getenv("VISTREL_CPU_PATH");
+    if (!value)
+        return CpuPath::Avx2;
+    for (CpuPath path : {CpuPath::Plain, CpuPath::Sse, CpuPath::Avx2})
+        if (std::strcmp(value, CpuPaths::Name(path)) == 0)
+            return path;
+    return CpuPath::Avx2;
+}
+
+std::atomic<CpuPath> &limit()
+{
+    static std::atomic<CpuPath> value{limitFromEnvironment()};
+    return value;
+}
+
+bool processorHas(CpuPath path)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    switch (path) {
+    case CpuPath::Plain:
+        return true;
+    case CpuPath::Sse:
+        return __builtin_cpu_supports("sse2");
+    case CpuPath::Avx2:
+        return __builtin_cpu_supports("avx2");
+    }
+    return false;
+#else
+    return path == CpuPath::Plain;
+#endif
+}
+
+} // namespace
+
+bool CpuPaths::Supported(CpuPath path)
+{
+    static const bool sse = processorHas(CpuPath::Sse);
+    static const bool avx2 = processorHas(CpuPath::Avx2);
+    switch (path) {
+    case CpuPath::Plain:
+        return true;
+    case CpuPath::Sse:
+        return sse;
+    case CpuPath::Avx2:
+        return avx2;
+    }
+    return false;
+}
+
+CpuPath CpuPaths::Current()
+{
+    const CpuPath bound = limit().load(std::memory_order_relaxed);
+    if (bound >= CpuPath::Avx2 && Supported(CpuPath::Avx2))
+        return CpuPath::Avx2;
+    if (bound >= CpuPath::Sse && Supported(CpuPath::Sse))
+        return CpuPath::Sse;
+    return CpuPath::Plain;
+}
+
+CpuPath CpuPaths::Limit()
+{
+    return limit().load(std::memory_order_relaxed);
+}
+
+CpuPath CpuPaths::SetLimit(CpuPath value)
+{
+    return limit().exchange(value, std::memory_order_relaxed);
+}
+
+const char *CpuPaths::Name(CpuPath path)
+{
+    switch (path) {
+    case CpuPath::Plain:
+        return "plain";
+    case CpuPath::Sse:
+        return "sse";
+    case CpuPath::Avx2:
+        return "avx2";
+    }
+    return "?";
+}
+
+} // namespace vistrel

@@ -1,0 +1,148 @@
+// Saving, the properties command and closing of the document window.
+
+#include "editor/documentwindow.h"
+
+#include "widgets/progresswindow.h"
+#include "core/filedialogs.h"
+#include "core/messages.h"
+#include "editor/documentprogress.h"
+#include "format/kbmfile.h"
+#include "widgets/propertiesdialog.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTimer>
+#include <QUndoStack>
+
+namespace vistrel {
+
+/// Most frames a head unit accepts in one file.
+static constexpr int MaxSavedFrames = 42;
+
+bool DocumentWindow::actSaveKBMExecute()
+{
+    return SaveKBM(false);
+}
+
+bool DocumentWindow::actSaveKBMAsExecute()
+{
+    return SaveKBM(true);
+}
+
+bool DocumentWindow::SaveKBM(bool askForName)
+{
+    if (!kbmFile)
+        return false;
+    const int n = lvFrames->count();
+    if (n > MaxSavedFrames) {
+        Messages::error(QStringLiteral("Too many frames!"));
+        return false;
+    }
+    if (n == 0) {
+        Messages::information(QStringLiteral("Please add some frames before saving!"));
+        return false;
+    }
+    QString target = fileName;
+    if (askForName || fileName.isEmpty() || !QFile::exists(fileName)) {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Save KBM as");
+        request.filter = QStringLiteral("KBM File (*.kbm)|*.kbm");
+        request.defaultSuffix = QStringLiteral("kbm");
+        request.initialName = saveAsName;
+        request.confirmOverwrite = true;
+        if (!fileName.isEmpty())
+            request.folder = QFileInfo(fileName).absolutePath();
+        const std::optional<QString> chosen = FileDialogs::current().saveFile(this, request);
+        if (!chosen)
+            return false;
+        saveAsName = *chosen;
+        target = *chosen;
+    }
+
+    bool written = false;
+    {
+        Busy busy(this);
+        DocumentProgress progress(this);
+        progress.show();
+        if (progress.window())
+            progress.window()->SetPosition(0);
+        written = kbmFile && kbmFile->SaveToFile(target);
+    }
+    if (written) {
+        fileName = target;
+        setWindowTitle(QFileInfo(target).fileName());
+        undoStack->setClean();
+        SetSaved(true);
+    } else {
+        // The next file dialog must not start where writing failed.
+        FileDialogs::noteFailedWrite(target);
+    }
+    return written;
+}
+
+void DocumentWindow::actPropertiesExecute()
+{
+    if (!kbmFile)
+        return;
+    PropertiesDialog properties(this);
+    properties.SetKTyp(kbmFile->Typ());
+    properties.SetKInterval(kbmFile->Interval());
+    properties.SetKHeight(kbmFile->Height());
+    properties.SetKWidth(kbmFile->Width());
+    properties.SetKVersion(kbmFile->Version());
+    properties.SetKTech(kbmFile->Tech());
+    properties.SetKMinRead(kbmFile->MinRead());
+    if (properties.exec() != QDialog::Accepted || !kbmFile)
+        return;
+    const quint8 oldTyp = kbmFile->Typ();
+    const quint16 oldInterval = kbmFile->Interval();
+    if (quint8(properties.KTyp()) != kbmFile->Typ())
+        kbmFile->SetTyp(properties.KTyp());
+    if (quint16(properties.KInterval()) != kbmFile->Interval())
+        kbmFile->SetInterval(properties.KInterval());
+    RecordProperties(oldTyp, oldInterval);
+}
+
+bool DocumentWindow::FormCloseQuery()
+{
+    if (saved || lvFrames->count() < 1)
+        return true;
+    switch (Messages::questionWithCancel(QStringLiteral("Do you want to save changes to ") + windowTitle() +
+                                         QStringLiteral("?"))) {
+    case MessageAnswer::No:
+        return true;
+    case MessageAnswer::Yes:
+        // A save that was refused, cancelled or failed keeps the window and its unsaved frames.
+        return actSaveKBMExecute();
+    case MessageAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DocumentWindow::FormClose()
+{
+    tmrInterval->stop();
+    undoStack->clear();
+    kbmFile.reset();
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    if (busy > 0) {
+        // An operation on the document is still running (its progress lets events through).
+        event->ignore();
+        return;
+    }
+    if (!discardedFlag && kbmFile && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+} // namespace vistrel

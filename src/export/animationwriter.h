@@ -1,0 +1,80 @@
+#pragma once
+
+#include "format/kbmfile.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vistrel {
+
+/// The kinds of animation file the program writes.
+enum class AnimationFormat {
+    Gif,  ///< GIF, one colour table per frame
+    WebP, ///< animated WebP, lossless
+    Mp4,  ///< H.264 video in an MP4 file
+};
+
+/**
+ * Writes the frames of a document as an animation the way the display shows
+ * them: every frame in device colours, each shown for the document's interval,
+ * every pixel enlarged to a square of Scale() pixels (nearest neighbour), the
+ * whole encoded by FFmpeg's encoders (gif, libwebp_anim, libx264).
+ *
+ * GIF frames keep their colours exactly when a frame holds at most 256 colours;
+ * a frame of more colours is reduced to 256 of its own (FramePalette). GIF
+ * delays count hundredths of a second: each frame starts at its interval
+ * position rounded to the nearest hundredth, so the whole lasts as long as the
+ * display shows it within 5 ms, and a frame lasts at least one hundredth.
+ * An interval of 0 shows the first frame and stays there: the animation is that
+ * one frame, StillDuration long.
+ *
+ * The file is written through a temporary file that replaces the target only
+ * when every byte is written; a failed write leaves no file behind and
+ * ErrorString() says why. Nothing is reported through message boxes.
+ */
+class AnimationWriter {
+public:
+    /// Largest enlargement accepted.
+    static constexpr int MaxScale = 16;
+    /// How long the single frame of an animation with interval 0 lasts, in milliseconds.
+    static constexpr int StillDuration = 1000;
+    /// Text passed with the progress events.
+    static QString ProgressText();
+
+    /// The format named by the extension of @p path (".gif", ".webp", ".mp4", any case).
+    static std::optional<AnimationFormat> FormatForPath(const QString &path);
+    /// The enlargement used unless another is set: 4 for MP4 (whose colours are shared by
+    /// 2 x 2 pixels), else 1.
+    static int DefaultScale(AnimationFormat format);
+    /// The FFmpeg encoder the format is written with.
+    static const char *EncoderName(AnimationFormat format);
+
+    explicit AnimationWriter(AnimationFormat format);
+
+    AnimationFormat Format() const { return format; }
+    int Scale() const { return scale; }
+    /// Sets the enlargement; false (and no change) outside 1..MaxScale.
+    bool SetScale(int value);
+
+    /// Writes the frames of @p document at its interval to @p path.
+    bool Write(const KbmFile &document, const QString &path);
+    /// Writes @p frames (equal sizes) shown every @p interval milliseconds to @p path.
+    bool Write(const std::vector<QImage> &frames, int interval, const QString &path);
+    /// Why the last Write failed.
+    QString ErrorString() const { return error; }
+
+    /// Raised after each frame encoded: 1-based position, frame count and ProgressText().
+    ProgressCallback OnProgress;
+
+private:
+    bool fail(const QString &text);
+
+    AnimationFormat format;
+    int scale;
+    QString error;
+};
+
+} // namespace vistrel

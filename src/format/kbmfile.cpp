@@ -1,0 +1,371 @@
+#include "format/kbmfile.h"
+
+#include "core/messages.h"
+#include "format/kbmerror.h"
+#include "format/kbmrows.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace vistrel {
+
+namespace {
+
+const QString MsgFileInUse = QStringLiteral("The file could not be accessed!");
+const QString MsgHeader = QStringLiteral("Error retrieving header!");
+const QString MsgCorrupt = QStringLiteral("Could not load file, it probably is corrupt!");
+const QString MsgVersion = QStringLiteral("This KBM File format is not supported! (Version)");
+const QString MsgTech = QStringLiteral("This KBM File format is not supported! (Technology)");
+const QString MsgColorDepth =
+    QStringLiteral("This KBM File format (8-Bit Color) is not supported! (Technology)");
+const QString MsgConvert = QStringLiteral("Error while applying the changes you made!");
+const QString MsgSave = QStringLiteral("Could not save file!");
+const QString MsgSetInfo = QStringLiteral("Error setting information! Please reload the KBM file!");
+const QString MsgBitmapConversion = QStringLiteral("Bitmap conversion error!");
+const QString MsgOutOfMemory = QStringLiteral("Out of memory.");
+
+/// Frames of a loaded file may hold at most this many pixels together (64 MiB of bitmaps).
+constexpr qint64 MaxLoadedPixels = qint64(1) << 24;
+
+/**
+ * Decodes one frame block into @p image (Width x Height, black) with the
+ * general group rule; bytes beyond the block count as 0.
+ */
+void decodeBlock(const QByteArray &block, QImage &image, int minRead, int pixelsPerGroup)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int groups = width / pixelsPerGroup;
+    const auto *data = reinterpret_cast<const quint8 *>(block.constData());
+    const qint64 size = block.size();
+    const qint64 rowBytes = qint64(groups) * minRead;
+
+    if (minRead == 3 && pixelsPerGroup == 2 && rowBytes * height <= size) {
+        // The format's own geometry: every row lies inside the block.
+        for (int y = 0; y < height; ++y)
+            KbmRows::Decode(data + y * rowBytes, reinterpret_cast<QRgb *>(image.scanLine(y)), groups);
+        return;
+    }
+
+    // Any other geometry: MinRead bytes give 2 x MinRead channel values, pixel k
+    // takes values 3k .. 3k + 2, values beyond them are 0.
+    const int valueCount = 2 * minRead;
+    std::vector<int> values(size_t(valueCount) + 3, 0);
+    qint64 position = 0;
+    for (int y = 0; y < height; ++y) {
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int g = 0; g < groups; ++g) {
+            for (int j = 0; j < minRead; ++j) {
+                const qint64 at = position + j;
+                const int byte = at < size ? data[at] : 0;
+                values[size_t(2 * j)] = (byte & 0x0F) * 17;
+                values[size_t(2 * j + 1)] = (byte >> 4) * 17;
+            }
+            for (int k = 0; k < pixelsPerGroup; ++k) {
+                const int x = pixelsPerGroup * g + k;
+                const auto value = [&](int i) { return i < valueCount ? values[size_t(i)] : 0; };
+                out[x] = qRgb(value(3 * k), value(3 * k + 1), value(3 * k + 2));
+            }
+            position += minRead;
+        }
+    }
+}
+
+} // namespace
+
+KbmFile::KbmFile(quint8 version)
+{
+    if (version == 5) {
+        header.Version = 5;
+        header.Tech = 0xDD;
+        header.Typ = 0;
+        header.MinRead = 3;
+        header.Height = 64;
+        header.Width = 256;
+        header.Interval = 100;
+        bytesPerPixel = 1.5;
+        pixelsPerGroup = 2;
+        frameSize = 24576;
+    }
+    frames.OnChange = [this](FrameList *sender) { ImagesChange(sender); };
+}
+
+void KbmFile::ImagesChange(FrameList *)
+{
+    const qint64 count = frames.Count();
+    header.FrameCount = quint16(count);
+    // A 32-bit signed product, divided with truncation toward zero.
+    const qint32 product = qint32(quint32(quint64(count) * quint64(quint32(frameSize))));
+    header.DataBlocks = quint16(product / 16);
+    if (OnChange)
+        OnChange(this);
+}
+
+bool KbmFile::LoadFromFile(const QString &fileName)
+{
+    try {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw KbmError(MsgFileInUse);
+
+        // A short file leaves the rest of the header zero; the length rules refuse it.
+        char raw[KBMHeaderSize] = {};
+        if (file.read(raw, KBMHeaderSize) < 0)
+            throw KbmError(MsgHeader);
+        std::memcpy(&header, raw, KBMHeaderSize);
+        SwapHeader(header);
+
+        const int n = header.FrameCount;
+        const qint64 length = file.size();
+        if (double(length - KBMHeaderSize) / 16.0 != double(header.DataBlocks))
+            throw KbmError(MsgCorrupt);
+        if (frameSize <= 0 || double(length - KBMHeaderSize) / double(frameSize) != double(header.FrameCount))
+            throw KbmError(MsgCorrupt);
+
+        // Derived geometry; a zero count or dimension cannot describe a frame.
+        if (header.FrameCount == 0 || header.Height == 0 || header.Width == 0)
+            throw KbmError(MsgCorrupt);
+        frameSize = int(qint64(header.DataBlocks) * 16 / header.FrameCount);
+        if (frameSize <= 0)
+            throw KbmError(MsgCorrupt);
+        bytesPerPixel = double(frameSize) / double(header.Height) / double(header.Width);
+        // MinRead / BytesPerPixel rounded down, in whole numbers so that no rounding error
+        // of the real division moves an exact quotient below its integer.
+        pixelsPerGroup = int(qint64(header.MinRead) * header.Height * header.Width / frameSize);
+
+        if (header.Version != 5)
+            throw KbmError(MsgVersion);
+        if (header.Tech != 0xDD)
+            throw KbmError(MsgTech);
+        if (header.MinRead != 3)
+            throw KbmError(MsgColorDepth);
+
+        // A group carrying no pixel, or frames larger than the machine should hold.
+        const qint64 framePixels = qint64(header.Height) * header.Width;
+        if (pixelsPerGroup <= 0 || framePixels * n > MaxLoadedPixels)
+            throw KbmError(MsgCorrupt);
+
+        body.Data.assign(size_t(n), QByteArray());
+        for (QByteArray &block : body.Data) {
+            block = QByteArray(frameSize, Qt::Uninitialized);
+            // The length rules promise the bytes; should the file shrink meanwhile, the rest is 0.
+            const qint64 got = std::max<qint64>(file.read(block.data(), frameSize), 0);
+            std::memset(block.data() + got, 0, size_t(frameSize - got));
+        }
+
+        const int width = header.Width;
+        const int height = header.Height;
+        const int minRead = header.MinRead;
+        const bool coversFrame =
+            pixelsPerGroup == 2 && width % 2 == 0 && qint64(width / 2) * 3 * height <= qint64(frameSize);
+        for (int f = 0; f < n; ++f) {
+            // The format's own geometry writes every pixel; any other starts black.
+            QImage bitmap = coversFrame ? QImage(width, height, FrameFormat) : newFrameBitmap(width, height);
+            if (bitmap.isNull())
+                throw KbmError(MsgCorrupt);
+            decodeBlock(body.Data[size_t(f)], bitmap, minRead, pixelsPerGroup);
+            frames.Add(std::move(bitmap));
+            if (OnLoadProgress)
+                OnLoadProgress(f + 1, n, QStringLiteral("Loading file..."));
+        }
+        return true;
+    } catch (const KbmError &e) {
+        Messages::error(e.message());
+    } catch (const std::bad_alloc &) {
+        Messages::error(MsgOutOfMemory);
+    } catch (const std::exception &e) {
+        Messages::error(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        Messages::error(MsgCorrupt);
+    }
+    return false;
+}
+
+bool KbmFile::ConvertFrames()
+{
+    try {
+        const int count = frames.Count();
+        if (pixelsPerGroup <= 0 || frameSize < 0)
+            throw KbmError(MsgBitmapConversion);
+        body.Data.assign(size_t(count), QByteArray());
+        const int minRead = header.MinRead;
+        std::vector<quint8> group(size_t(std::max(minRead, 3)), 0);
+        const int width = header.Width;
+        const int height = header.Height;
+        const int groups = width / pixelsPerGroup;
+
+        for (int i = 0; i < count; ++i) {
+            const QImage frame = toFrameFormat(frames.Items(i));
+            if (frame.isNull() && !frames.Items(i).isNull())
+                throw KbmError(MsgBitmapConversion);
+
+            const qint64 packedBytes = qint64(groups) * 3 * height;
+            const bool fast = minRead == 3 && pixelsPerGroup == 2 && frame.width() == width &&
+                              frame.height() == height && packedBytes <= frameSize;
+            QByteArray &block = body.Data[size_t(i)];
+            block = QByteArray(frameSize, Qt::Uninitialized);
+            auto *out = reinterpret_cast<quint8 *>(block.data());
+            if (!fast || packedBytes < frameSize)
+                std::memset(out, 0, size_t(frameSize));
+            if (fast) {
+                for (int y = 0; y < height; ++y)
+                    KbmRows::Encode(reinterpret_cast<const QRgb *>(frame.constScanLine(y)),
+                                    out + qint64(y) * groups * 3, groups);
+            } else {
+                // Pixels outside the bitmap count as black; nothing is written past the block.
+                qint64 position = 0;
+                const auto colorAt = [&](const QRgb *line, int x) -> ColorValue {
+                    return line && x < frame.width() ? rgbToColor(line[x]) : ColorValue(0);
+                };
+                for (int y = 0; y < height; ++y) {
+                    const auto *line =
+                        y < frame.height() ? reinterpret_cast<const QRgb *>(frame.constScanLine(y)) : nullptr;
+                    for (int g = 0; g < groups; ++g) {
+                        if (minRead == 3) {
+                            const int x = pixelsPerGroup * g;
+                            if (!PackPixelPair(colorAt(line, x), colorAt(line, x + 1), group.data()))
+                                throw KbmError(MsgBitmapConversion);
+                        }
+                        const qint64 room = std::min<qint64>(minRead, frameSize - position);
+                        if (room > 0)
+                            std::memcpy(out + position, group.data(), size_t(room));
+                        position += minRead;
+                    }
+                }
+            }
+            if (OnConvertProgress)
+                OnConvertProgress(i + 1, count, QStringLiteral("Converting data..."));
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool KbmFile::PackPixelPair(ColorValue a, ColorValue b, quint8 *group)
+{
+    try {
+        if (!group)
+            return false;
+        const auto n = [](ColorValue color, int shift) {
+            return quint8(RoundChannel(quint8(color >> shift)) / 17);
+        };
+        group[0] = quint8(n(a, 0) + 16 * n(a, 8));
+        group[1] = quint8(n(a, 16) + 16 * n(b, 0));
+        group[2] = quint8(n(b, 8) + 16 * n(b, 16));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+quint8 KbmFile::RoundChannel(quint8 value)
+{
+    const int r = value % 17;
+    if (r == 0)
+        return value;
+    if (r <= 8)
+        return quint8(value - r);
+    return quint8(std::min(255, value + 17 - r));
+}
+
+void KbmFile::SwapHeader(KbmHeader &h)
+{
+    for (quint16 *word : {&h.Height, &h.Width, &h.Interval, &h.FrameCount, &h.DataBlocks, &h.Reserved})
+        *word = quint16((*word >> 8) | (*word << 8));
+}
+
+bool KbmFile::SaveToFile(const QString &fileName)
+{
+    if (!ConvertFrames()) {
+        Messages::error(MsgConvert);
+        return false;
+    }
+    try {
+        // The earlier file is replaced only once every byte is written.
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            throw KbmError(MsgSave);
+        KbmHeader onDisk = header;
+        SwapHeader(onDisk);
+        if (file.write(reinterpret_cast<const char *>(&onDisk), KBMHeaderSize) != KBMHeaderSize)
+            throw KbmError(MsgSave);
+        const int blocks = header.FrameCount;
+        for (int i = 0; i < blocks; ++i) {
+            if (size_t(i) >= body.Data.size())
+                throw KbmError(MsgSave);
+            const QByteArray &block = body.Data[size_t(i)];
+            if (file.write(block.constData(), frameSize) != frameSize)
+                throw KbmError(MsgSave);
+            if (OnSaveProgress)
+                OnSaveProgress(i + 1, blocks, QStringLiteral("Saving file..."));
+        }
+        if (!file.commit())
+            throw KbmError(MsgSave);
+        return true;
+    } catch (...) {
+        Messages::error(MsgSave);
+        return false;
+    }
+}
+
+quint8 KbmFile::Version() const
+{
+    return header.Version;
+}
+quint8 KbmFile::Tech() const
+{
+    return header.Tech;
+}
+quint8 KbmFile::Typ() const
+{
+    return header.Typ;
+}
+quint8 KbmFile::MinRead() const
+{
+    return header.MinRead;
+}
+quint16 KbmFile::Height() const
+{
+    return header.Height;
+}
+quint16 KbmFile::Width() const
+{
+    return header.Width;
+}
+quint16 KbmFile::Interval() const
+{
+    return header.Interval;
+}
+
+namespace {
+template <typename T> void setAndNotify(KbmFile *document, T &field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    if (document->OnChange) {
+        try {
+            document->OnChange(document);
+        } catch (...) {
+            Messages::error(MsgSetInfo);
+        }
+    }
+}
+} // namespace
+
+void KbmFile::SetTyp(quint8 value)
+{
+    setAndNotify(this, header.Typ, value);
+}
+
+void KbmFile::SetInterval(quint16 value)
+{
+    setAndNotify(this, header.Interval, value);
+}
+
+} // namespace vistrel

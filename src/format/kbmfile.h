@@ -1,0 +1,92 @@
+#pragma once
+
+#include "format/framelist.h"
+#include "format/kbmheader.h"
+#include "format/raster.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace vistrel {
+
+/// The packed frame data: one block of FrameSize bytes per frame, as in the file.
+struct KbmBody {
+    std::vector<QByteArray> Data;
+};
+
+/// Progress of a long operation: 1-based position, maximum and the text to show.
+using ProgressCallback = std::function<void(int position, int maximum, const QString &text)>;
+
+/**
+ * The document: one KBM file in memory with its header, its frames as bitmaps
+ * and its frames as packed 12-bit data.
+ *
+ * Failures are reported through Messages by the operation that meets them,
+ * which then returns false; no exception leaves the object.
+ */
+class KbmFile {
+public:
+    /// A document of @p version; version 5 gets the 256 x 64 defaults, any other a zero header.
+    explicit KbmFile(quint8 version = 5);
+    KbmFile(const KbmFile &) = delete;
+    KbmFile &operator=(const KbmFile &) = delete;
+
+    /// Reads and decodes @p fileName into this new document; false after the error box.
+    bool LoadFromFile(const QString &fileName);
+    /// Rebuilds Body from Frames; false if anything failed (no message).
+    bool ConvertFrames();
+    /// Converts and writes @p fileName atomically; false after the error box.
+    bool SaveToFile(const QString &fileName);
+
+    /// Packs two colours into one 3-byte pixel group.
+    static bool PackPixelPair(ColorValue a, ColorValue b, quint8 *group);
+    /// The channel value moved to the nearest multiple of 17.
+    static quint8 RoundChannel(quint8 value);
+    /// Swaps the six words of @p header between host order and big-endian.
+    static void SwapHeader(KbmHeader &header);
+
+    quint8 Version() const;
+    quint8 Tech() const;
+    quint8 Typ() const;
+    quint8 MinRead() const;
+    quint16 Height() const;
+    quint16 Width() const;
+    quint16 Interval() const;
+    /// Sets the type; raises OnChange when the value changes.
+    void SetTyp(quint8 value);
+    /// Sets the interval in milliseconds; raises OnChange when the value changes.
+    void SetInterval(quint16 value);
+
+    const KbmHeader &Header() const { return header; }
+    const KbmBody &Body() const { return body; }
+    int FrameSize() const { return frameSize; }
+    double BytesPerPixel() const { return bytesPerPixel; }
+    int PixelsPerGroup() const { return pixelsPerGroup; }
+    /// The frame bitmaps in frame order; each change raises OnChange.
+    FrameList &Frames() { return frames; }
+    const FrameList &Frames() const { return frames; }
+
+    /// Raised after every change of the frame list and after Typ or Interval changed.
+    std::function<void(KbmFile *sender)> OnChange;
+    /// Raised after each frame decoded while loading ("Loading file...").
+    ProgressCallback OnLoadProgress;
+    /// Raised after each frame converted before saving ("Converting data...").
+    ProgressCallback OnConvertProgress;
+    /// Raised after each frame block written ("Saving file...").
+    ProgressCallback OnSaveProgress;
+
+private:
+    void ImagesChange(FrameList *sender);
+
+    KbmHeader header;
+    KbmBody body;
+    int frameSize = 0;
+    double bytesPerPixel = 0;
+    int pixelsPerGroup = 0;
+    FrameList frames;
+};
+
+} // namespace vistrel

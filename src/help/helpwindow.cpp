@@ -1,0 +1,114 @@
+#include "help/helpwindow.h"
+
+#include "help/helpbrowser.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vistrel {
+
+namespace {
+
+QToolButton *makeButton(QWidget *parent, QStyle::StandardPixmap icon, const QString &text,
+                        const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+HelpWindow::HelpWindow(QHelpEngineCore *engine, const QUrl &contents, QWidget *parent)
+    : QWidget(parent, Qt::Window), contentsUrl(contents)
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    // The help window never keeps the program running on its own.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(QStringLiteral("Vistrel Help"));
+    resize(760, 560);
+
+    btnBack =
+        makeButton(this, QStyle::SP_ArrowBack, QStringLiteral("&Back"), QStringLiteral("Previous page"));
+    btnForward =
+        makeButton(this, QStyle::SP_ArrowForward, QStringLiteral("&Forward"), QStringLiteral("Next page"));
+    btnContents = makeButton(this, QStyle::SP_DirHomeIcon, QStringLiteral("&Contents"),
+                             QStringLiteral("Table of contents"));
+    view = new HelpBrowser(engine, this);
+    view->setObjectName(QStringLiteral("helpBrowser"));
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 0);
+    bar->addWidget(btnBack);
+    bar->addWidget(btnForward);
+    bar->addWidget(btnContents);
+    bar->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
+    layout->addWidget(view);
+
+    btnBack->setEnabled(false);
+    btnForward->setEnabled(false);
+    btnContents->setEnabled(contentsUrl.isValid());
+    connect(btnBack, &QToolButton::clicked, view, &QTextBrowser::backward);
+    connect(btnForward, &QToolButton::clicked, view, &QTextBrowser::forward);
+    connect(btnContents, &QToolButton::clicked, this, [this] { view->setSource(contentsUrl); });
+    connect(view, &QTextBrowser::backwardAvailable, btnBack, &QToolButton::setEnabled);
+    connect(view, &QTextBrowser::forwardAvailable, btnForward, &QToolButton::setEnabled);
+    connect(view, &QTextBrowser::sourceChanged, this, &HelpWindow::updateTitle);
+}
+
+void HelpWindow::showPage(const QUrl &url)
+{
+    view->setSource(url);
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::followModal(QWidget *modal)
+{
+    QWidget *current = parentWidget();
+    if (current == modal)
+        return;
+    const bool wasShown = !isHidden();
+    const QRect place = geometry();
+    if (current)
+        current->removeEventFilter(this);
+    // Still a window of its own; a window of the modal dialog is not blocked by it.
+    setParent(modal, windowFlags());
+    if (modal)
+        modal->installEventFilter(this);
+    if (wasShown) {
+        setGeometry(place);
+        show();
+    }
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The dialog closes: the help stays open, no longer tied to it.
+    if (watched == parentWidget() && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+        followModal(nullptr);
+    return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::updateTitle()
+{
+    const QString title = view->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Vistrel Help")
+                                   : title + QStringLiteral(" - Vistrel Help"));
+}
+
+} // namespace vistrel

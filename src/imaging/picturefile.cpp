@@ -1,0 +1,168 @@
+#include "imaging/picturefile.h"
+
+#include "imaging/heifreader.h"
+#include "imaging/jpegreader.h"
+#include "format/raster.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <optional>
+
+namespace vistrel {
+
+namespace {
+
+/// Bytes read to recognise a format by its content.
+constexpr qint64 SignatureBytes = 64;
+
+/// The whole file, mapped into memory where possible, read otherwise.
+class FileBytes {
+public:
+    explicit FileBytes(QFile &file)
+    {
+        const qint64 size = file.size();
+        if (size <= 0)
+            return;
+        if (uchar *mapped = file.map(0, size)) {
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+            return;
+        }
+        bytes = file.readAll();
+        file.seek(0);
+    }
+    const QByteArray &data() const { return bytes; }
+
+private:
+    QByteArray bytes;
+};
+
+/// The first bytes of @p file, the position left at the start.
+QByteArray signatureOf(QFile &file)
+{
+    const QByteArray head = file.peek(SignatureBytes);
+    return head;
+}
+
+/// Qt's reader on @p file, the format chosen by the content.
+QImage readWithQt(QFile &file)
+{
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    // The header's size is checked before any pixel memory is taken, where the
+    // format tells it; a top-down bitmap reports a negative height.
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        const qint64 width = qAbs(qint64(size.width())), height = qAbs(qint64(size.height()));
+        if (width == 0 || height == 0 || width * height > MaxPicturePixels)
+            return QImage();
+    }
+    // Qt's own default limit (128 MB) would refuse ordinary 40-megapixel
+    // photos; the pixel bound is what keeps a picture holdable. Set once:
+    // pictures may be read on several threads.
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)) + 1);
+        return true;
+    }();
+    Q_UNUSED(limitSet);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return QImage();
+    if (qint64(image.width()) * image.height() > MaxPicturePixels)
+        return QImage();
+    return image;
+}
+
+/// A JPEG picture through libjpeg; nothing when libjpeg does not take it here (Qt's reader then tries).
+std::optional<QImage> readJpeg(const QByteArray &bytes, QSize placedSize)
+{
+    JpegReader reader(bytes);
+    if (!reader.readHeader())
+        return reader.otherColourSpace() ? std::nullopt : std::optional<QImage>(QImage());
+    const QSize stored = reader.size();
+    if (stored.isEmpty() || qint64(stored.width()) * stored.height() > MaxPicturePixels)
+        return QImage();
+    const int orientation = reader.orientation();
+    const QSize placedAsStored = orientationSwapsSides(orientation) ? placedSize.transposed() : placedSize;
+    const QImage image = reader.read(jpegReductionFor(stored, placedAsStored));
+    return applyOrientation(image, orientation);
+}
+
+} // namespace
+
+int jpegReductionFor(QSize storedSize, QSize placedSize)
+{
+    if (storedSize.isEmpty() || placedSize.isEmpty())
+        return 1;
+    // The resampler still has at least two pixels per placed pixel to
+    // filter: a picture reduced to the placed size itself differs from a full
+    // decode by several of the display's levels on a photo.
+    for (const int d : {8, 4, 2}) {
+        if (storedSize.width() % d == 0 && storedSize.height() % d == 0 &&
+            storedSize.width() / d >= 2 * qint64(placedSize.width()) &&
+            storedSize.height() / d >= 2 * qint64(placedSize.height()))
+            return d;
+    }
+    return 1;
+}
+
+QImage composedOverBlack(const QImage &image)
+{
+    if (image.isNull() || !image.hasAlphaChannel())
+        return toFrameFormat(image);
+    const QPixelFormat::AlphaPremultiplied premultiplied = image.pixelFormat().premultiplied();
+    // Over black a colour keeps the part its alpha lets through: the premultiplied value.
+    QImage composed = image.convertToFormat(premultiplied == QPixelFormat::Premultiplied
+                                                ? QImage::Format_ARGB32_Premultiplied
+                                                : QImage::Format_ARGB32);
+    if (composed.isNull())
+        return QImage();
+    const bool multiply = composed.format() == QImage::Format_ARGB32;
+    for (int y = 0; y < composed.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(composed.scanLine(y));
+        for (int x = 0; x < composed.width(); ++x) {
+            const QRgb c = line[x];
+            if (multiply) {
+                // Rounded to the nearest level: c * a / 255.
+                const int a = qAlpha(c);
+                const auto part = [a](int channel) { return (channel * a + 127) / 255; };
+                line[x] = qRgb(part(qRed(c)), part(qGreen(c)), part(qBlue(c)));
+            } else {
+                line[x] = c | 0xFF000000u;
+            }
+        }
+    }
+    composed.reinterpretAsFormat(QImage::Format_RGB32);
+    return composed;
+}
+
+bool isPictureFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = signatureOf(file);
+    if (JpegReader::looksLikeJpeg(head) || looksLikeHeif(head))
+        return true;
+    return !QImageReader::imageFormat(&file).isEmpty();
+}
+
+QImage loadPictureFile(const QString &fileName, QSize placedSize)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray head = signatureOf(file);
+    if (JpegReader::looksLikeJpeg(head)) {
+        const FileBytes bytes(file);
+        if (const std::optional<QImage> jpeg = readJpeg(bytes.data(), placedSize))
+            return *jpeg;
+    } else if (looksLikeHeif(head)) {
+        const FileBytes bytes(file);
+        return composedOverBlack(readHeif(bytes.data(), MaxPicturePixels));
+    }
+    return composedOverBlack(readWithQt(file));
+}
+
+} // namespace vistrel

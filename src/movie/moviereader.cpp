@@ -1,0 +1,115 @@
+#include "movie/moviereader.h"
+
+#include "movie/animatedpicture.h"
+#include "movie/movieerror.h"
+#include "movie/videostream.h"
+#include "core/messages.h"
+
+#include <new>
+
+namespace vistrel {
+
+namespace {
+
+/// Progress steps of reading a file through.
+constexpr int ProgressSteps = 1000;
+
+} // namespace
+
+struct MovieReader::State {
+    std::unique_ptr<MovieSource> source;
+};
+
+MovieReader::MovieReader() = default;
+
+MovieReader::~MovieReader()
+{
+    Close();
+}
+
+bool MovieReader::Open(const QString &fileName)
+{
+    Close();
+    this->fileName = fileName;
+    frameCount = 0;
+    frameTime = 0;
+    try {
+        auto state = std::make_unique<State>();
+        if (AnimatedPicture::isWebp(fileName)) {
+            state->source = std::make_unique<AnimatedPicture>(fileName);
+        } else {
+            const auto progress = [this](qint64 done, qint64 total) {
+                if (!OnProgress)
+                    return;
+                const int position =
+                    total > 0 ? int(qBound<qint64>(0, done * ProgressSteps / total, qint64(ProgressSteps)))
+                              : 0;
+                OnProgress(position, ProgressSteps, QStringLiteral("Opening movie..."));
+            };
+            state->source = std::make_unique<VideoStream>(fileName, progress);
+        }
+        d = std::move(state);
+        frameCount = d->source->frameCount();
+        frameTime = d->source->frameTime();
+        return true;
+    } catch (const MovieError &error) {
+        d.reset();
+        Messages::error(error.message());
+    } catch (const std::bad_alloc &) {
+        d.reset();
+        Messages::error(QStringLiteral("Could not load avi (out of memory)."));
+    }
+    frameCount = 0;
+    return false;
+}
+
+int MovieReader::FrameCount() const
+{
+    return frameCount;
+}
+
+int MovieReader::FrameTime() const
+{
+    return frameTime;
+}
+
+QSize MovieReader::FrameSize() const
+{
+    return d ? d->source->frameSize() : QSize();
+}
+
+QString MovieReader::FileName() const
+{
+    return fileName;
+}
+
+bool MovieReader::IsOpen() const
+{
+    return d != nullptr;
+}
+
+QImage MovieReader::GetFrame(int Index)
+{
+    if (Index >= frameCount) {
+        Messages::error(
+            QStringLiteral("Could not return frame (index is out of range).\r\nDisplaying last frame..."));
+        Index = frameCount - 1;
+    }
+    QImage result;
+    try {
+        if (d && Index >= 0)
+            result = d->source->frame(Index);
+    } catch (const std::bad_alloc &) {
+        result = QImage();
+    }
+    if (result.isNull())
+        Messages::error(QStringLiteral("Could not get desired frame!"));
+    return result;
+}
+
+void MovieReader::Close()
+{
+    d.reset();
+}
+
+} // namespace vistrel

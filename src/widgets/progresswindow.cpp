@@ -1,0 +1,126 @@
+#include "widgets/progresswindow.h"
+
+#include "widgets/qtmessages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPalette>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace vistrel {
+
+QPointer<ProgressWindow> currentProgressWindow;
+
+namespace {
+
+/// The window to centre on: the owner's top-level window, else the active or first main window.
+QWidget *centreTarget(QWidget *owner)
+{
+    if (owner)
+        return owner->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(widget) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ProgressWindow::ProgressWindow(QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmProgress"));
+    setWindowTitle(QStringLiteral("Progress"));
+    // Always on top: it would cover the message boxes of its operation.
+    setProperty(QtMessages::HiddenDuringMessages, true);
+    setFixedSize(244, 39);
+
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(202, 228, 255));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    lblAction = new QLabel(QStringLiteral("Idle"), this);
+    lblAction->setObjectName(QStringLiteral("lblAction"));
+    lblAction->setGeometry(8, 0, 225, 13);
+
+    pb = new QProgressBar(this);
+    pb->setObjectName(QStringLiteral("pb"));
+    pb->setGeometry(8, 16, 225, 17);
+    pb->setToolTip(QStringLiteral("Progress"));
+    pb->setTextVisible(false);
+    pb->setRange(0, 100);
+    pb->setValue(0);
+}
+
+void ProgressWindow::SetActionText(const QString &text)
+{
+    actionText = text;
+    lblAction->setText(text);
+}
+
+QString ProgressWindow::GetActionText() const
+{
+    return actionText;
+}
+
+void ProgressWindow::SetMax(int value)
+{
+    max = value;
+    pb->setMaximum(value);
+}
+
+int ProgressWindow::GetMax() const
+{
+    return max;
+}
+
+void ProgressWindow::SetPosition(int value)
+{
+    position = value;
+    pb->setValue(value);
+    QCoreApplication::processEvents();
+}
+
+int ProgressWindow::GetPosition() const
+{
+    return position;
+}
+
+void ProgressWindow::showCentred()
+{
+    show();
+    QRect area;
+    if (QWidget *target = centreTarget(parentWidget()); target && target != this)
+        area = target->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+}
+
+void ProgressWindow::closeEvent(QCloseEvent *event)
+{
+    // The user cannot close the window while its operation runs; the program
+    // closes it (a non-spontaneous close) or deletes it when the operation ends.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        event->accept();
+}
+
+} // namespace vistrel

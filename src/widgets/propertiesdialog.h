@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vistrel {
+
+/**
+ * The "Properties" dialog: shows a document's header and edits its type and
+ * frame interval. Result: QDialog::Accepted for OK, QDialog::Rejected for Abort.
+ */
+class PropertiesDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit PropertiesDialog(QWidget *owner = nullptr);
+
+    void SetKVersion(quint8 value);
+    quint8 KVersion() const;
+    void SetKTech(quint8 value);
+    quint8 KTech() const;
+    /// Selects entry @p value of the type list (none when out of range).
+    void SetKTyp(quint8 value);
+    /// The index of the selected type entry.
+    quint8 KTyp() const;
+    void SetKMinRead(quint8 value);
+    quint8 KMinRead() const;
+    void SetKHeight(quint16 value);
+    quint16 KHeight() const;
+    void SetKWidth(quint16 value);
+    quint16 KWidth() const;
+    /// Sets the interval field (which applies the interval rules).
+    void SetKInterval(quint16 value);
+    /// The interval field's value (typed text included); below 40 it is 40, except 0 for a document that had
+    /// 0.
+    quint16 KInterval() const;
+    /// The shortest interval handed back other than 0, in milliseconds.
+    static constexpr int ShortestInterval = 40;
+
+    /// Runs whenever the interval field's value changes.
+    void spIntervalChange();
+
+    QLineEdit *txtX = nullptr;
+    QLineEdit *txtY = nullptr;
+    QLabel *lblVersion = nullptr;
+    QComboBox *cboType = nullptr;
+    QComboBox *cboColors = nullptr;
+    QSpinBox *spInterval = nullptr;
+    QLabel *lblFps = nullptr;
+    QPushButton *btnAbort = nullptr;
+    QPushButton *btnOk = nullptr;
+
+private:
+    /// True when the field may not hand back @p value.
+    bool Refused(int value) const;
+
+    quint8 kVersion = 0;
+    quint8 kTech = 0;
+    quint8 kTyp = 0;
+    quint8 kMinRead = 0;
+    quint16 kHeight = 0;
+    quint16 kWidth = 0;
+    quint16 kInterval = 0;
+};
+
+} // namespace vistrel

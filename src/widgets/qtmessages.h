@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/messages.h"
+
+namespace vistrel {
+
+/**
+ * Shows messages as modal QMessageBoxes titled with the program's title.
+ *
+ * Top-level windows that carry the property HiddenDuringMessages (the
+ * always-on-top progress windows) are hidden while a box shows, so that no box
+ * ever opens underneath one of them; they come back when the box closes.
+ */
+class QtMessages : public Messages {
+public:
+    /// @p title captions every box; empty for the application's display name.
+    explicit QtMessages(const QString &title = QString());
+
+    /// Name of the Boolean property that hides a window while a message box shows.
+    static constexpr const char *HiddenDuringMessages = "hiddenDuringMessages";
+
+    void show(MessageIcon icon, const QString &text) override;
+    bool ask(MessageIcon icon, const QString &text) override;
+    MessageAnswer askWithCancel(MessageIcon icon, const QString &text) override;
+
+private:
+    QString boxTitle() const;
+
+    QString title;
+};
+
+} // namespace vistrel

@@ -1,0 +1,308 @@
+// The Add Picture dialog on a movie: the movie bar, the In and Out marks and the capture of a range.
+
+#include "addpicture/addfixture.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace vistrel::test {
+namespace {
+TEST_F(AddDialogTest, OpenMovieFileAsksForAnAviAndOpensIt)
+{
+    EXPECT_FALSE(OpenMovieFile(nullptr)); // cancelled
+    EXPECT_EQ(SourceMovie, nullptr);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    // "All movies" first, the AVI entry next.
+    const QStringList filter = dialogs.asked[0].request.filter.split('|');
+    ASSERT_GE(filter.size(), 4);
+    EXPECT_TRUE(filter[0].startsWith("All movies (*.avi,")) << filter[0].toStdString();
+    EXPECT_EQ(filter.mid(2, 2), (QStringList{"AVI-Movie (*.avi)", "*.avi"}));
+
+    const QString notMovie = TestMovies::makeNotAMovie(dir.path(), "n.avi");
+    dialogs.push(notMovie);
+    EXPECT_FALSE(OpenMovieFile(nullptr));
+    EXPECT_NE(SourceMovie, nullptr) << "the caller closes and frees the reader";
+    EXPECT_EQ(SourceFileName, notMovie);
+    EXPECT_EQ(messages.shown.size(), 1u) << "the reader tells why";
+}
+
+TEST_F(AddDialogTest, MovieBarShowsTheFramesAndTheMarks)
+{
+    AddPictureDialog &d = openMovie(45);
+    EXPECT_TRUE(d.pMovie->isVisible());
+    EXPECT_TRUE(d.pMovie->isEnabled());
+    EXPECT_EQ(d.pMovie->height(), 57);
+    EXPECT_EQ(background(d.pMovie), QColor(0xBF, 0xDF, 0xFF));
+    EXPECT_EQ(d.pMovie->pMovieControlD->text(), "Movie Control");
+    EXPECT_EQ(d.pMovie->pInfosD->text(), "Info");
+    EXPECT_EQ(d.pMovie->trMovie->minimum(), 0);
+    EXPECT_EQ(d.pMovie->trMovie->maximum(), 44);
+    EXPECT_EQ(d.pMovie->trMovie->toolTip(), "Use slider to jump to a movie frame");
+    EXPECT_EQ(d.pMovie->btnSetIn->text(), "Set In");
+    EXPECT_EQ(d.pMovie->btnSetIn->toolTip(), "Select current frame as start position");
+    EXPECT_EQ(d.pMovie->btnSetOut->text(), "Set Out");
+    EXPECT_EQ(d.pMovie->btnSetOut->toolTip(), "Select current frame as end position");
+    EXPECT_EQ(d.pMovie->lblInD->text(), "In:");
+    EXPECT_EQ(d.pMovie->lblOutD->text(), "Out:");
+    EXPECT_EQ(d.pMovie->lblIn->toolTip(), "start of selection");
+    EXPECT_EQ(d.pMovie->lblOut->toolTip(), "end of selection");
+    EXPECT_TRUE(d.pMovie->lblIn->alignment() & Qt::AlignRight);
+    EXPECT_EQ(d.pMovie->lblCurrent->text(), "0");
+    // pClient lost the movie bar's height: the target window moved up.
+    EXPECT_EQ(d.imgPic->geometry(), QRect(198, (419 - TH) / 2, TW, TH));
+    EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 0);
+    EXPECT_EQ(TestMovies::frameIndexOf(d.ScaledBitmap), 0);
+
+    d.pMovie->trMovie->setValue(17);
+    EXPECT_EQ(d.pMovie->lblCurrent->text(), "17");
+    EXPECT_EQ(d.pMovie->lblCurrent->property("Tag").toInt(), 17);
+    EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 17);
+    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+    EXPECT_EQ(d.pMovie->lblIn->text(), "17");
+    EXPECT_EQ(d.pMovie->RangeStart, 17);
+    EXPECT_EQ(d.pMovie->trMovie->SelStart(), 17);
+    d.pMovie->trMovie->setValue(30);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    EXPECT_EQ(d.pMovie->lblOut->text(), "30");
+    EXPECT_EQ(d.pMovie->RangeEnd, 30);
+    EXPECT_EQ(d.pMovie->trMovie->SelEnd(), 30);
+    EXPECT_FALSE(d.pMovie->trMovie->grab().isNull());
+}
+
+TEST_F(AddDialogTest, ReversedMarksCaptureTheRangeInMovieOrder)
+{
+    AddPictureDialog &d = openMovie(45);
+    d.pMovie->trMovie->setValue(40);
+    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(10);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(indexesOf(*frames), range(10, 40));
+    EXPECT_EQ(d.pMovie->lblIn->text(), "10");
+    EXPECT_EQ(d.pMovie->lblOut->text(), "40");
+    EXPECT_EQ(d.pMovie->RangeStart, 10);
+    EXPECT_EQ(d.pMovie->RangeEnd, 40);
+    for (int i = 0; i < frames->Count(); ++i)
+        EXPECT_EQ(frames->Items(i).size(), QSize(TW, TH));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AddDialogTest, MovieRangesWithoutOneOfTheMarks)
+{
+    struct Case {
+        const char *name;
+        int in;  // -1: not set
+        int out; // -1: not set
+        std::vector<int> expected;
+    };
+    const Case cases[] = {{"no marks: the frame shown", -1, -1, {12}},
+                          {"In 25 alone is exchanged to 0..25", 25, -1, range(0, 25)},
+                          {"Out 20 alone: 0..20", -1, 20, range(0, 20)}};
+    for (const Case &c : cases) {
+        AddPictureDialog &d = openMovie(30);
+        if (c.in >= 0) {
+            d.pMovie->trMovie->setValue(c.in);
+            QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+        }
+        if (c.out >= 0) {
+            d.pMovie->trMovie->setValue(c.out);
+            QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+        }
+        d.pMovie->trMovie->setValue(12);
+        const auto frames = apply();
+        ASSERT_TRUE(frames) << c.name;
+        EXPECT_EQ(indexesOf(*frames), c.expected) << c.name;
+        dialog.reset();
+        SourceMovie->Close();
+        delete SourceMovie;
+        SourceMovie = nullptr;
+    }
+}
+
+TEST_F(AddDialogTest, LongRangesAskFirst)
+{
+    AddPictureDialog &d = openMovie(202);
+    d.pMovie->trMovie->setValue(200);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    // 201 frames: no question.
+    {
+        QTest::mouseClick(d.btnApply, Qt::LeftButton);
+        EXPECT_TRUE(messages.shown.empty());
+        const auto frames = d.takeFrames();
+        ASSERT_TRUE(frames);
+        EXPECT_EQ(frames->Count(), 201);
+        EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(200)), 200);
+    }
+    d.show();
+    d.pMovie->trMovie->setValue(201);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    // 202 frames: the question; No keeps the dialog open with nothing captured.
+    d.setResult(QDialog::Rejected);
+    messages.answers.push_back(false);
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].question);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(messages.shown[0].text, "Do you really want to add that many frames?");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(d.takeFrames(), nullptr);
+    // Yes captures them all.
+    messages.answers.push_back(true);
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->Count(), 202);
+    EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(0)), 0);
+    EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(201)), 201);
+}
+
+TEST_F(AddDialogTest, AMovieOfOneFrame)
+{
+    AddPictureDialog &d = openMovie(1);
+    EXPECT_EQ(d.pMovie->trMovie->maximum(), 0);
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(indexesOf(*frames), std::vector<int>{0});
+}
+
+TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
+{
+    AddPictureDialog &d = openMovie(12);
+    d.pMovie->trMovie->setValue(3);
+    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(5);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    // The picture moved after the marks were set: 64 x 48 frames at their own size,
+    // upper left corner on the target window's.
+    d.Marks()->OriginalSizeItem()->trigger();
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    ASSERT_EQ(frames->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QImage &frame = frames->Items(i);
+        ASSERT_TRUE(SourceMovie);
+        const QImage source = SourceMovie->GetFrame(3 + i);
+        EXPECT_EQ(frame.copy(0, 0, 64, 48), source.convertToFormat(QImage::Format_RGB32))
+            << "frame " << 3 + i;
+        EXPECT_EQ(frame.pixel(100, 10), qRgb(0, 0, 0));
+    }
+}
+
+TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
+{
+    // The same placement typed into the fields and given to `make --place X,Y,W,H`
+    // (whose X and Y count from the target window's corner) cuts the same pixels.
+    AddPictureDialog &d = openMovie(14);
+    d.pMovie->trMovie->setValue(10);
+    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(13);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    const QPoint origin = d.TargetOrigin();
+    const QRect placement(-23, 7, 301, 95);
+    setFields(origin.x() + placement.x(), origin.y() + placement.y(), placement.width(), placement.height());
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    ASSERT_EQ(frames->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(SourceMovie);
+        const QImage expected =
+            CropGeometry::placeOnFrame(SourceMovie->GetFrame(10 + i), placement, QSize(TW, TH));
+        EXPECT_EQ(frames->Items(i), expected) << "frame " << 10 + i;
+    }
+}
+
+TEST_F(AddDialogTest, TheNumberThePictureAndTheMarksAgreeWhenMovesArriveDuringAFetch)
+{
+    // Showing a frame lets events run; moves of the track bar queued meanwhile
+    // (a fast drag, keys held down) arrive inside it.
+    struct Case {
+        const char *name;
+        int first;               // the move that starts the fetch
+        std::vector<int> queued; // positions set by events queued before it
+        int leftKeys;            // Left key presses queued before it
+        int expected;
+    };
+    const Case cases[] = {
+        {"one move queued", 10, {40}, 0, 40},
+        {"a drag of several moves", 30, {5, 6, 7, 8}, 0, 8},
+        {"Left held down", 20, {}, 5, 15},
+        {"a drag, then keys", 2, {35, 36}, 3, 33},
+    };
+    for (const Case &c : cases) {
+        AddPictureDialog &d = openMovie(45);
+        for (int position : c.queued)
+            QMetaObject::invokeMethod(
+                d.pMovie->trMovie, [&d, position] { d.pMovie->trMovie->setValue(position); },
+                Qt::QueuedConnection);
+        for (int i = 0; i < c.leftKeys; ++i)
+            QCoreApplication::postEvent(d.pMovie->trMovie,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
+        d.pMovie->trMovie->setValue(c.first);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.pMovie->trMovie->value(), c.expected) << c.name;
+        EXPECT_EQ(d.pMovie->lblCurrent->text(), QString::number(c.expected)) << c.name;
+        EXPECT_EQ(d.pMovie->lblCurrent->property("Tag").toInt(), c.expected) << c.name;
+        EXPECT_EQ(d.ShownMovieFrame(), c.expected) << c.name;
+        EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), c.expected) << c.name;
+        EXPECT_EQ(TestMovies::frameIndexOf(d.ScaledBitmap), c.expected) << c.name;
+        QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+        EXPECT_EQ(d.pMovie->lblOut->text(), QString::number(c.expected)) << c.name;
+        dialog.reset();
+        SourceMovie->Close();
+        delete SourceMovie;
+        SourceMovie = nullptr;
+    }
+}
+
+TEST_F(AddDialogTest, TheDialogKeepsTheSourceItWasCreatedFor)
+{
+    // A second command changing the shared values while the dialog runs
+    // leaves it capturing the movie range it was opened on.
+    AddPictureDialog &d = openMovie(12);
+    d.pMovie->trMovie->setValue(3);
+    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+    d.pMovie->trMovie->setValue(5);
+    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    AddingPicture = true;
+    SourceFileName = save("other.bmp", patternPicture(30, 30));
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(indexesOf(*frames), range(3, 5));
+}
+
+TEST_F(AddDialogTest, TheCountLineShowsTheFramesOfTheRangeAndTheRoomLeft)
+{
+    struct Case {
+        int documentFrames;
+        int in;  // -1: not set
+        int out; // -1: not set
+        int frames;
+    };
+    const Case cases[] = {{0, -1, -1, 1}, {39, 5, 9, 5}, {45, 9, 2, 8}, {10, 25, -1, 26}, {41, -1, 0, 1}};
+    for (const Case &c : cases) {
+        AddPictureDialog &d = openMovie(30);
+        d.SetDocumentFrameCount(c.documentFrames);
+        if (c.in >= 0) {
+            d.pMovie->trMovie->setValue(c.in);
+            QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+        }
+        if (c.out >= 0) {
+            d.pMovie->trMovie->setValue(c.out);
+            QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+        }
+        const int room = std::max(42 - c.documentFrames, 0);
+        EXPECT_EQ(d.pMovie->lblCount->text(),
+                  QStringLiteral("%1 frames (room for %2)").arg(c.frames).arg(room))
+            << "document " << c.documentFrames << ", In " << c.in << ", Out " << c.out;
+        EXPECT_TRUE(d.pMovie->lblCount->isVisible());
+        dialog.reset();
+        SourceMovie->Close();
+        delete SourceMovie;
+        SourceMovie = nullptr;
+    }
+}
+
+} // namespace
+} // namespace vistrel::test

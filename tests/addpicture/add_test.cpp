@@ -1,0 +1,323 @@
+// The Add Picture dialog on a picture: layout, placement, fields and Apply.
+
+#include "addpicture/addfixture.h"
+
+namespace vistrel::test {
+namespace {
+TEST_F(AddDialogTest, ShowsTheLayoutAndPutsThePictureOverTheTargetWindow)
+{
+    AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
+    EXPECT_EQ(d.windowTitle(), "Add Picture");
+    EXPECT_EQ(d.size(), QSize(653, 557));
+    EXPECT_EQ(d.property("helpTopic").toInt(), 322);
+    EXPECT_EQ(background(&d), QColor(0xCA, 0xE4, 0xFF));
+    EXPECT_EQ(background(d.pBottom), QColor(0xBF, 0xDF, 0xFF));
+    EXPECT_EQ(d.pBottom->height(), 81);
+    EXPECT_EQ(d.pRight->width(), 198);
+    EXPECT_EQ(d.pPreview->text(), "Preview (Cropping) Control");
+    EXPECT_EQ(background(d.pPreview), QColor(0x00, 0x80, 0xFF));
+    EXPECT_EQ(d.pPreview->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(d.pComplete->text(), "Complete");
+    EXPECT_FALSE(d.pMovie->isVisible());
+    EXPECT_FALSE(d.pMovie->isEnabled());
+
+    struct Hint {
+        QWidget *widget;
+        const char *hint;
+    };
+    const Hint hints[] = {{d.spX, "set left"},
+                          {d.spY, "set top"},
+                          {d.spW, "set width"},
+                          {d.spH, "set height"},
+                          {d.chkProp, "enable/disable proportional resize"},
+                          {d.btnSetSize, "apply size and position changes"},
+                          {d.btnCancel, "abort adding image(s)"},
+                          {d.btnApply, "add image(s) to the kbm now"}};
+    for (const Hint &h : hints)
+        EXPECT_EQ(h.widget->toolTip(), h.hint);
+    EXPECT_EQ(d.btnSetSize->text(), "&Set");
+    EXPECT_EQ(d.btnCancel->text(), "&Cancel");
+    EXPECT_EQ(d.btnApply->text(), "&Apply");
+    EXPECT_TRUE(d.btnApply->isDefault());
+    EXPECT_EQ(d.spX->geometry(), QRect(24, 24, 73, 22));
+    EXPECT_EQ(d.btnApply->geometry(), QRect(109, 36, 81, 25));
+
+    // pClient is 653 x 476: the target window starts at ((653-256)/2, (476-64)/2).
+    EXPECT_EQ(d.imgGrid->size(), QSize(653, 476));
+    EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, TW, TH));
+    ASSERT_NE(d.Marks(), nullptr);
+    EXPECT_EQ(d.spX->value(), 198);
+    EXPECT_EQ(d.spY->value(), 206);
+    EXPECT_EQ(d.spW->value(), TW);
+    EXPECT_EQ(d.spH->value(), TH);
+    EXPECT_TRUE(d.spX->isEnabled());
+    EXPECT_TRUE(d.btnSetSize->isEnabled());
+    EXPECT_TRUE(d.chkProp->isEnabled());
+    EXPECT_FALSE(d.chkProp->isChecked());
+
+    // The guides touch the target window from outside.
+    EXPECT_EQ(d.Guides[0], QLine(0, 205, 653, 205));
+    EXPECT_EQ(d.Guides[1], QLine(0, 270, 653, 270));
+    EXPECT_EQ(d.Guides[2], QLine(197, 0, 197, 476));
+    EXPECT_EQ(d.Guides[3], QLine(454, 0, 454, 476));
+    const QImage grid = d.imgGrid->Picture();
+    ASSERT_EQ(grid.size(), QSize(653, 476));
+    EXPECT_EQ(grid.pixel(0, 205), qRgb(0xC0, 0xC0, 0xC0)); // a dash starts each guide
+    EXPECT_EQ(grid.pixel(197, 0), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(grid.pixel(300, 240), qRgb(255, 255, 255)); // inside the target window
+}
+
+TEST_F(AddDialogTest, OpenPictureFileTestLoadsByExtension)
+{
+    const QImage picture = patternPicture(40, 30);
+    const QString bmp = save("a.bmp", picture);
+    const QString jpg = save("b.jpg", picture, "JPEG");
+    const QString jpeg = save("c.JPEG", picture, "JPEG");
+    const QString bmpAsPcx = save("d.pcx", picture, "BMP");
+    const QString pcxPath = dir.filePath("e.pcx");
+    {
+        QFile file(pcxPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(realPcx(8, 4));
+    }
+    const QString brokenJpg = dir.filePath("f.jpg");
+    {
+        QFile file(brokenJpg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a jpeg at all");
+    }
+    const QString typed = dir.filePath("never-written.png");
+    const QString text = dir.filePath("notes.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a name typed by hand");
+    }
+
+    struct Case {
+        QString path;
+        bool result;
+    };
+    const Case cases[] = {{bmp, true},      {jpg, true},        {jpeg, true},   {bmpAsPcx, true},
+                          {pcxPath, false}, {brokenJpg, false}, {typed, false}, {text, false}};
+    for (const Case &c : cases) {
+        messages.clear();
+        dialogs.push(c.path);
+        EXPECT_EQ(OpenPictureFile(nullptr), c.result) << c.path.toStdString();
+        EXPECT_EQ(SourceFileName, c.path);
+        if (c.result) {
+            EXPECT_TRUE(messages.shown.empty()) << c.path.toStdString();
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u) << c.path.toStdString();
+            EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+            EXPECT_EQ(messages.shown[0].text, "Could not load selected image. It probably is corrupt.");
+        }
+    }
+    ASSERT_FALSE(dialogs.asked.empty());
+    // "All pictures" first, then the bitmap and JPEG entries, then further formats.
+    const QStringList filter = dialogs.asked[0].request.filter.split('|');
+    ASSERT_GE(filter.size(), 10);
+    EXPECT_TRUE(filter[0].startsWith("All pictures (")) << filter[0].toStdString();
+    EXPECT_EQ(filter.mid(2, 8),
+              (QStringList{"PCX Image (*.pcx)", "*.pcx", "Bitmaps (*.bmp)", "*.bmp", "JPEG-Graphic (*.jpg)",
+                           "*.jpg", "JPEG-Graphic (*.jpeg)", "*.jpeg"}));
+    EXPECT_FALSE(dialogs.asked[0].save);
+
+    // Cancel: false, nothing shown.
+    messages.clear();
+    EXPECT_FALSE(OpenPictureFile(nullptr));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AddDialogTest, ABmpNamedPcxIsUsedAsTheSource)
+{
+    const QImage picture = patternPicture(300, 100);
+    AddPictureDialog &d = open(save("renamed.pcx", picture, "BMP"));
+    EXPECT_EQ(d.SourceBitmap.size(), QSize(300, 100));
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->Items(0), resample(picture, QSize(TW, TH)));
+}
+
+TEST_F(AddDialogTest, ApplyRightAwayGivesTheWholePictureScaledToTheFrame)
+{
+    const QImage picture = patternPicture(400, 200);
+    open(save("p.bmp", picture));
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    ASSERT_EQ(frames->Count(), 1);
+    EXPECT_EQ(frames->Items(0).size(), QSize(TW, TH));
+    EXPECT_EQ(frames->Items(0), resample(picture, QSize(TW, TH)));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(dialog->Marks(), nullptr) << "closing releases the marks";
+}
+
+TEST_F(AddDialogTest, CancelCapturesNothing)
+{
+    open(save("p.bmp", patternPicture(400, 200)));
+    QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(dialog->takeFrames(), nullptr);
+}
+
+TEST_F(AddDialogTest, OriginalSizeThenApplyGivesTheUpperLeftPixelsUnscaled)
+{
+    const QImage picture = patternPicture(400, 200);
+    AddPictureDialog &d = open(save("p.bmp", picture));
+    d.Marks()->OriginalSizeItem()->trigger();
+    EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, 400, 200));
+    EXPECT_EQ(d.spW->value(), 400);
+    EXPECT_EQ(d.spH->value(), 200);
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->Items(0), picture.copy(0, 0, TW, TH));
+}
+
+TEST_F(AddDialogTest, SetAcceptsTenAndRefusesNine)
+{
+    AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
+    setFields(198, 206, 10, 10);
+    EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, 10, 10))
+        << "Set with X and Y unchanged changes only the size";
+    EXPECT_TRUE(messages.shown.empty());
+
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{9, 50}, Case{50, 9}, Case{-20, 50}}) {
+        messages.clear();
+        setFields(100, 100, c.w, c.h);
+        EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, 10, 10));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+        EXPECT_EQ(messages.shown[0].text, "Please set H and W values higher than 19 pixels!");
+    }
+
+    messages.clear();
+    setFields(20, 30, 120, 40);
+    EXPECT_EQ(d.imgPic->geometry(), QRect(20, 30, 120, 40));
+    EXPECT_EQ(d.imgPic->Picture().size(), QSize(120, 40));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AddDialogTest, EnterInAFieldSetsWithoutClosingTheDialog)
+{
+    AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
+    d.spW->setValue(50);
+    QTest::keyClick(d.spW, Qt::Key_Return);
+    EXPECT_EQ(d.imgPic->width(), 50);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.takeFrames(), nullptr);
+}
+
+TEST_F(AddDialogTest, ProportionalFieldsFollowTheRatioOfTheLastSize)
+{
+    AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
+    setFields(198, 206, 300, 100);
+    ASSERT_EQ(d.LastWidth, 300);
+    ASSERT_EQ(d.LastHeight, 100);
+    QTest::mouseClick(d.chkProp, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(d.chkProp->isChecked());
+    EXPECT_EQ(d.spW->palette().color(QPalette::Base), QColor(0xEE, 0xEE, 0xEE));
+
+    d.spW->stepUp();
+    EXPECT_EQ(d.spW->value(), 301);
+    EXPECT_EQ(d.spH->value(), 100);
+    d.spW->stepUp(); // 302 gives H 101, which gives W 303
+    EXPECT_EQ(d.spW->value(), 303);
+    EXPECT_EQ(d.spH->value(), 101);
+    EXPECT_EQ(d.imgPic->size(), QSize(300, 100)) << "nothing moves until Set";
+
+    // Typing is refused while ticked; the arrow keys still step.
+    QTest::keyClicks(d.spH, "7");
+    EXPECT_EQ(d.spH->value(), 101);
+    QTest::keyClick(d.spH, Qt::Key_Up);
+    EXPECT_EQ(d.spH->value(), 102);
+    EXPECT_EQ(d.spW->value(), 306);
+
+    QTest::mouseClick(d.chkProp, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_FALSE(d.chkProp->isChecked());
+    EXPECT_EQ(d.spW->palette().color(QPalette::Base), QColor(Qt::white));
+    d.spW->stepUp();
+    EXPECT_EQ(d.spH->value(), 102);
+}
+
+TEST_F(AddDialogTest, ResizingTheDialogRecentresTheTargetButNotThePicture)
+{
+    const QImage picture = patternPicture(400, 200);
+    AddPictureDialog &d = open(save("p.bmp", picture));
+    d.resize(753, 557);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(d.imgGrid->width(), 753);
+    EXPECT_EQ(d.TargetOrigin(), QPoint(248, 206));
+    EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, TW, TH));
+    EXPECT_EQ(d.Guides[2], QLine(247, 0, 247, 476));
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    const QImage &frame = frames->Items(0);
+    const QImage scaled = resample(picture, QSize(TW, TH));
+    // The target now starts 50 pixels into the picture; the rest lies beyond it and is black.
+    EXPECT_EQ(frame.copy(0, 0, TW - 50, TH), scaled.copy(50, 0, TW - 50, TH));
+    EXPECT_EQ(frame.pixel(TW - 50, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(TW - 1, TH - 1), qRgb(0, 0, 0));
+}
+
+TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)
+{
+    AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
+    QWidget *mark = d.Marks()->MarkPanel(2);
+    QTest::mousePress(mark, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(mark, QPoint(23, 8));
+    QTest::mouseRelease(mark, Qt::LeftButton, {}, QPoint(23, 8));
+    EXPECT_EQ(d.spW->value(), 276);
+    EXPECT_EQ(d.spH->value(), 69);
+    EXPECT_EQ(d.LastWidth, 276);
+    EXPECT_EQ(d.imgPic->Picture().size(), QSize(276, 69));
+    QTest::mousePress(d.imgPic, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(d.imgPic, QPoint(2, 9));
+    QTest::mouseRelease(d.imgPic, Qt::LeftButton, {}, QPoint(2, 9));
+    EXPECT_EQ(d.spX->value(), 195);
+    EXPECT_EQ(d.spY->value(), 210);
+    // Shift+Right in a field goes to the marks, not to the field.
+    QTest::keyClick(d.spX, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(d.spW->value(), 277);
+    EXPECT_EQ(d.spX->value(), 195);
+    EXPECT_EQ(d.imgPic->Picture().size(), QSize(277, 69));
+}
+
+TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack)
+{
+    AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
+    setFields(100, 120, 200, 50);
+    QTest::mouseClick(d.chkProp, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(d.imgGrid, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(d.Marks(), nullptr);
+    for (QSpinBox *spin : {d.spX, d.spY, d.spW, d.spH}) {
+        EXPECT_EQ(spin->value(), 0);
+        EXPECT_FALSE(spin->isEnabled());
+    }
+    EXPECT_EQ(d.LastWidth, 0);
+    EXPECT_FALSE(d.btnSetSize->isEnabled());
+    EXPECT_FALSE(d.chkProp->isEnabled());
+    EXPECT_TRUE(d.chkProp->isChecked()) << "the tick stays";
+    EXPECT_EQ(d.imgPic->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(d.imgPic, QPoint(6, 6));
+    d.imgPicMouseMove(); // the offscreen platform moves no real pointer
+    EXPECT_EQ(d.imgPic->cursor().shape(), Qt::PointingHandCursor);
+
+    QTest::mouseClick(d.imgPic, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_NE(d.Marks(), nullptr);
+    EXPECT_EQ(d.spX->value(), 100);
+    EXPECT_EQ(d.spY->value(), 120);
+    EXPECT_EQ(d.spW->value(), 200);
+    EXPECT_EQ(d.spH->value(), 50);
+    EXPECT_EQ(d.LastWidth, 200);
+    EXPECT_EQ(d.LastHeight, 50);
+    EXPECT_TRUE(d.btnSetSize->isEnabled());
+    // A second click on the marked picture is the marks' own: they stay.
+    QTest::mouseClick(d.imgPic, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NE(d.Marks(), nullptr);
+}
+
+} // namespace
+} // namespace vistrel::test

@@ -1,0 +1,169 @@
+// The Add Picture dialog's tests share one fixture: it runs the dialog as the
+// document window does, shown without blocking, on pictures and movies the
+// tests write themselves.
+#pragma once
+
+#include "addpicture/addpicturedialog.h"
+
+#include "movie/moviereader.h"
+#include "imaging/cropgeometry.h"
+#include "addpicture/picturewidget.h"
+#include "addpicture/cropmarks.h"
+#include "addpicture/movierangebar.h"
+#include "addpicture/rangeslider.h"
+#include "imaging/resample.h"
+#include "support/queuedfiledialogs.h"
+#include "support/recordingmessages.h"
+#include "support/testmovies.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vistrel::test {
+
+constexpr int TW = 256;
+constexpr int TH = 64;
+
+/// A picture whose every pixel differs from its neighbours, so any shift or scaling shows.
+inline QImage patternPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb((x * 7 + y) % 256, (y * 13 + x / 3) % 256, (x * y + 40) % 256);
+    }
+    return image;
+}
+
+/// A minimal real PCX file (version 5, 8 bits, 3 planes, run-length coded).
+inline QByteArray realPcx(int width, int height)
+{
+    QByteArray header(128, '\0');
+    header[0] = 0x0A;
+    header[1] = 5;
+    header[2] = 1;
+    header[3] = 8;
+    auto put16 = [&](int at, int value) {
+        header[at] = char(value & 0xFF);
+        header[at + 1] = char(value >> 8);
+    };
+    put16(8, width - 1);
+    put16(10, height - 1);
+    put16(12, 72);
+    put16(14, 72);
+    header[65] = 3;
+    put16(66, width);
+    put16(68, 1);
+    QByteArray data = header;
+    for (int row = 0; row < height * 3; ++row)
+        for (int x = 0; x < width; ++x)
+            data.append(char(0x40));
+    return data;
+}
+
+class AddDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        if (SourceMovie) {
+            SourceMovie->Close();
+            delete SourceMovie;
+            SourceMovie = nullptr;
+        }
+    }
+
+    QString save(const QString &name, const QImage &image, const char *format = "BMP")
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+
+    /// Runs the dialog the way the document window does, shown without blocking.
+    AddPictureDialog &open(const QString &path, bool picture = true)
+    {
+        SourceFileName = path;
+        AddingPicture = picture;
+        dialog = std::make_unique<AddPictureDialog>();
+        dialog->SetFrameHeight(TH);
+        dialog->SetFrameWidth(TW);
+        dialog->ApplyFrameSize();
+        dialog->show();
+        return *dialog;
+    }
+
+    /// Opens a movie through OpenMovieFile and the dialog on it.
+    AddPictureDialog &openMovie(int frames)
+    {
+        MovieOptions options;
+        options.frames = frames;
+        const QString path =
+            TestMovies::makeMovie(dir.path(), QStringLiteral("m%1.avi").arg(frames), options);
+        EXPECT_FALSE(path.isEmpty()) << TestMovies::lastMovieError().toStdString();
+        dialogs.push(path);
+        EXPECT_TRUE(OpenMovieFile(nullptr));
+        return open(path, false);
+    }
+
+    std::unique_ptr<FrameList> apply()
+    {
+        QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog->isVisible());
+        return dialog->takeFrames();
+    }
+
+    void setFields(int x, int y, int w, int h)
+    {
+        dialog->spX->setValue(x);
+        dialog->spY->setValue(y);
+        dialog->spW->setValue(w);
+        dialog->spH->setValue(h);
+        QTest::mouseClick(dialog->btnSetSize, Qt::LeftButton);
+    }
+
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    QueuedFileDialogs dialogs;
+    std::unique_ptr<AddPictureDialog> dialog;
+};
+
+/// Colour of a widget's background.
+inline QColor background(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::Window);
+}
+
+/// The index coded in each frame, in order.
+inline std::vector<int> indexesOf(const FrameList &frames)
+{
+    std::vector<int> indexes;
+    for (int i = 0; i < frames.Count(); ++i)
+        indexes.push_back(TestMovies::frameIndexOf(frames.Items(i)));
+    return indexes;
+}
+
+inline std::vector<int> range(int first, int last)
+{
+    std::vector<int> values;
+    for (int i = first; i <= last; ++i)
+        values.push_back(i);
+    return values;
+}
+
+} // namespace vistrel::test

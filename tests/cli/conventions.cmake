@@ -1,1 +1,0 @@
-vistrel_core_test(cli_conventions_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_conventions_test.cpp)

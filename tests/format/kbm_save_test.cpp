@@ -1,0 +1,343 @@
+// Converting and saving KBM documents, header properties, the frame list.
+
+#include "format/kbmfile.h"
+#include "format/kbmtestdata.h"
+#include "support/recordingmessages.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace vistrel;
+using namespace vistrel::test;
+
+namespace {
+
+const QString SaveFailed = QStringLiteral("Could not save file!");
+const QString ConvertFailed = QStringLiteral("Error while applying the changes you made!");
+const QString SetInfoFailed = QStringLiteral("Error setting information! Please reload the KBM file!");
+
+using Events = std::vector<std::tuple<int, int, QString>>;
+
+void recordProgress(KbmFile &doc, Events &events)
+{
+    const auto record = [&events](int position, int maximum, const QString &text) {
+        events.emplace_back(position, maximum, text);
+    };
+    doc.OnConvertProgress = record;
+    doc.OnSaveProgress = record;
+}
+
+} // namespace
+
+TEST(KbmSave, LoadedFileSavesByteIdentical)
+{
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    for (KbmFields fields :
+         {KbmFields{}, KbmFields{.typ = 1, .interval = 0, .frameCount = 42, .reserved = 0x1234},
+          KbmFields{.typ = 7, .interval = 65535, .frameCount = 5, .reserved = 0xFFFF},
+          KbmFields{.height = 128, .width = 256} /* four pixels a group, two stored */,
+          KbmFields{.height = 128, .width = 128}}) {
+        SCOPED_TRACE(fields.frameCount);
+        const QByteArray original = kbmFileBytes(fields);
+        const QString in = dir.filePath("in.kbm");
+        const QString out = dir.filePath("out.kbm");
+        ASSERT_TRUE(writeBytes(in, original));
+        KbmFile doc;
+        ASSERT_TRUE(doc.LoadFromFile(in));
+        ASSERT_TRUE(doc.SaveToFile(out));
+        EXPECT_EQ(readBytes(out), original);
+        // A second save gives the same bytes again.
+        ASSERT_TRUE(doc.SaveToFile(out));
+        EXPECT_EQ(readBytes(out), original);
+        KbmFile reloaded;
+        ASSERT_TRUE(reloaded.LoadFromFile(out));
+        EXPECT_EQ(reloaded.Typ(), fields.typ);
+        EXPECT_EQ(reloaded.Interval(), fields.interval);
+        EXPECT_EQ(reloaded.Header().Reserved, fields.reserved);
+        ASSERT_EQ(reloaded.Frames().Count(), fields.frameCount);
+        for (int i = 0; i < fields.frameCount; ++i)
+            EXPECT_EQ(reloaded.Frames().Items(i), doc.Frames().Items(i)) << i;
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('\n').toStdString();
+}
+
+TEST(KbmSave, ProgressEventsOfConvertingThenSaving)
+{
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    KbmFile doc;
+    for (int i = 0; i < 3; ++i)
+        doc.Frames().Add(filledFrame(qRgb(i, i, i)));
+    Events events;
+    recordProgress(doc, events);
+    ASSERT_TRUE(doc.SaveToFile(dir.filePath("three.kbm")));
+    const QString c = QStringLiteral("Converting data...");
+    const QString s = QStringLiteral("Saving file...");
+    EXPECT_EQ(events, (Events{{1, 3, c}, {2, 3, c}, {3, 3, c}, {1, 3, s}, {2, 3, s}, {3, 3, s}}));
+}
+
+TEST(KbmSave, FramesOfOtherFormatsAndSizesAreConverted)
+{
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    KbmFile doc;
+
+    QImage argb(256, 64, QImage::Format_ARGB32);
+    argb.fill(qRgba(255, 0, 0, 255));
+    QImage rgb888(256, 64, QImage::Format_RGB888);
+    rgb888.fill(qRgb(0, 255, 0));
+    QImage indexed(256, 64, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0, 0, 255)});
+    indexed.fill(0);
+    // Smaller: the rest is black; larger: only the frame's part is used.
+    QImage small = filledFrame(qRgb(255, 255, 255), 100, 10);
+    QImage large = filledFrame(qRgb(255, 255, 255), 300, 80);
+    reinterpret_cast<QRgb *>(large.scanLine(0))[255] = qRgb(0, 0, 0);
+    for (const QImage &image : {argb, rgb888, indexed, small, large, QImage()})
+        doc.Frames().Add(image);
+
+    const QString path = dir.filePath("mixed.kbm");
+    ASSERT_TRUE(doc.SaveToFile(path));
+    KbmFile loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    ASSERT_EQ(loaded.Frames().Count(), 6);
+    EXPECT_EQ(loaded.Frames().Items(0), filledFrame(qRgb(255, 0, 0)));
+    EXPECT_EQ(loaded.Frames().Items(1), filledFrame(qRgb(0, 255, 0)));
+    EXPECT_EQ(loaded.Frames().Items(2), filledFrame(qRgb(0, 0, 255)));
+    const QImage &fromSmall = loaded.Frames().Items(3);
+    EXPECT_EQ(fromSmall.pixel(99, 9), qRgb(255, 255, 255));
+    EXPECT_EQ(fromSmall.pixel(100, 9), qRgb(0, 0, 0));
+    EXPECT_EQ(fromSmall.pixel(99, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(fromSmall.pixel(255, 63), qRgb(0, 0, 0));
+    const QImage &fromLarge = loaded.Frames().Items(4);
+    EXPECT_EQ(fromLarge.pixel(254, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(fromLarge.pixel(255, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(fromLarge.pixel(255, 63), qRgb(255, 255, 255));
+    EXPECT_EQ(loaded.Frames().Items(5), filledFrame(qRgb(0, 0, 0)));
+}
+
+TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
+{
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    const QString target = dir.filePath("keep.kbm");
+    const QByteArray earlier = kbmFileBytes(KbmFields{.frameCount = 2});
+    ASSERT_TRUE(writeBytes(target, earlier));
+    const QString plainFile = dir.filePath("plain");
+    ASSERT_TRUE(writeBytes(plainFile, "x"));
+
+    KbmFile doc;
+    ASSERT_TRUE(doc.LoadFromFile(target));
+    doc.Frames().Delete(0);
+    const KbmHeader before = doc.Header();
+
+    struct Case {
+        const char *name;
+        QString path;
+        bool failWhileWriting;
+    };
+    const Case cases[] = {
+        {"parent is a regular file", plainFile + "/out.kbm", false},
+        {"target is a folder", dir.path(), false},
+        {"missing folder", dir.filePath("no/such/out.kbm"), false},
+        {"failure after the first block", target, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        Events events;
+        recordProgress(doc, events);
+        if (c.failWhileWriting) {
+            doc.OnSaveProgress = [&events](int position, int maximum, const QString &text) {
+                events.emplace_back(position, maximum, text);
+                throw std::runtime_error("stopped");
+            };
+        }
+        EXPECT_FALSE(doc.SaveToFile(c.path));
+        EXPECT_EQ(messages.texts(), QStringList{SaveFailed});
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+        // The conversion ran before the file was tried.
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(std::get<2>(events[0]), QStringLiteral("Converting data..."));
+        EXPECT_EQ(std::memcmp(&doc.Header(), &before, sizeof before), 0);
+        EXPECT_EQ(readBytes(target), earlier);
+        EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+        EXPECT_EQ(readBytes(plainFile), QByteArray("x"));
+    }
+    // Nothing but the two files of the test is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"keep.kbm", "plain"}));
+
+    doc.OnConvertProgress = nullptr;
+    doc.OnSaveProgress = nullptr;
+    messages.clear();
+    ASSERT_TRUE(doc.SaveToFile(target));
+    EXPECT_TRUE(messages.shown.empty());
+    const QByteArray saved = readBytes(target);
+    EXPECT_EQ(saved.size(), 16 + 24576);
+    EXPECT_EQ(saved.left(16), kbmHeaderBytes(KbmFields{.frameCount = 1}));
+    EXPECT_EQ(saved.mid(16), patternBlock(1));
+}
+
+TEST(KbmSave, FailedConversionTouchesNoFile)
+{
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    const QString target = dir.filePath("keep.kbm");
+    ASSERT_TRUE(writeBytes(target, "earlier"));
+
+    // A document without geometry cannot be packed.
+    KbmFile zero(0);
+    zero.Frames().Add(filledFrame(qRgb(1, 2, 3)));
+    EXPECT_FALSE(zero.ConvertFrames());
+    EXPECT_FALSE(zero.SaveToFile(target));
+    EXPECT_EQ(messages.texts(), QStringList{ConvertFailed});
+
+    // A progress handler that fails ends the conversion.
+    messages.clear();
+    KbmFile doc;
+    doc.Frames().Add(filledFrame(qRgb(1, 2, 3)));
+    doc.OnConvertProgress = [](int, int, const QString &) { throw std::runtime_error("stopped"); };
+    EXPECT_FALSE(doc.SaveToFile(target));
+    EXPECT_EQ(messages.texts(), QStringList{ConvertFailed});
+    EXPECT_EQ(readBytes(target), QByteArray("earlier"));
+}
+
+TEST(KbmSave, ConvertFramesRebuildsTheBody)
+{
+    KbmFile doc;
+    doc.Frames().Add(filledFrame(qRgb(8, 8, 8)));
+    doc.Frames().Add(filledFrame(qRgb(9, 9, 9)));
+    ASSERT_TRUE(doc.ConvertFrames());
+    ASSERT_EQ(doc.Body().Data.size(), 2u);
+    EXPECT_EQ(doc.Body().Data[0], QByteArray(24576, '\0'));
+    EXPECT_EQ(doc.Body().Data[1], QByteArray(24576, '\x11'));
+    doc.Frames().Delete(0);
+    ASSERT_TRUE(doc.ConvertFrames());
+    ASSERT_EQ(doc.Body().Data.size(), 1u);
+    EXPECT_EQ(doc.Body().Data[0], QByteArray(24576, '\x11'));
+}
+
+TEST(KbmProperties, TypAndIntervalNotifyOnlyOnChange)
+{
+    RecordingMessages messages;
+    KbmFile doc;
+    int changes = 0;
+    doc.OnChange = [&](KbmFile *sender) {
+        EXPECT_EQ(sender, &doc);
+        ++changes;
+    };
+    doc.SetInterval(100);
+    doc.SetTyp(0);
+    EXPECT_EQ(changes, 0);
+    doc.SetInterval(40);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(doc.Interval(), 40);
+    doc.SetTyp(1);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(doc.Typ(), 1);
+    EXPECT_EQ(doc.Header().Typ, 1);
+    EXPECT_TRUE(messages.shown.empty());
+
+    doc.OnChange = [](KbmFile *) { throw std::runtime_error("handler failed"); };
+    doc.SetInterval(65535);
+    EXPECT_EQ(doc.Interval(), 65535);
+    doc.SetTyp(0);
+    EXPECT_EQ(doc.Typ(), 0);
+    EXPECT_EQ(messages.texts(), (QStringList{SetInfoFailed, SetInfoFailed}));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+}
+
+TEST(KbmFrames, ListChangesKeepTheHeaderCounts)
+{
+    KbmFile doc;
+    std::vector<std::pair<int, int>> seen; // FrameCount, DataBlocks at each change
+    doc.OnChange = [&](KbmFile *sender) {
+        seen.emplace_back(sender->Header().FrameCount, sender->Header().DataBlocks);
+    };
+    const QImage a = filledFrame(qRgb(255, 0, 0));
+    const QImage b = filledFrame(qRgb(0, 255, 0));
+    const QImage c = filledFrame(qRgb(0, 0, 255));
+    EXPECT_EQ(doc.Frames().Add(a), 0);
+    EXPECT_EQ(doc.Frames().Add(b), 1);
+    EXPECT_EQ(doc.Frames().Add(c), 2);
+    doc.Frames().Move(0, 2);
+    ASSERT_EQ(doc.Frames().Count(), 3);
+    EXPECT_EQ(doc.Frames().Items(0), b);
+    EXPECT_EQ(doc.Frames().Items(1), c);
+    EXPECT_EQ(doc.Frames().Items(2), a);
+    doc.Frames().Move(2, 0);
+    EXPECT_EQ(doc.Frames().Items(0), a);
+    EXPECT_EQ(doc.Frames().Items(1), b);
+    doc.Frames().Delete(0);
+    EXPECT_EQ(doc.Frames().Items(0), b);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{
+                        {1, 1536}, {2, 3072}, {3, 4608}, {3, 4608}, {3, 4608}, {2, 3072}}));
+
+    // Out-of-range indexes change nothing.
+    EXPECT_THROW(doc.Frames().Delete(2), std::out_of_range);
+    EXPECT_THROW(doc.Frames().Move(0, 2), std::out_of_range);
+    EXPECT_THROW(doc.Frames().Move(-1, 0), std::out_of_range);
+    EXPECT_EQ(doc.Frames().Count(), 2);
+    EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST(KbmFrames, ListWithoutOwnerRaisesNothing)
+{
+    FrameList images;
+    images.Add(filledFrame(qRgb(1, 1, 1)));
+    images.Add(filledFrame(qRgb(2, 2, 2)));
+    images.Move(1, 0);
+    EXPECT_EQ(images.Items(0).pixel(0, 0), qRgb(2, 2, 2));
+    images.Delete(1);
+    EXPECT_EQ(images.Count(), 1);
+}
+
+TEST(KbmSave, EveryRowWidthDecodesAndSavesExactly)
+{
+    // Frames of 16384 pixels in every power-of-two width: rows of 0 to 8192 groups,
+    // so the packing loops meet every length of row and of its remainder.
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    const QString in = dir.filePath("in.kbm");
+    const QString out = dir.filePath("out.kbm");
+    for (int width = 1; width <= 16384; width *= 2) {
+        SCOPED_TRACE(width);
+        const int height = 16384 / width;
+        KbmFields fields;
+        fields.width = width;
+        fields.height = height;
+        const QByteArray original = kbmFileBytes(fields);
+        ASSERT_TRUE(writeBytes(in, original));
+        KbmFile doc;
+        ASSERT_TRUE(doc.LoadFromFile(in));
+        const QImage &frame = doc.Frames().Items(0);
+        ASSERT_EQ(frame.size(), QSize(width, height));
+        const auto *block = reinterpret_cast<const quint8 *>(original.constData() + 16);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                QRgb want = qRgb(0, 0, 0); // a width of 1 holds no whole group
+                if (width > 1) {
+                    const quint8 *g = block + (y * (width / 2) + x / 2) * 3;
+                    want = x % 2 == 0 ? qRgb((g[0] & 15) * 17, (g[0] >> 4) * 17, (g[1] & 15) * 17)
+                                      : qRgb((g[1] >> 4) * 17, (g[2] & 15) * 17, (g[2] >> 4) * 17);
+                }
+                wrong += line[x] != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        ASSERT_TRUE(doc.SaveToFile(out));
+        if (width > 1)
+            EXPECT_EQ(readBytes(out), original);
+        else
+            EXPECT_EQ(readBytes(out), original.left(16) + QByteArray(TestFrameSize, '\0'));
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}

@@ -1,0 +1,190 @@
+#include "help/helpbrowser.h"
+#include "help/helpsystem.h"
+#include "help/helpwindow.h"
+#include "support/recordingmessages.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace vistrel {
+namespace {
+
+const QString BuiltHelpFile = QStringLiteral(VISTREL_BINARY_DIR "/src/Help/VistrelHelp.qch");
+
+/// Points the help system at @p path for one test and tidies up afterwards.
+class HelpTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        HelpSystem::closeAll();
+        HelpSystem::setHelpFileOverride(QString());
+    }
+
+    test::RecordingMessages messages;
+};
+
+TEST_F(HelpTest, TheBuildPutsTheHelpFileBesideTheProgram)
+{
+    EXPECT_TRUE(QFileInfo(BuiltHelpFile).isFile()) << BuiltHelpFile.toStdString();
+    EXPECT_GT(QFileInfo(BuiltHelpFile).size(), 0);
+}
+
+TEST_F(HelpTest, EveryTopicOpensItsPageInOneViewer)
+{
+    HelpSystem::setHelpFileOverride(BuiltHelpFile);
+    ASSERT_TRUE(HelpSystem::SetupHelp());
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(HelpSystem::isAvailable());
+
+    const std::pair<int, QString> topics[] = {
+        {10, "Contents"},         {20, "About Vistrel"}, {30, "Main Window"}, {320, "Choose Target Device"},
+        {321, "Document Window"}, {322, "Add Picture"},  {324, "Properties"},
+    };
+    HelpWindow *firstViewer = nullptr;
+    for (const auto &[topic, title] : topics) {
+        ASSERT_TRUE(HelpSystem::showTopic(topic)) << topic;
+        HelpWindow *viewer = HelpSystem::viewer();
+        ASSERT_NE(viewer, nullptr);
+        if (!firstViewer)
+            firstViewer = viewer;
+        EXPECT_EQ(viewer, firstViewer) << "one viewer window for every topic";
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_TRUE(viewer->browser()->documentTitle().contains(title))
+            << topic << ": " << viewer->browser()->documentTitle().toStdString();
+        EXPECT_TRUE(viewer->windowTitle().contains(title)) << viewer->windowTitle().toStdString();
+        EXPECT_GT(viewer->browser()->toPlainText().size(), 300) << topic;
+    }
+    EXPECT_FALSE(HelpSystem::showTopic(999));
+}
+
+TEST_F(HelpTest, LinksAndStyleSheetComeFromTheHelpFile)
+{
+    HelpSystem::setHelpFileOverride(BuiltHelpFile);
+    ASSERT_TRUE(HelpSystem::SetupHelp());
+    ASSERT_TRUE(HelpSystem::showTopic(10));
+    HelpBrowser *browser = HelpSystem::viewer()->browser();
+
+    const QVariant css = browser->loadResource(QTextDocument::StyleSheetResource, QUrl("style.css"));
+    EXPECT_TRUE(css.toString().contains("font-family")) << css.toString().toStdString();
+    // The page's style sheet is applied: headings are blue.
+    const QTextBlock heading = browser->document()->firstBlock();
+    EXPECT_EQ(heading.text(), "Vistrel Help");
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor(0x00, 0x50, 0xa0));
+
+    // A relative link of the contents page leads to the page of the device chooser.
+    browser->setSource(QUrl("device.html"));
+    EXPECT_EQ(browser->documentTitle(), "Choose Target Device");
+    EXPECT_TRUE(browser->toPlainText().contains(QString::fromUtf8("Kennwood® L909")));
+    browser->backward();
+    EXPECT_TRUE(browser->documentTitle().contains("Contents"));
+}
+
+TEST_F(HelpTest, MissingHelpFileIsReportedWithItsFullPath)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("Help/VistrelHelp.qch");
+    HelpSystem::setHelpFileOverride(missing);
+    EXPECT_FALSE(HelpSystem::SetupHelp());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(messages.shown[0].text, "Help file not found\n" + QDir::toNativeSeparators(missing));
+    EXPECT_TRUE(HelpSystem::hookInstalled());
+    EXPECT_FALSE(HelpSystem::showTopic(10));
+    EXPECT_EQ(HelpSystem::viewer(), nullptr);
+}
+
+TEST_F(HelpTest, WithoutAHelpFileTheMessageNamesThePlaceBesideTheProgram)
+{
+    const QString expected = QCoreApplication::applicationDirPath() + "/Help/VistrelHelp.qch";
+    ASSERT_FALSE(QFileInfo::exists(expected)) << "the test program's folder has no help";
+    EXPECT_EQ(HelpSystem::helpFileCandidates().value(0), expected);
+    EXPECT_EQ(
+        HelpSystem::helpFileCandidates().value(1),
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/vistrel/Help/VistrelHelp.qch"));
+    EXPECT_FALSE(HelpSystem::SetupHelp());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Help file not found\n" + expected);
+}
+
+TEST_F(HelpTest, AHelpFileTheEngineCannotOpenGivesThePlainMessage)
+{
+    QTemporaryDir dir;
+    const QString corrupt = dir.filePath("VistrelHelp.qch");
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("this is not a help file \x01\x02\x03\xff", 28).repeated(64));
+    }
+    HelpSystem::setHelpFileOverride(corrupt);
+    EXPECT_FALSE(HelpSystem::SetupHelp());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
+    EXPECT_EQ(messages.shown[0].text, "This application requires MS HTML Help 1.2 or higher!");
+    EXPECT_TRUE(HelpSystem::hookInstalled());
+    EXPECT_FALSE(HelpSystem::isAvailable());
+    EXPECT_FALSE(HelpSystem::showTopic(10));
+}
+
+TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
+{
+    HelpSystem::setHelpFileOverride(BuiltHelpFile);
+    ASSERT_TRUE(HelpSystem::SetupHelp());
+    QWidget main;
+    main.show();
+    auto *dialog = new QDialog(&main);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), dialog);
+
+    ASSERT_TRUE(HelpSystem::showTopic(322));
+    HelpWindow *viewer = HelpSystem::viewer();
+    ASSERT_NE(viewer, nullptr);
+    // A window of the dialog: shown above it and not blocked by its modality.
+    EXPECT_TRUE(viewer->isWindow());
+    EXPECT_EQ(viewer->parentWidget(), dialog);
+    EXPECT_TRUE(viewer->isVisible());
+    ASSERT_NE(viewer->windowHandle(), nullptr);
+    EXPECT_EQ(viewer->windowHandle()->transientParent(), dialog->windowHandle());
+
+    // The dialog closes and goes: the help stays open on its own, on the same page.
+    const QString title = viewer->windowTitle();
+    dialog->close();
+    delete dialog;
+    ASSERT_EQ(HelpSystem::viewer(), viewer);
+    EXPECT_EQ(viewer->parentWidget(), nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->windowTitle(), title);
+
+    // Asked for without a modal dialog, it stays a window of its own.
+    ASSERT_TRUE(HelpSystem::showTopic(30));
+    EXPECT_EQ(HelpSystem::viewer(), viewer);
+    EXPECT_EQ(viewer->parentWidget(), nullptr);
+}
+
+TEST_F(HelpTest, CloseAllClosesTheViewerAndStopsHelpRequests)
+{
+    HelpSystem::setHelpFileOverride(BuiltHelpFile);
+    ASSERT_TRUE(HelpSystem::SetupHelp());
+    ASSERT_TRUE(HelpSystem::showTopic(324));
+    ASSERT_NE(HelpSystem::viewer(), nullptr);
+    HelpSystem::closeAll();
+    EXPECT_EQ(HelpSystem::viewer(), nullptr);
+    EXPECT_FALSE(HelpSystem::hookInstalled());
+    EXPECT_FALSE(HelpSystem::showTopic(10));
+
+    // Setting up again works, as at the next start.
+    ASSERT_TRUE(HelpSystem::SetupHelp());
+    EXPECT_TRUE(HelpSystem::showTopic(10));
+}
+
+} // namespace
+} // namespace vistrel

@@ -1,0 +1,106 @@
+// The message boxes as the program shows them: answers, Cancel, and windows that would cover a box.
+
+#include "widgets/qtmessages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vistrel {
+namespace {
+
+const QString Title = QStringLiteral("Tellanor Vistrel");
+
+/// Runs @p handle on the message box once its modal loop runs.
+void whenBoxShows(std::function<void(QMessageBox *)> handle)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            handle(box);
+        }
+    });
+    timer->start(0);
+}
+
+TEST(QtMessages, TheSaveQuestionOffersCancelAndEscapeOrTheCloseBoxMeanIt)
+{
+    struct Case {
+        const char *how;
+        std::function<void(QMessageBox *)> answer;
+        MessageAnswer expected;
+    };
+    const Case cases[] = {
+        {"Escape", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }, MessageAnswer::Cancel},
+        {"close box", [](QMessageBox *box) { box->close(); }, MessageAnswer::Cancel},
+        {"Cancel button", [](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); },
+         MessageAnswer::Cancel},
+        {"No button", [](QMessageBox *box) { box->button(QMessageBox::No)->click(); }, MessageAnswer::No},
+        {"Yes button", [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); }, MessageAnswer::Yes},
+        {"Enter (Yes is the default)", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); },
+         MessageAnswer::Yes},
+    };
+    QtMessages messages(Title);
+    for (const Case &c : cases) {
+        QString title;
+        int buttons = 0;
+        whenBoxShows([&](QMessageBox *box) {
+            title = box->windowTitle();
+            buttons = int(box->buttons().size());
+            c.answer(box);
+        });
+        EXPECT_EQ(messages.askWithCancel(MessageIcon::Question, QStringLiteral("Save?")), c.expected)
+            << c.how;
+        EXPECT_EQ(title, Title) << c.how;
+        EXPECT_EQ(buttons, 3) << c.how;
+    }
+}
+
+TEST(QtMessages, YesNoQuestionsStayAsTheyWere)
+{
+    QtMessages messages(Title);
+    const std::pair<Qt::Key, bool> cases[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, false}};
+    for (const auto &[key, yes] : cases) {
+        whenBoxShows([key = key](QMessageBox *box) { QTest::keyClick(box, key); });
+        EXPECT_EQ(messages.ask(MessageIcon::Question, QStringLiteral("Delete?")), yes);
+    }
+}
+
+TEST(QtMessages, WindowsThatWouldCoverABoxAreHiddenWhileItShows)
+{
+    QWidget owner;
+    owner.show();
+    // An always-on-top tool window, as a progress window is, and an ordinary one.
+    auto *covering = new QWidget(&owner, Qt::Tool | Qt::WindowStaysOnTopHint);
+    covering->setProperty(QtMessages::HiddenDuringMessages, true);
+    covering->show();
+    auto *ordinary = new QWidget(&owner, Qt::Tool);
+    ordinary->show();
+
+    QtMessages messages(Title);
+    bool coveringVisible = true;
+    bool ordinaryVisible = false;
+    whenBoxShows([&](QMessageBox *box) {
+        coveringVisible = covering->isVisible();
+        ordinaryVisible = ordinary->isVisible();
+        box->accept();
+    });
+    messages.show(MessageIcon::Error, QStringLiteral("File corrupt!"));
+    EXPECT_FALSE(coveringVisible);
+    EXPECT_TRUE(ordinaryVisible);
+    // Back once the box is gone: the operation may go on.
+    EXPECT_TRUE(covering->isVisible());
+}
+
+} // namespace
+} // namespace vistrel
