@@ -5,8 +5,9 @@
 // picture scaled whole, a work copy, a display copy with see-through pixels).
 
 #include "addpicture/addpicturedialog.h"
-#include "addpicture/picturewidget.h"
 #include "addpicture/cropmarks.h"
+#include "addpicture/picturewidget.h"
+#include "imaging/picturefile.h"
 #include "imaging/resample.h"
 
 #include <QApplication>
@@ -22,9 +23,9 @@
 
 namespace {
 
+using vistrel::AddPictureDialog;
 using vistrel::resample;
 using vistrel::resampleRegion;
-using vistrel::AddPictureDialog;
 
 QImage cameraPicture()
 {
@@ -53,9 +54,7 @@ const QString &cameraFile()
 /// The dialog on the camera picture, shown, the picture at its own size or at the largest W x H.
 std::unique_ptr<AddPictureDialog> openDialog(bool largest)
 {
-    vistrel::SourceFileName = cameraFile();
-    vistrel::AddingPicture = true;
-    auto dialog = std::make_unique<AddPictureDialog>();
+    auto dialog = std::make_unique<AddPictureDialog>(vistrel::loadPictureFile(cameraFile()));
     dialog->SetFrameWidth(256);
     dialog->SetFrameHeight(64);
     dialog->ApplyFrameSize();

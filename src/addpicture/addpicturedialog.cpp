@@ -1,20 +1,18 @@
 #include "addpicture/addpicturedialog.h"
 
-#include "movie/moviereader.h"
-#include "core/filedialogs.h"
-#include "core/messages.h"
-#include "widgets/progresswindow.h"
-#include "imaging/cropgeometry.h"
-#include "addpicture/dialogparts.h"
-#include "addpicture/picturewidget.h"
 #include "addpicture/cropmarks.h"
+#include "addpicture/dialogparts.h"
 #include "addpicture/movierangebar.h"
-#include "imaging/openfilters.h"
-#include "imaging/picturefile.h"
-#include "imaging/resample.h"
+#include "addpicture/picturewidget.h"
+#include "core/messages.h"
 #include "format/devicecolours.h"
 #include "format/dither.h"
 #include "format/raster.h"
+#include "imaging/cropgeometry.h"
+#include "imaging/framecapture.h"
+#include "imaging/resample.h"
+#include "movie/movieframes.h"
+#include "widgets/progresswindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,10 +36,6 @@
 #include <stdexcept>
 
 namespace vistrel {
-
-QString SourceFileName;
-bool AddingPicture = true;
-MovieReader *SourceMovie = nullptr;
 
 namespace {
 
@@ -75,56 +69,19 @@ QSpinBox *makeSpin(QWidget *parent, QPoint at, const QString &hint, int minimum,
 
 } // namespace
 
-bool OpenPictureFile(QWidget *parent)
+AddPictureDialog::AddPictureDialog(const QImage &picture, QWidget *owner) : QDialog(owner)
 {
-    FileDialogRequest request;
-    request.filter = pictureOpenFilter();
-    const std::optional<QString> path = FileDialogs::current().openFile(parent, request);
-    if (!path)
-        return false;
-    SourceFileName = *path;
-    // Whatever cannot be read (a name typed by hand included) is refused here:
-    // the dialog would otherwise show nothing and add a black frame.
-    if (loadPictureFile(*path).isNull()) {
-        Messages::error(QStringLiteral("Could not load selected image. It probably is corrupt."));
-        return false;
-    }
-    return true;
+    SourceBitmap = picture;
+    setUp();
 }
 
-bool OpenMovieFile(QWidget *parent)
+AddPictureDialog::AddPictureDialog(MovieFrames &movie, QWidget *owner) : QDialog(owner), addingPicture(false)
 {
-    FileDialogRequest request;
-    request.filter = movieOpenFilter();
-    const std::optional<QString> path = FileDialogs::current().openFile(parent, request);
-    if (!path)
-        return false;
-    SourceFileName = *path;
-    // The document window frees the reader and empties SourceMovie after each
-    // command; one still held here is a leftover nobody else uses.
-    delete SourceMovie;
-    SourceMovie = new MovieReader();
-    // A movie without an index is read through once: show how far, and keep the window alive.
-    QPointer<ProgressWindow> progress;
-    SourceMovie->OnProgress = [&progress, parent](int position, int max, const QString &text) {
-        if (!progress) {
-            progress = new ProgressWindow(parent);
-            progress->SetMax(max);
-            progress->SetActionText(text);
-            progress->showCentred();
-        }
-        progress->SetPosition(position);
-    };
-    const bool opened = SourceMovie->Open(*path);
-    SourceMovie->OnProgress = nullptr;
-    if (progress) {
-        progress->close();
-        delete progress.data();
-    }
-    return opened;
+    this->movie = &movie;
+    setUp();
 }
 
-AddPictureDialog::AddPictureDialog(QWidget *owner) : QDialog(owner)
+void AddPictureDialog::setUp()
 {
     setObjectName(QStringLiteral("frmAdd"));
     setWindowTitle(QStringLiteral("Add Picture"));
@@ -258,18 +215,13 @@ void AddPictureDialog::buildLayout()
 
 void AddPictureDialog::FormCreate()
 {
-    // Showing the first movie frame lets events run: the shared values may
-    // change meanwhile, the dialog goes on with what it was created for.
-    addingPicture = AddingPicture;
-    movie = addingPicture ? nullptr : SourceMovie;
     if (addingPicture) {
-        SourceBitmap = loadPictureFile(SourceFileName);
         pMovie->setEnabled(false);
         pMovie->hide();
     } else {
         pMovie->setEnabled(true);
         pMovie->show();
-        pMovie->SetFrameCount(movie ? movie->FrameCount() : 0);
+        pMovie->SetFrameCount(movie ? movie->frameCount() : 0);
         ShowMovieFrame(0);
     }
 }
@@ -462,17 +414,9 @@ QImage AddPictureDialog::cutFrame(const QImage &part, QPoint partOrigin, QRect c
     return CropGeometry::cut(part, crop.translated(-partOrigin));
 }
 
-QImage AddPictureDialog::CaptureFrame(const QImage &source) const
+QRect AddPictureDialog::placement() const
 {
-    const QRect crop = frameCrop();
-    // Only the part of the scaled picture inside the target window is computed.
-    const QRect needed = crop.intersected(imgPic->rect());
-    if (source.isNull() || needed.isEmpty())
-        return cutFrame(QImage(), QPoint(), crop); // nothing of the picture in the window: black
-    const QImage part = resampleRegion(source, imgPic->size(), needed);
-    if (part.isNull())
-        return QImage();
-    return cutFrame(part, needed.topLeft(), crop);
+    return QRect(imgPic->pos() - TargetOrigin(), imgPic->size());
 }
 
 void AddPictureDialog::setSpinValue(QSpinBox *box, int value)
@@ -674,16 +618,15 @@ void AddPictureDialog::btnApplyClick()
             progress->SetPosition(progress->GetPosition() + 1);
             if (!addingPicture) {
                 // The preview follows the capture; events run in the progress step only.
-                SourceBitmap = movie ? movie->GetFrame(i) : QImage();
+                SourceBitmap = movie ? movie->captureFrame(i) : QImage();
                 shownFrame = i;
                 UpdatePicture();
             }
-            QImage frame = CaptureFrame(SourceBitmap);
-            // Dithered frames hold exactly the colours that are stored; without
-            // dithering saving rounds them.
-            if (frame.isNull() || (dithering() != Dithering::None && !applyDithering(frame, dithering())))
+            const FrameCapture capture =
+                FrameCapture::capture(SourceBitmap, placement(), QSize(frameWidth, frameHeight), dithering());
+            if (!capture.ok())
                 throw std::bad_alloc();
-            frames->Add(frame);
+            frames->Add(capture.frame());
         }
     } catch (...) {
         Messages::error(QStringLiteral("Error while capturing the frames!"));
@@ -707,7 +650,7 @@ void AddPictureDialog::ShowMovieFrame(int index)
     try {
         while (shownFrame != wantedFrame) {
             const int fetch = wantedFrame;
-            SourceBitmap = movie ? movie->GetFrame(fetch) : QImage();
+            SourceBitmap = movie ? movie->previewFrame(fetch) : QImage();
             shownFrame = fetch;
             UpdatePicture();
             QCoreApplication::processEvents();

@@ -20,35 +20,20 @@ class QSpinBox;
 
 namespace vistrel {
 
-class MovieReader;
+class MovieFrames;
 class PictureWidget;
 class CropMarks;
 class MovieRangeBar;
-
-/// Path chosen by OpenPictureFile or OpenMovieFile.
-extern QString SourceFileName;
-/// True while the dialog is run for one still picture, false for movie frames.
-extern bool AddingPicture;
-/// The open movie while a movie is added; owned by the document window's command.
-extern MovieReader *SourceMovie;
-
-/// Asks for a picture and test-loads it; false (after its message) when it cannot be read or on cancel.
-bool OpenPictureFile(QWidget *parent);
-/**
- * Asks for a movie and opens it in a new SourceMovie; false on cancel (no
- * reader created) or when Open failed (the reader stays in SourceMovie for
- * the caller to close and free).
- */
-bool OpenMovieFile(QWidget *parent);
 
 /**
  * The "Add Picture" dialog: places and scales a picture (or the frames of a
  * movie range) over the target window and cuts the frames.
  *
- * Use: set AddingPicture and the source, construct, SetFrameWidth and
+ * Use: construct on a picture or on a movie, SetFrameWidth and
  * SetFrameHeight, ApplyFrameSize, exec(). After Accepted, takeFrames() hands
- * over the captured frames (null when nothing was captured). The dialog keeps
- * its own copy of AddingPicture and SourceMovie from its construction.
+ * over the captured frames (null when nothing was captured). On a movie the
+ * preview and Apply decode through the MovieFrames given, which the caller
+ * owns and keeps for as long as the dialog lives.
  *
  * The picture control imgPic lies over the grid imgGrid in the picture area
  * pClient; the target window is the frame-sized rectangle centred in the
@@ -60,7 +45,10 @@ bool OpenMovieFile(QWidget *parent);
 class AddPictureDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AddPictureDialog(QWidget *owner = nullptr);
+    /// The dialog on one still @p picture (null when it could not be read: Apply then reports an error).
+    explicit AddPictureDialog(const QImage &picture, QWidget *owner = nullptr);
+    /// The dialog on the frames of @p movie, which must outlive the dialog.
+    explicit AddPictureDialog(MovieFrames &movie, QWidget *owner = nullptr);
     ~AddPictureDialog() override;
 
     void SetFrameWidth(int value);
@@ -89,9 +77,9 @@ public:
     void UpdatePicture();
     /// Dims the preview outside the target window, draws the cut into it and the guides over it.
     void PaintPicture();
-    /// Scales @p source to imgPic's size and cuts the target window out of it: one finished frame.
-    /// A null image when the scaled picture cannot be held.
-    QImage CaptureFrame(const QImage &source) const;
+    /// Where imgPic lies over the target window: x, y in frame coordinates and its size (what Apply
+    /// captures).
+    QRect placement() const;
     /// Fits the whole picture into the target window, its aspect kept, centred.
     void btnFitClick();
     /// Covers the whole target window with the picture, its aspect kept, centred.
@@ -182,6 +170,8 @@ protected:
 
 private:
     void FormCreate();
+    /// Builds the dialog; the constructors then set the source.
+    void setUp();
     void buildLayout();
     void setSpinValue(QSpinBox *box, int value);
     /// The part of imgPic that lies inside the picture area, in imgPic's coordinates.
@@ -203,9 +193,10 @@ private:
     int frameHeight = 0;
     bool activated = false;
     bool deviceColoursOn = false;
-    /// Copies of the shared hand-over values, taken when the dialog is created.
+    /// True on a still picture, false on the frames of movie.
     bool addingPicture = true;
-    MovieReader *movie = nullptr;
+    /// The movie the frames come from; owned by the caller.
+    MovieFrames *movie = nullptr;
     /// Movie frame shown, frame wanted last, and whether a frame is being fetched.
     int shownFrame = -1;
     int wantedFrame = 0;

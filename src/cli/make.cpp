@@ -1,13 +1,14 @@
 // vistrel-cli make: a new KBM file from pictures and movie frames, each
 // placed over the frame like Apply in the Add Picture dialog.
 
-#include "movie/moviereader.h"
 #include "cli/command.h"
 #include "core/messages.h"
-#include "imaging/cropgeometry.h"
-#include "imaging/picturefile.h"
 #include "format/dither.h"
 #include "format/kbmfile.h"
+#include "imaging/cropgeometry.h"
+#include "imaging/framecapture.h"
+#include "imaging/picturefile.h"
+#include "movie/moviereader.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -144,10 +145,7 @@ const QString CaptureError = QStringLiteral("Error while capturing the frames!")
 /// @p picture placed on a frame of @p frameSize and dithered; a null image when that fails.
 QImage placedFrame(const QImage &picture, QRect placement, QSize frameSize, Dithering dithering)
 {
-    QImage frame = CropGeometry::placeOnFrame(picture, placement, frameSize);
-    if (frame.isNull() || !applyDithering(frame, dithering))
-        return QImage();
-    return frame;
+    return FrameCapture::capture(picture, placement, frameSize, dithering).frame();
 }
 
 /// Adds @p picture placed on the frame and dithered to @p document; false after a message.

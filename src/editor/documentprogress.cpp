@@ -1,22 +1,24 @@
 #include "editor/documentprogress.h"
 
+#include "editor/documentwindow.h"
 #include "widgets/progresswindow.h"
 
 namespace vistrel {
 
-DocumentProgress::DocumentProgress(QWidget *owner) : progress(new ProgressWindow(owner))
+DocumentProgress::DocumentProgress(DocumentWindow *window)
+    : document(window), outer(window ? window->operationProgress : nullptr),
+      progress(new ProgressWindow(window))
 {
-    currentProgressWindow = progress;
+    if (window)
+        window->operationProgress = this;
 }
 
 DocumentProgress::~DocumentProgress()
 {
-    if (currentProgressWindow == progress)
-        currentProgressWindow = nullptr;
-    if (progress) {
-        progress->hide();
-        progress->deleteLater();
-    }
+    if (document && document->operationProgress == this)
+        document->operationProgress = outer;
+    // The window ends with its operation; the pointer notices should its owner have released it first.
+    delete progress.data();
 }
 
 void DocumentProgress::show()

@@ -2,21 +2,22 @@
 
 #include <QPointer>
 
-class QWidget;
-
 namespace vistrel {
 
+class DocumentWindow;
 class ProgressWindow;
 
 /**
- * The progress window of one document operation, made the shared
- * currentProgressWindow for as long as the object lives; released at the end of the
- * scope, also when the operation fails.
+ * The progress window of one operation of a document window: created with
+ * the operation and released at the end of its scope, also when the
+ * operation fails. While it lives the window's progress events
+ * (DocumentWindow::KBMUpdateProgress) go to it, and
+ * DocumentWindow::progressWindow() returns it.
  */
 class DocumentProgress {
 public:
-    /// Creates the window owned by @p owner and makes it the currentProgressWindow.
-    explicit DocumentProgress(QWidget *owner);
+    /// Creates the progress window of an operation of @p window, owned by this object.
+    explicit DocumentProgress(DocumentWindow *window);
     ~DocumentProgress();
     DocumentProgress(const DocumentProgress &) = delete;
     DocumentProgress &operator=(const DocumentProgress &) = delete;
@@ -27,6 +28,9 @@ public:
     ProgressWindow *window() const { return progress; }
 
 private:
+    QPointer<DocumentWindow> document;
+    /// The operation's progress that this one stands in for while it lives.
+    DocumentProgress *outer = nullptr;
     QPointer<ProgressWindow> progress;
 };
 

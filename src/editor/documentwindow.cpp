@@ -1,13 +1,13 @@
 #include "editor/documentwindow.h"
 
-#include "widgets/progresswindow.h"
 #include "core/messages.h"
 #include "editor/documentprogress.h"
 #include "editor/framethumbnail.h"
 #include "editor/frameview.h"
 #include "editor/kbmicons.h"
-#include "widgets/devicedialog.h"
 #include "format/kbmfile.h"
+#include "widgets/devicedialog.h"
+#include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -673,7 +673,7 @@ void DocumentWindow::KBMChange()
 
 void DocumentWindow::KBMUpdateProgress(int position, int maximum, const QString &text)
 {
-    ProgressWindow *progress = currentProgressWindow;
+    ProgressWindow *progress = progressWindow();
     if (!progress)
         return;
     if (maximum != progress->GetMax())
@@ -681,6 +681,11 @@ void DocumentWindow::KBMUpdateProgress(int position, int maximum, const QString 
     if (text != progress->GetActionText())
         progress->SetActionText(text);
     progress->SetPosition(position);
+}
+
+ProgressWindow *DocumentWindow::progressWindow() const
+{
+    return operationProgress ? operationProgress->window() : nullptr;
 }
 
 void DocumentWindow::UpdateWarning()

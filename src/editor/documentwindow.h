@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -25,8 +25,12 @@ class QUndoStack;
 
 namespace vistrel {
 
+class AddPictureDialog;
+class DocumentProgress;
 class FrameView;
 class FrameList;
+class MovieFrames;
+class ProgressWindow;
 class KbmFile;
 
 /**
@@ -142,12 +146,16 @@ public:
     /// Appends a copy of @p frame to the document and a list item for it, and selects it.
     void AppendFrame(const QImage &frame);
     /// When set, called with the number the next appended frame would get; a check that
-    /// throws makes the append fail as a failed copy would (tests use it).
-    static std::function<void(int frameNumber)> AppendCheck;
+    /// throws makes the append fail as a failed copy would (tests set it on their window).
+    std::function<void(int frameNumber)> appendCheck;
     /// After an add command: Play and the save commands follow the frames now listed.
     void EnableCommandsAfterAdding();
-    /// Runs the Add Picture dialog on the chosen source; its frames after Apply, else null.
-    std::unique_ptr<FrameList> RunAddDialog(bool picture);
+    /// Runs the Add Picture dialog on @p picture; its frames after Apply, else null.
+    std::unique_ptr<FrameList> RunAddDialog(const QImage &picture);
+    /// Runs the Add Picture dialog on the frames of @p movie; its frames after Apply, else null.
+    std::unique_ptr<FrameList> RunAddDialog(MovieFrames &movie);
+    /// The progress window of the document operation under way; null while none runs.
+    ProgressWindow *progressWindow() const;
 
     // --- undo and redo, device colours (kbm_undo.cpp) ---
 
@@ -282,6 +290,12 @@ private:
     QPointer<QWidget> busyFocus;
     /// The window was the active document when the operation under way began.
     bool busyWasActive = false;
+
+    /// The progress of the document operation under way (set by DocumentProgress), else null.
+    DocumentProgress *operationProgress = nullptr;
+    friend class DocumentProgress;
+    /// Runs @p dialog at the document's frame size; its frames after Apply, else null.
+    std::unique_ptr<FrameList> runDialog(AddPictureDialog &dialog);
 
     /// Disables the window for an operation, keeping it the active document.
     void BeginBusy();

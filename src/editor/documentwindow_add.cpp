@@ -2,14 +2,16 @@
 
 #include "editor/documentwindow.h"
 
-#include "movie/moviereader.h"
+#include "addpicture/addpicturedialog.h"
+#include "addpicture/addsource.h"
 #include "core/messages.h"
-#include "widgets/progresswindow.h"
 #include "editor/documentprogress.h"
 #include "editor/framethumbnail.h"
-#include "addpicture/addpicturedialog.h"
 #include "format/kbmfile.h"
 #include "format/raster.h"
+#include "movie/movieframes.h"
+#include "movie/moviereader.h"
+#include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -19,12 +21,10 @@
 
 namespace vistrel {
 
-std::function<void(int)> DocumentWindow::AppendCheck;
-
 void DocumentWindow::AppendFrame(const QImage &frame)
 {
-    if (AppendCheck)
-        AppendCheck(kbmFile->Frames().Count() + 1);
+    if (appendCheck)
+        appendCheck(kbmFile->Frames().Count() + 1);
     if (frame.isNull())
         throw std::runtime_error("empty frame");
     QImage copy = toFrameFormat(frame).copy();
@@ -59,10 +59,20 @@ QWidget *dialogOwner(QWidget *window)
 
 } // namespace
 
-std::unique_ptr<FrameList> DocumentWindow::RunAddDialog(bool picture)
+std::unique_ptr<FrameList> DocumentWindow::RunAddDialog(const QImage &picture)
 {
-    AddingPicture = picture;
-    AddPictureDialog dialog(dialogOwner(this));
+    AddPictureDialog dialog(picture, dialogOwner(this));
+    return runDialog(dialog);
+}
+
+std::unique_ptr<FrameList> DocumentWindow::RunAddDialog(MovieFrames &movie)
+{
+    AddPictureDialog dialog(movie, dialogOwner(this));
+    return runDialog(dialog);
+}
+
+std::unique_ptr<FrameList> DocumentWindow::runDialog(AddPictureDialog &dialog)
+{
     dialog.SetFrameHeight(kbmFile->Height());
     dialog.SetFrameWidth(kbmFile->Width());
     dialog.SetDocumentFrameCount(kbmFile->Frames().Count());
@@ -81,12 +91,17 @@ void DocumentWindow::actAddExecute()
     if (!kbmFile || busy > 0)
         return;
     Busy adding(this);
-    if (!OpenPictureFile(dialogOwner(this)))
+    const ChosenPicture chosen = choosePicture(dialogOwner(this));
+    if (chosen.path.isEmpty())
         return;
+    if (!chosen.error.isEmpty()) {
+        Messages::error(chosen.error);
+        return;
+    }
     const QList<int> selectionBefore = SelectedRows();
     const int firstRow = lvFrames->count();
     try {
-        const std::unique_ptr<FrameList> frames = RunAddDialog(true);
+        const std::unique_ptr<FrameList> frames = RunAddDialog(chosen.picture);
         if (frames && frames->Count() > 0)
             AppendFrame(frames->Items(0));
     } catch (...) {
@@ -102,42 +117,36 @@ void DocumentWindow::actAddMovieExecute()
     if (!kbmFile || busy > 0)
         return;
     Busy adding(this);
-    if (OpenMovieFile(dialogOwner(this))) {
-        const QList<int> selectionBefore = SelectedRows();
-        const int firstRow = lvFrames->count();
-        try {
-            const std::unique_ptr<FrameList> frames = RunAddDialog(false);
-            if (frames) {
-                DocumentProgress progress(this);
-                if (ProgressWindow *window = progress.window()) {
-                    window->SetMax(frames->Count() - 1);
-                    window->SetActionText(QStringLiteral("Updating KBM..."));
-                    window->SetPosition(0);
-                }
-                progress.show();
-                for (int i = 0; i < frames->Count(); ++i) {
-                    AppendFrame(frames->Items(i));
-                    if (ProgressWindow *window = progress.window())
-                        window->SetPosition(i);
-                }
+    ChosenMovie chosen = chooseMovie(dialogOwner(this));
+    if (!chosen.reader)
+        return;
+    // The movie is this command's own: it lives until the command ends.
+    MovieFrames movie(std::move(chosen.reader));
+    const QList<int> selectionBefore = SelectedRows();
+    const int firstRow = lvFrames->count();
+    try {
+        const std::unique_ptr<FrameList> frames = RunAddDialog(movie);
+        if (frames) {
+            DocumentProgress progress(this);
+            if (ProgressWindow *window = progress.window()) {
+                window->SetMax(frames->Count() - 1);
+                window->SetActionText(QStringLiteral("Updating KBM..."));
+                window->SetPosition(0);
             }
-        } catch (...) {
-            // The frames appended so far stay in the document.
-            Messages::error(QStringLiteral("Error while trying to add frames!"));
+            progress.show();
+            for (int i = 0; i < frames->Count(); ++i) {
+                AppendFrame(frames->Items(i));
+                if (ProgressWindow *window = progress.window())
+                    window->SetPosition(i);
+            }
         }
-        // One step however many frames were appended.
-        RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
-        EnableCommandsAfterAdding();
+    } catch (...) {
+        // The frames appended so far stay in the document.
+        Messages::error(QStringLiteral("Error while trying to add frames!"));
     }
-    if (SourceMovie) {
-        try {
-            SourceMovie->Close();
-            delete SourceMovie;
-        } catch (...) {
-            // Clean-up failures are of no consequence.
-        }
-        SourceMovie = nullptr;
-    }
+    // One step however many frames were appended.
+    RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
+    EnableCommandsAfterAdding();
 }
 
 } // namespace vistrel

@@ -9,13 +9,18 @@
 #include <QMainWindow>
 #include <QPalette>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 namespace vistrel {
 
-QPointer<ProgressWindow> currentProgressWindow;
-
 namespace {
+
+/// The window's size without and with the Cancel button.
+constexpr QSize PlainSize(244, 39);
+constexpr QSize CancellableSize(244, 68);
+/// The Cancel button below the bar's right end.
+constexpr QRect CancelButtonPlace(158, 38, 75, 24);
 
 /// The window to centre on: the owner's top-level window, else the active or first main window.
 QWidget *centreTarget(QWidget *owner)
@@ -40,7 +45,7 @@ ProgressWindow::ProgressWindow(QWidget *owner)
     setWindowTitle(QStringLiteral("Progress"));
     // Always on top: it would cover the message boxes of its operation.
     setProperty(QtMessages::HiddenDuringMessages, true);
-    setFixedSize(244, 39);
+    setFixedSize(PlainSize);
 
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
@@ -62,6 +67,28 @@ ProgressWindow::ProgressWindow(QWidget *owner)
     pb->setTextVisible(false);
     pb->setRange(0, 100);
     pb->setValue(0);
+
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(CancelButtonPlace);
+    cancelButton->hide();
+    connect(cancelButton, &QPushButton::clicked, this, &ProgressWindow::cancel);
+}
+
+void ProgressWindow::setCancellable(bool on)
+{
+    cancellable = on;
+    cancelButton->setVisible(on);
+    setFixedSize(on ? CancellableSize : PlainSize);
+}
+
+void ProgressWindow::cancel()
+{
+    if (canceledFlag)
+        return;
+    canceledFlag = true;
+    cancelButton->setEnabled(false);
+    emit canceled();
 }
 
 void ProgressWindow::SetActionText(const QString &text)

@@ -1,17 +1,22 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace vistrel {
 
 /**
  * A small always-on-top tool window without a close box: one line of text
  * above a progress bar. Created for one operation and released at its end.
+ *
+ * An operation that can stop early offers a Cancel button below the bar
+ * (setCancellable); pressing it emits canceled() and makes wasCanceled()
+ * true, which the operation checks between its steps. Without the offer
+ * (the default) the window has no button and cannot be cancelled.
  */
 class ProgressWindow : public QWidget {
     Q_OBJECT
@@ -31,19 +36,34 @@ public:
     /// Centres the window on the main window (or its owner) and shows it.
     void showCentred();
 
+    /// Offers the Cancel button (@p on) or takes it away; the window grows to hold it.
+    void setCancellable(bool on);
+    /// True while the Cancel button is offered.
+    bool isCancellable() const { return cancellable; }
+    /// True once the user has pressed Cancel.
+    bool wasCanceled() const { return canceledFlag; }
+
     QLabel *lblAction = nullptr;
     QProgressBar *pb = nullptr;
+    /// "Cancel", shown only while the operation offers it.
+    QPushButton *cancelButton = nullptr;
+
+signals:
+    /// The user pressed Cancel.
+    void canceled();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// Notes the user's Cancel, once.
+    void cancel();
+
     QString actionText;
+    bool cancellable = false;
+    bool canceledFlag = false;
     int max = 0;
     int position = 0;
 };
-
-/// The progress window of the document operation under way; empty while none is shown.
-extern QPointer<ProgressWindow> currentProgressWindow;
 
 } // namespace vistrel

@@ -8,10 +8,11 @@
 
 namespace vistrel::test {
 namespace {
-TEST_F(AddDialogTest, OpenMovieFileAsksForAnAviAndOpensIt)
+TEST_F(AddDialogTest, ChooseMovieAsksForAnAviAndOpensIt)
 {
-    EXPECT_FALSE(OpenMovieFile(nullptr)); // cancelled
-    EXPECT_EQ(SourceMovie, nullptr);
+    const ChosenMovie cancelled = chooseMovie(nullptr);
+    EXPECT_TRUE(cancelled.path.isEmpty());
+    EXPECT_EQ(cancelled.reader, nullptr);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     // "All movies" first, the AVI entry next.
     const QStringList filter = dialogs.asked[0].request.filter.split('|');
@@ -21,9 +22,9 @@ TEST_F(AddDialogTest, OpenMovieFileAsksForAnAviAndOpensIt)
 
     const QString notMovie = TestMovies::makeNotAMovie(dir.path(), "n.avi");
     dialogs.push(notMovie);
-    EXPECT_FALSE(OpenMovieFile(nullptr));
-    EXPECT_NE(SourceMovie, nullptr) << "the caller closes and frees the reader";
-    EXPECT_EQ(SourceFileName, notMovie);
+    const ChosenMovie failed = chooseMovie(nullptr);
+    EXPECT_EQ(failed.reader, nullptr) << "a reader that could not open is released at once";
+    EXPECT_EQ(failed.path, notMovie);
     EXPECT_EQ(messages.shown.size(), 1u) << "the reader tells why";
 }
 
@@ -115,9 +116,7 @@ TEST_F(AddDialogTest, MovieRangesWithoutOneOfTheMarks)
         ASSERT_TRUE(frames) << c.name;
         EXPECT_EQ(indexesOf(*frames), c.expected) << c.name;
         dialog.reset();
-        SourceMovie->Close();
-        delete SourceMovie;
-        SourceMovie = nullptr;
+        movie.reset();
     }
 }
 
@@ -182,8 +181,7 @@ TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
     ASSERT_EQ(frames->Count(), 3);
     for (int i = 0; i < 3; ++i) {
         const QImage &frame = frames->Items(i);
-        ASSERT_TRUE(SourceMovie);
-        const QImage source = SourceMovie->GetFrame(3 + i);
+        const QImage source = movieFrame(3 + i);
         EXPECT_EQ(frame.copy(0, 0, 64, 48), source.convertToFormat(QImage::Format_RGB32))
             << "frame " << 3 + i;
         EXPECT_EQ(frame.pixel(100, 10), qRgb(0, 0, 0));
@@ -206,9 +204,7 @@ TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->Count(), 4);
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(SourceMovie);
-        const QImage expected =
-            CropGeometry::placeOnFrame(SourceMovie->GetFrame(10 + i), placement, QSize(TW, TH));
+        const QImage expected = CropGeometry::placeOnFrame(movieFrame(10 + i), placement, QSize(TW, TH));
         EXPECT_EQ(frames->Items(i), expected) << "frame " << 10 + i;
     }
 }
@@ -250,23 +246,22 @@ TEST_F(AddDialogTest, TheNumberThePictureAndTheMarksAgreeWhenMovesArriveDuringAF
         QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
         EXPECT_EQ(d.pMovie->lblOut->text(), QString::number(c.expected)) << c.name;
         dialog.reset();
-        SourceMovie->Close();
-        delete SourceMovie;
-        SourceMovie = nullptr;
+        movie.reset();
     }
 }
 
 TEST_F(AddDialogTest, TheDialogKeepsTheSourceItWasCreatedFor)
 {
-    // A second command changing the shared values while the dialog runs
-    // leaves it capturing the movie range it was opened on.
+    // A second command choosing a picture while the dialog runs leaves it
+    // capturing the movie range it was opened on.
     AddPictureDialog &d = openMovie(12);
     d.pMovie->trMovie->setValue(3);
     QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
     d.pMovie->trMovie->setValue(5);
     QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
-    AddingPicture = true;
-    SourceFileName = save("other.bmp", patternPicture(30, 30));
+    dialogs.push(save("other.bmp", patternPicture(30, 30)));
+    const ChosenPicture other = choosePicture(nullptr);
+    EXPECT_FALSE(other.picture.isNull());
     const auto frames = apply();
     ASSERT_TRUE(frames);
     EXPECT_EQ(indexesOf(*frames), range(3, 5));
@@ -298,9 +293,7 @@ TEST_F(AddDialogTest, TheCountLineShowsTheFramesOfTheRangeAndTheRoomLeft)
             << "document " << c.documentFrames << ", In " << c.in << ", Out " << c.out;
         EXPECT_TRUE(d.pMovie->lblCount->isVisible());
         dialog.reset();
-        SourceMovie->Close();
-        delete SourceMovie;
-        SourceMovie = nullptr;
+        movie.reset();
     }
 }
 

@@ -46,8 +46,9 @@ TEST_P(OpenMovieProgressTest, ProgressWindowOnlyForAMovieReadThrough)
     ASSERT_FALSE(path.isEmpty()) << TestMovies::lastMovieError().toStdString();
     dialogs.push(path);
     ProgressWindows windows;
-    ASSERT_TRUE(OpenMovieFile(nullptr)) << messages.texts().join(" | ").toStdString();
-    EXPECT_EQ(SourceMovie->FrameCount(), options.frames);
+    const ChosenMovie chosen = chooseMovie(nullptr);
+    ASSERT_NE(chosen.reader, nullptr) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(chosen.reader->FrameCount(), options.frames);
     if (GetParam().progress) {
         ASSERT_EQ(windows.shown.size(), 1u);
         EXPECT_EQ(windows.shown[0].first, QStringLiteral("Opening movie..."));

@@ -238,9 +238,7 @@ TEST_F(AddPreviewTest, ACaptureThatCannotBeHeldIsReportedAndHandsBackNothing)
     const Case cases[] = {{"no width", {0, TH}}, {"beyond the largest scaled picture", {16385, 16385}}};
     for (const Case &c : cases) {
         messages.clear();
-        SourceFileName = save("p.bmp", patternPicture(40, 40));
-        AddingPicture = true;
-        dialog = std::make_unique<AddPictureDialog>();
+        dialog = std::make_unique<AddPictureDialog>(loadPictureFile(save("p.bmp", patternPicture(40, 40))));
         dialog->SetFrameWidth(c.frame.width());
         dialog->SetFrameHeight(c.frame.height());
         dialog->ApplyFrameSize();
@@ -257,7 +255,7 @@ TEST_F(AddPreviewTest, ACaptureThatCannotBeHeldIsReportedAndHandsBackNothing)
 
 TEST_F(AddPreviewTest, APictureGoneBeforeTheDialogReadsItGivesNoFrame)
 {
-    // Read when it was chosen, removed before the dialog loads it.
+    // Removed before it is read: the dialog gets no picture.
     const QString path = save("gone.bmp", patternPicture(50, 50));
     QFile::remove(path);
     AddPictureDialog &d = open(path);

@@ -67,7 +67,7 @@ TEST_F(AddDialogTest, ShowsTheLayoutAndPutsThePictureOverTheTargetWindow)
     EXPECT_EQ(grid.pixel(300, 240), qRgb(255, 255, 255)); // inside the target window
 }
 
-TEST_F(AddDialogTest, OpenPictureFileTestLoadsByExtension)
+TEST_F(AddDialogTest, ChoosePictureTestLoadsByExtension)
 {
     const QImage picture = patternPicture(40, 30);
     const QString bmp = save("a.bmp", picture);
@@ -103,15 +103,15 @@ TEST_F(AddDialogTest, OpenPictureFileTestLoadsByExtension)
     for (const Case &c : cases) {
         messages.clear();
         dialogs.push(c.path);
-        EXPECT_EQ(OpenPictureFile(nullptr), c.result) << c.path.toStdString();
-        EXPECT_EQ(SourceFileName, c.path);
-        if (c.result) {
-            EXPECT_TRUE(messages.shown.empty()) << c.path.toStdString();
-        } else {
-            ASSERT_EQ(messages.shown.size(), 1u) << c.path.toStdString();
-            EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-            EXPECT_EQ(messages.shown[0].text, "Could not load selected image. It probably is corrupt.");
-        }
+        const ChosenPicture chosen = choosePicture(nullptr);
+        EXPECT_EQ(!chosen.picture.isNull(), c.result) << c.path.toStdString();
+        EXPECT_EQ(chosen.path, c.path);
+        // The caller shows the error; choosing shows nothing itself.
+        EXPECT_TRUE(messages.shown.empty()) << c.path.toStdString();
+        if (c.result)
+            EXPECT_TRUE(chosen.error.isEmpty()) << c.path.toStdString();
+        else
+            EXPECT_EQ(chosen.error, "Could not load selected image. It probably is corrupt.");
     }
     ASSERT_FALSE(dialogs.asked.empty());
     // "All pictures" first, then the bitmap and JPEG entries, then further formats.
@@ -123,9 +123,12 @@ TEST_F(AddDialogTest, OpenPictureFileTestLoadsByExtension)
                            "*.jpg", "JPEG-Graphic (*.jpeg)", "*.jpeg"}));
     EXPECT_FALSE(dialogs.asked[0].save);
 
-    // Cancel: false, nothing shown.
+    // Cancel: no path, no picture, no error, nothing shown.
     messages.clear();
-    EXPECT_FALSE(OpenPictureFile(nullptr));
+    const ChosenPicture cancelled = choosePicture(nullptr);
+    EXPECT_TRUE(cancelled.path.isEmpty());
+    EXPECT_TRUE(cancelled.picture.isNull());
+    EXPECT_TRUE(cancelled.error.isEmpty());
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -5,13 +5,16 @@
 
 #include "addpicture/addpicturedialog.h"
 
-#include "movie/moviereader.h"
-#include "imaging/cropgeometry.h"
-#include "addpicture/picturewidget.h"
+#include "addpicture/addsource.h"
 #include "addpicture/cropmarks.h"
 #include "addpicture/movierangebar.h"
+#include "addpicture/picturewidget.h"
 #include "addpicture/rangeslider.h"
+#include "imaging/cropgeometry.h"
+#include "imaging/picturefile.h"
 #include "imaging/resample.h"
+#include "movie/movieframes.h"
+#include "movie/moviereader.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
 #include "support/testmovies.h"
@@ -80,11 +83,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        if (SourceMovie) {
-            SourceMovie->Close();
-            delete SourceMovie;
-            SourceMovie = nullptr;
-        }
+        movie.reset();
     }
 
     QString save(const QString &name, const QImage &image, const char *format = "BMP")
@@ -94,30 +93,36 @@ protected:
         return path;
     }
 
-    /// Runs the dialog the way the document window does, shown without blocking.
-    AddPictureDialog &open(const QString &path, bool picture = true)
+    /// Runs the dialog on the picture read from @p path the way the document window does, shown
+    /// without blocking.
+    AddPictureDialog &open(const QString &path)
     {
-        SourceFileName = path;
-        AddingPicture = picture;
-        dialog = std::make_unique<AddPictureDialog>();
-        dialog->SetFrameHeight(TH);
-        dialog->SetFrameWidth(TW);
-        dialog->ApplyFrameSize();
-        dialog->show();
-        return *dialog;
+        dialog.reset();
+        return show(std::make_unique<AddPictureDialog>(loadPictureFile(path)));
     }
 
-    /// Opens a movie through OpenMovieFile and the dialog on it.
+    /// Opens a movie through chooseMovie and the dialog on it; the test owns the movie as the
+    /// document window's command does.
     AddPictureDialog &openMovie(int frames)
     {
         MovieOptions options;
         options.frames = frames;
-        const QString path =
-            TestMovies::makeMovie(dir.path(), QStringLiteral("m%1.avi").arg(frames), options);
-        EXPECT_FALSE(path.isEmpty()) << TestMovies::lastMovieError().toStdString();
-        dialogs.push(path);
-        EXPECT_TRUE(OpenMovieFile(nullptr));
-        return open(path, false);
+        moviePath = TestMovies::makeMovie(dir.path(), QStringLiteral("m%1.avi").arg(frames), options);
+        EXPECT_FALSE(moviePath.isEmpty()) << TestMovies::lastMovieError().toStdString();
+        dialogs.push(moviePath);
+        ChosenMovie chosen = chooseMovie(nullptr);
+        EXPECT_NE(chosen.reader, nullptr);
+        dialog.reset();
+        movie = std::make_unique<MovieFrames>(std::move(chosen.reader));
+        return show(std::make_unique<AddPictureDialog>(*movie));
+    }
+
+    /// Frame @p index of the movie of openMovie, read by a reader of the test's own.
+    QImage movieFrame(int index)
+    {
+        MovieReader reader;
+        EXPECT_TRUE(reader.Open(moviePath));
+        return reader.GetFrame(index);
     }
 
     std::unique_ptr<FrameList> apply()
@@ -140,7 +145,22 @@ protected:
     QTemporaryDir dir;
     RecordingMessages messages;
     QueuedFileDialogs dialogs;
+    /// The movie of openMovie and its path.
+    std::unique_ptr<MovieFrames> movie;
+    QString moviePath;
+    /// Released before the movie it may show.
     std::unique_ptr<AddPictureDialog> dialog;
+
+private:
+    AddPictureDialog &show(std::unique_ptr<AddPictureDialog> made)
+    {
+        dialog = std::move(made);
+        dialog->SetFrameHeight(TH);
+        dialog->SetFrameWidth(TW);
+        dialog->ApplyFrameSize();
+        dialog->show();
+        return *dialog;
+    }
 };
 
 /// Colour of a widget's background.

@@ -1,12 +1,12 @@
 // The main window's Edit menu: Undo and Redo of the active document, and the unsaved mark of titles.
 
-#include "help/helpsystem.h"
 #include "app/mainwindow.h"
-#include "widgets/progresswindow.h"
 #include "editor/documentwindow.h"
 #include "format/kbmfile.h"
+#include "help/helpsystem.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
+#include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -230,7 +230,7 @@ TEST_F(MainUndoTest, UndoWaitsWhileTheDocumentIsSaving)
     std::vector<bool> enabledWhileSaving;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (currentProgressWindow && currentProgressWindow->isVisible())
+        if (window->progressWindow() && window->progressWindow()->isVisible())
             enabledWhileSaving.push_back(main->actUndo->isEnabled());
     });
     probe.start(0);

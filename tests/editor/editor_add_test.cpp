@@ -2,14 +2,15 @@
 
 #include "editor/editorfixture.h"
 
-#include "movie/moviereader.h"
-#include "widgets/progresswindow.h"
 #include "addpicture/addpicturedialog.h"
 #include "addpicture/movierangebar.h"
 #include "addpicture/rangeslider.h"
+#include "movie/moviereader.h"
 #include "support/testmovies.h"
+#include "widgets/progresswindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSlider>
@@ -30,6 +31,27 @@ QString writePicture(const QTemporaryDir &dir, const QString &name, int id, QSiz
     return path;
 }
 
+/// True when this process holds @p path open (a movie reader still alive).
+bool heldOpen(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == target)
+            return true;
+    }
+    return false;
+}
+
+/// True when a progress window exists anywhere.
+bool anyProgressWindow()
+{
+    for (QWidget *widget : QApplication::allWidgets())
+        if (qobject_cast<ProgressWindow *>(widget))
+            return true;
+    return false;
+}
+
 /// Answers the next Add Picture dialog with Apply (or Cancel).
 void answerAddPicture(bool apply, bool *shown)
 {
@@ -44,13 +66,18 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
     auto window = newWindow();
     dialogs.push(writePicture(dir, "pic.bmp", 7));
     bool shown = false;
-    answerAddPicture(true, &shown);
+    bool movieBarShown = true;
+    whenShown<AddPictureDialog>([&](AddPictureDialog *dialog) {
+        shown = true;
+        movieBarShown = dialog->pMovie->isVisible();
+        dialog->btnApply->click();
+    });
     window->actAddExecute();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_FALSE(dialogs.asked[0].save);
-    EXPECT_TRUE(AddingPicture);
+    EXPECT_FALSE(movieBarShown) << "the dialog shows a picture, not a movie";
 
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
     EXPECT_EQ(frameIds(*window), std::vector<int>({7}));
@@ -127,8 +154,10 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     auto window = openWindow(writeKbm("three.kbm", 3));
     dialogs.push(movie);
     bool shown = false;
+    bool movieBarShown = false;
     whenShown<AddPictureDialog>([&](AddPictureDialog *dialog) {
         shown = true;
+        movieBarShown = dialog->pMovie->isVisible();
         dialog->pMovie->trMovie->setValue(2);
         dialog->pMovie->btnSetIn->click();
         dialog->pMovie->trMovie->setValue(6);
@@ -138,7 +167,7 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     window->actAddMovieExecute();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
-    EXPECT_FALSE(AddingPicture);
+    EXPECT_TRUE(movieBarShown) << "the dialog shows the movie";
     EXPECT_EQ(captions(*window),
               QStringList({"Image1", "Image2", "Image3", "Image4", "Image5", "Image6", "Image7", "Image8"}));
     std::vector<int> indexes;
@@ -152,8 +181,9 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     EXPECT_FALSE(window->Saved());
     EXPECT_TRUE(window->actSaveKBM->isEnabled());
     EXPECT_TRUE(window->isEnabled());
-    EXPECT_TRUE(currentProgressWindow.isNull());
-    EXPECT_EQ(SourceMovie, nullptr);
+    EXPECT_EQ(window->progressWindow(), nullptr);
+    EXPECT_FALSE(anyProgressWindow());
+    EXPECT_FALSE(heldOpen(movie));
 }
 
 TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
@@ -166,15 +196,21 @@ TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
 
     // Cancelled file dialog.
     window->actAddMovieExecute();
-    EXPECT_EQ(SourceMovie, nullptr);
+    EXPECT_FALSE(heldOpen(movie));
 
-    // Cancelled Add Picture dialog.
+    // Cancelled Add Picture dialog: the movie is open while the dialog shows, closed after.
     dialogs.push(movie);
     bool shown = false;
-    answerAddPicture(false, &shown);
+    bool openWhileShown = false;
+    whenShown<AddPictureDialog>([&](AddPictureDialog *dialog) {
+        shown = true;
+        openWhileShown = heldOpen(movie);
+        dialog->btnCancel->click();
+    });
     window->actAddMovieExecute();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(SourceMovie, nullptr);
+    EXPECT_TRUE(openWhileShown);
+    EXPECT_FALSE(heldOpen(movie));
     EXPECT_EQ(window->file()->Frames().Count(), 2);
 
     // A file that is no movie: the reader's own message, nothing added.
@@ -183,7 +219,7 @@ TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
     dialogs.push(text);
     window->actAddMovieExecute();
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(SourceMovie, nullptr);
+    EXPECT_FALSE(heldOpen(text));
     EXPECT_EQ(window->file()->Frames().Count(), 2);
     EXPECT_TRUE(window->Saved());
 }
@@ -265,7 +301,7 @@ TEST_F(EditorAddTest, TheWindowTakesNoCommandWhileAnAddCommandRuns)
         EXPECT_EQ(frameIds(*window).size(), 8u) << c.name;
         EXPECT_EQ(movieIndexes, std::vector<int>({2, 3, 4, 5, 6})) << c.name;
         EXPECT_TRUE(window->isEnabled()) << c.name;
-        EXPECT_EQ(SourceMovie, nullptr);
+        EXPECT_FALSE(heldOpen(movie)) << c.name;
         dialogs.answers.clear();
         // Once the command has ended the window takes commands again.
         messages.answers = {false};
@@ -295,24 +331,22 @@ TEST_F(EditorAddTest, APictureThatCannotBeReadIsRefusedBeforeTheDialog)
         EXPECT_EQ(answer.answered, 0) << path.toStdString();
         EXPECT_EQ(messages.texts(), QStringList{"Could not load selected image. It probably is corrupt."})
             << path.toStdString();
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
         EXPECT_EQ(frameIds(*window), std::vector<int>({0, 1})) << path.toStdString();
         EXPECT_TRUE(window->Saved());
         EXPECT_TRUE(window->isEnabled());
     }
 }
 
-/// Makes the append of frame number @p failAt (and every later one) throw while it lives.
-class FailingAppend {
-public:
-    explicit FailingAppend(int failAt)
-    {
-        DocumentWindow::AppendCheck = [failAt](int number) {
-            if (number >= failAt)
-                throw std::bad_alloc();
-        };
-    }
-    ~FailingAppend() { DocumentWindow::AppendCheck = nullptr; }
-};
+/// Makes the append of frame number @p failAt (and every later one) to @p window throw.
+void failAppendsFrom(DocumentWindow &window, int failAt)
+{
+    window.appendCheck = [failAt](int number) {
+        if (number >= failAt)
+            throw std::bad_alloc();
+    };
+}
 
 TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
 {
@@ -341,7 +375,7 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
         auto window = openWindow(path);
         const int before = window->file()->Frames().Count();
         const int kept = c.failingFrame - 1;
-        const FailingAppend failing(before + c.failingFrame);
+        failAppendsFrom(*window, before + c.failingFrame);
 
         bool shown = false;
         whenShown<AddPictureDialog>([&](AddPictureDialog *dialog) {
@@ -381,12 +415,13 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
         }
         EXPECT_EQ(movieIndexes, expectedIndexes);
         EXPECT_EQ(window->Saved(), kept == 0);
-        EXPECT_EQ(SourceMovie, nullptr);
-        EXPECT_TRUE(currentProgressWindow.isNull());
+        EXPECT_FALSE(heldOpen(movie));
+        EXPECT_EQ(window->progressWindow(), nullptr);
+        EXPECT_FALSE(anyProgressWindow());
 
         // What is left can be saved and reads back.
         messages.clear();
-        DocumentWindow::AppendCheck = nullptr;
+        window->appendCheck = nullptr;
         EXPECT_TRUE(window->actSaveKBMExecute());
         EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
         EXPECT_EQ(fileIds(path).size(), size_t(before + kept));

@@ -2,8 +2,8 @@
 
 #include "editor/editorfixture.h"
 
-#include "widgets/progresswindow.h"
 #include "support/decodedanimation.h"
+#include "widgets/progresswindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,9 +54,10 @@ TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
 
     QStringList progressTexts;
     QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&progressTexts] {
-        if (currentProgressWindow && !progressTexts.contains(currentProgressWindow->GetActionText()))
-            progressTexts << currentProgressWindow->GetActionText();
+    QObject::connect(&watcher, &QTimer::timeout, [&progressTexts, &window] {
+        ProgressWindow *progress = window->progressWindow();
+        if (progress && !progressTexts.contains(progress->GetActionText()))
+            progressTexts << progress->GetActionText();
     });
     watcher.start(0);
     window->actExportAnimationExecute();
@@ -76,7 +77,7 @@ TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
     EXPECT_TRUE(progressTexts.contains(QStringLiteral("Exporting animation...")))
         << progressTexts.join(';').toStdString();
-    EXPECT_TRUE(currentProgressWindow.isNull());
+    EXPECT_EQ(window->progressWindow(), nullptr);
 
     const DecodedAnimation fromGif = DecodedAnimation::decode(gif);
     ASSERT_TRUE(fromGif.ok) << fromGif.error.toStdString();

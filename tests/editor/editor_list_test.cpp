@@ -2,8 +2,9 @@
 
 #include "editor/editorfixture.h"
 
-#include "widgets/progresswindow.h"
+#include "editor/documentprogress.h"
 #include "widgets/devicedialog.h"
+#include "widgets/progresswindow.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -156,7 +157,7 @@ TEST_F(EditorListTest, LoadedFileShowsItsFirstFrame)
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(window->isEnabled());
     // The progress window of the load is gone.
-    EXPECT_TRUE(currentProgressWindow.isNull());
+    EXPECT_EQ(window->progressWindow(), nullptr);
 }
 
 TEST_F(EditorListTest, AFileThatCannotBeLoadedDiscardsTheWindow)
@@ -356,7 +357,8 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
     }
     EXPECT_EQ(DocumentWindow::WarningTenWallpapers,
               "Warning: The selected device will not support more than 10 wallpapers!");
-    EXPECT_EQ(DocumentWindow::WarningTooManyFrames, "Warning: Too many frames added! Do not add more than 42.");
+    EXPECT_EQ(DocumentWindow::WarningTooManyFrames,
+              "Warning: Too many frames added! Do not add more than 42.");
 
     // Appending is never refused: the 11th and the 43rd frame change the warning.
     auto window = newWindow();
@@ -405,8 +407,10 @@ TEST_F(EditorListTest, ProgressEventsOnlyUpdateWhatChanged)
     // Without a progress window the events are ignored.
     window->KBMUpdateProgress(1, 5, "Saving file...");
 
-    auto *progress = new ProgressWindow(window.get());
-    currentProgressWindow = progress;
+    auto operation = std::make_unique<DocumentProgress>(window.get());
+    ProgressWindow *progress = operation->window();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(window->progressWindow(), progress);
     window->KBMUpdateProgress(1, 5, "Saving file...");
     EXPECT_EQ(progress->GetMax(), 5);
     EXPECT_EQ(progress->GetActionText(), "Saving file...");
@@ -417,8 +421,11 @@ TEST_F(EditorListTest, ProgressEventsOnlyUpdateWhatChanged)
     EXPECT_EQ(progress->GetMax(), 9);
     EXPECT_EQ(progress->GetActionText(), "Converting data...");
     EXPECT_EQ(progress->GetPosition(), 2);
-    delete progress;
-    EXPECT_TRUE(currentProgressWindow.isNull());
+    // The window ends with its operation.
+    const QPointer<ProgressWindow> ended = progress;
+    operation.reset();
+    EXPECT_EQ(window->progressWindow(), nullptr);
+    EXPECT_TRUE(ended.isNull());
 }
 
 } // namespace

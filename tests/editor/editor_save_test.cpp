@@ -73,7 +73,7 @@ TEST_F(EditorSaveTest, SaveAsWritesTheFileAndRemembersTheName)
     EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
     EXPECT_EQ(fileIds(target), std::vector<int>({1, 0, 2}));
     EXPECT_EQ(fileIds(path), std::vector<int>({0, 1, 2}));
-    EXPECT_TRUE(currentProgressWindow.isNull());
+    EXPECT_EQ(window->progressWindow(), nullptr);
     EXPECT_TRUE(window->isEnabled());
 
     // The next Save As proposes the name chosen before; cancelling it changes nothing.

@@ -110,8 +110,9 @@ TEST_F(EditorSessionTest, MessageBoxesOfAnOperationShowWithItsProgressWindowHidd
         bool progressVisible = true;
         whenShown<QMessageBox>([&](QMessageBox *box) {
             boxShown = true;
-            progressExisted = !currentProgressWindow.isNull();
-            progressVisible = currentProgressWindow && currentProgressWindow->isVisible();
+            ProgressWindow *progress = window ? window->progressWindow() : nullptr;
+            progressExisted = progress != nullptr;
+            progressVisible = progress && progress->isVisible();
             box->accept();
         });
         Messages::install(&boxes);

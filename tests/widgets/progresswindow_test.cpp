@@ -4,7 +4,11 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -22,7 +26,7 @@ bool userCloses(QWidget *window)
     return event.isAccepted();
 }
 
-TEST(currentProgressWindow, StartsIdleWithTheDefaultRange)
+TEST(ProgressWindowTest, StartsIdleWithTheDefaultRange)
 {
     ProgressWindow progress;
     EXPECT_EQ(progress.windowTitle(), "Progress");
@@ -44,7 +48,7 @@ TEST(currentProgressWindow, StartsIdleWithTheDefaultRange)
     EXPECT_EQ(progress.pb->maximum(), 100);
 }
 
-TEST(currentProgressWindow, StoresAndShowsTextMaximumAndPosition)
+TEST(ProgressWindowTest, StoresAndShowsTextMaximumAndPosition)
 {
     ProgressWindow progress;
     progress.showCentred();
@@ -59,7 +63,7 @@ TEST(currentProgressWindow, StoresAndShowsTextMaximumAndPosition)
     EXPECT_EQ(progress.pb->value(), 2);
 }
 
-TEST(currentProgressWindow, SetPositionLetsPendingEventsRun)
+TEST(ProgressWindowTest, SetPositionLetsPendingEventsRun)
 {
     ProgressWindow progress;
     bool ran = false;
@@ -68,13 +72,13 @@ TEST(currentProgressWindow, SetPositionLetsPendingEventsRun)
     EXPECT_TRUE(ran);
 }
 
-TEST(currentProgressWindow, TheUserCannotCloseItButTheProgramCan)
+TEST(ProgressWindowTest, TheUserCannotCloseItButTheProgramCan)
 {
     QMainWindow owner;
     owner.resize(600, 400);
     owner.show();
     auto *progress = new ProgressWindow(&owner);
-    currentProgressWindow = progress;
+    const QPointer<ProgressWindow> watched = progress;
     progress->showCentred();
     ASSERT_TRUE(progress->isVisible());
     const QPoint offset = progress->frameGeometry().center() - owner.frameGeometry().center();
@@ -86,9 +90,68 @@ TEST(currentProgressWindow, TheUserCannotCloseItButTheProgramCan)
     EXPECT_TRUE(progress->close());
     EXPECT_FALSE(progress->isVisible());
 
-    // Releasing it clears the shared reference.
+    // Its operation releases it.
     delete progress;
-    EXPECT_TRUE(currentProgressWindow.isNull());
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST(ProgressWindowTest, OffersNoCancelUnlessTheOperationDoes)
+{
+    QMainWindow owner;
+    owner.resize(600, 400);
+    owner.show();
+    ProgressWindow progress(&owner);
+    progress.showCentred();
+    ASSERT_NE(progress.cancelButton, nullptr);
+    EXPECT_FALSE(progress.isCancellable());
+    EXPECT_FALSE(progress.cancelButton->isVisible());
+    EXPECT_EQ(progress.size(), QSize(244, 39));
+    EXPECT_FALSE(progress.wasCanceled());
+    // A window without the offer stays as it is, and the user still cannot close it.
+    EXPECT_FALSE(userCloses(&progress));
+    EXPECT_FALSE(progress.wasCanceled());
+}
+
+TEST(ProgressWindowTest, TheOfferedCancelButtonCancelsOnce)
+{
+    QMainWindow owner;
+    owner.resize(600, 400);
+    owner.show();
+    ProgressWindow progress(&owner);
+    progress.setCancellable(true);
+    progress.showCentred();
+    progress.SetActionText("Opening movie...");
+    progress.SetMax(10);
+    progress.SetPosition(3);
+    EXPECT_TRUE(progress.isCancellable());
+    ASSERT_TRUE(progress.cancelButton->isVisible());
+    EXPECT_EQ(progress.cancelButton->text(), "Cancel");
+    EXPECT_TRUE(progress.cancelButton->isEnabled());
+    // The button lies inside the window, below the bar, which keeps its place.
+    EXPECT_TRUE(progress.rect().contains(progress.cancelButton->geometry()));
+    EXPECT_GT(progress.cancelButton->geometry().top(), progress.pb->geometry().bottom());
+    EXPECT_EQ(progress.pb->geometry(), QRect(8, 16, 225, 17));
+    EXPECT_GT(progress.height(), 39);
+    const QPoint offset = progress.frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+
+    QSignalSpy canceled(&progress, &ProgressWindow::canceled);
+    // The click arrives while the operation lets events run in its progress step.
+    QTimer::singleShot(0, progress.cancelButton,
+                       [&progress] { QTest::mouseClick(progress.cancelButton, Qt::LeftButton); });
+    progress.SetPosition(4);
+    EXPECT_EQ(canceled.count(), 1);
+    EXPECT_TRUE(progress.wasCanceled());
+    EXPECT_FALSE(progress.cancelButton->isEnabled());
+    // The window shows on until its operation ends it; a second press does nothing.
+    EXPECT_TRUE(progress.isVisible());
+    progress.cancelButton->click();
+    EXPECT_EQ(canceled.count(), 1);
+
+    // Taking the offer back restores the plain window.
+    progress.setCancellable(false);
+    EXPECT_FALSE(progress.cancelButton->isVisible());
+    EXPECT_EQ(progress.size(), QSize(244, 39));
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "movie/movieframes.h"
+
+#include "movie/moviereader.h"
+
+namespace vistrel {
+
+MovieFrames::MovieFrames(std::unique_ptr<MovieReader> reader) : reader(std::move(reader)) {}
+
+MovieFrames::~MovieFrames() = default;
+
+int MovieFrames::frameCount() const
+{
+    return reader ? reader->FrameCount() : 0;
+}
+
+QSize MovieFrames::frameSize() const
+{
+    return reader ? reader->FrameSize() : QSize();
+}
+
+QString MovieFrames::fileName() const
+{
+    return reader ? reader->FileName() : QString();
+}
+
+QImage MovieFrames::previewFrame(int index)
+{
+    return reader ? reader->GetFrame(index) : QImage();
+}
+
+QImage MovieFrames::captureFrame(int index)
+{
+    return reader ? reader->GetFrame(index) : QImage();
+}
+
+} // namespace vistrel
