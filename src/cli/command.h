@@ -39,13 +39,16 @@ struct Command {
     int (*run)(const QStringList &args);
 };
 
-/// The commands linked into the program, sorted by name.
-std::vector<Command> &commands();
+/// The commands of the program, sorted by name.
+const std::vector<Command> &commands();
 
-/// Registers a command at start-up; use through VISTREL_CLI_COMMAND.
-struct CommandRegistrar {
-    explicit CommandRegistrar(const Command &command);
-};
+/// The table of each command, defined beside the command through VISTREL_CLI_COMMAND.
+Command exportFramesCommand();
+Command grabCommand();
+Command infoCommand();
+Command makeCommand();
+Command probeCommand();
+Command thumbnailCommand();
 
 /// The usage line of @p command without the program name ("info [--json] FILE.kbm").
 QString usageLine(const Command &command);
@@ -74,6 +77,9 @@ int usageError(const QString &problem = QString());
 
 } // namespace vistrel::cli
 
-/// Registers the Command described by the braced initialiser after @p id.
+/// Defines id##Command(), declared above, returning the Command described by the braced initialiser.
 #define VISTREL_CLI_COMMAND(id, ...)                                                                         \
-    static const ::vistrel::cli::CommandRegistrar id##Registrar(::vistrel::cli::Command __VA_ARGS__)
+    ::vistrel::cli::Command id##Command()                                                                    \
+    {                                                                                                        \
+        return ::vistrel::cli::Command __VA_ARGS__;                                                          \
+    }

@@ -48,19 +48,17 @@ QStringList table(const std::vector<Argument> &arguments)
 
 } // namespace
 
-std::vector<Command> &commands()
+const std::vector<Command> &commands()
 {
-    static std::vector<Command> list;
+    // A constant, made on first use.
+    static const std::vector<Command> list = [] {
+        std::vector<Command> all{exportFramesCommand(), grabCommand(),  infoCommand(),
+                                 makeCommand(),         probeCommand(), thumbnailCommand()};
+        std::sort(all.begin(), all.end(),
+                  [](const Command &a, const Command &b) { return std::strcmp(a.name, b.name) < 0; });
+        return all;
+    }();
     return list;
-}
-
-CommandRegistrar::CommandRegistrar(const Command &command)
-{
-    std::vector<Command> &list = commands();
-    const auto place = std::find_if(list.begin(), list.end(), [&](const Command &other) {
-        return std::strcmp(command.name, other.name) < 0;
-    });
-    list.insert(place, command);
 }
 
 QString usageLine(const Command &command)

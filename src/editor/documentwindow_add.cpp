@@ -86,16 +86,16 @@ std::unique_ptr<FrameList> DocumentWindow::runDialog(AddPictureDialog &dialog)
 void DocumentWindow::actAddExecute()
 {
     // The window takes no command while an add command runs: the dialogs let
-    // events run before they are modal, and a second command would share the
-    // first one's source.
+    // events run before they are modal, and a second command would run inside
+    // the first one's dialog on the same document.
     if (!kbmFile || busy > 0)
         return;
     Busy adding(this);
     const ChosenPicture chosen = choosePicture(dialogOwner(this));
-    if (chosen.path.isEmpty())
-        return;
-    if (!chosen.error.isEmpty()) {
-        Messages::error(chosen.error);
+    if (chosen.picture.isNull()) {
+        // Cancelled, or a picture that cannot be read (refused before the dialog).
+        if (!chosen.error.isEmpty())
+            Messages::error(chosen.error);
         return;
     }
     const QList<int> selectionBefore = SelectedRows();
