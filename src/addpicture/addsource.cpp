@@ -38,17 +38,17 @@ ChosenMovie chooseMovie(QWidget *parent)
     // A movie without an index is read through once: show how far, and keep the window alive.
     // Owned by this call; the pointer also notices should its owner window release it first.
     QPointer<ProgressWindow> progress;
-    reader->OnProgress = [&progress, parent](int position, int max, const QString &text) {
+    reader->onProgress = [&progress, parent](int position, int max, const QString &text) {
         if (!progress) {
             progress = new ProgressWindow(parent);
-            progress->SetMax(max);
-            progress->SetActionText(text);
+            progress->setMax(max);
+            progress->setActionText(text);
             progress->showCentred();
         }
-        progress->SetPosition(position);
+        progress->setPosition(position);
     };
     const bool opened = reader->Open(*path);
-    reader->OnProgress = nullptr;
+    reader->onProgress = nullptr;
     if (progress) {
         progress->close();
         delete progress.data();

@@ -21,7 +21,7 @@
 
 namespace vistrel {
 
-void DocumentWindow::AppendFrame(const QImage &frame)
+void DocumentWindow::appendFrame(const QImage &frame)
 {
     if (appendCheck)
         appendCheck(kbmFile->Frames().Count() + 1);
@@ -33,17 +33,17 @@ void DocumentWindow::AppendFrame(const QImage &frame)
     kbmFile->Frames().Add(copy);
     auto *item = new QListWidgetItem(frameThumbnailIcon(copy),
                                      QStringLiteral("Image") + QString::number(kbmFile->Frames().Count()));
-    lvFrames->addItem(item);
-    lvFrames->clearSelection();
-    lvFrames->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    frameList->addItem(item);
+    frameList->clearSelection();
+    frameList->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
 }
 
-void DocumentWindow::EnableCommandsAfterAdding()
+void DocumentWindow::enableCommandsAfterAdding()
 {
-    if (lvFrames->count() >= 1) {
-        actPlay->setEnabled(!playing);
-        actSaveKBM->setEnabled(!saved);
-        actSaveKBMAs->setEnabled(true);
+    if (frameList->count() >= 1) {
+        playAction->setEnabled(!playing);
+        saveAction->setEnabled(!saved);
+        saveAsAction->setEnabled(true);
     }
 }
 
@@ -59,13 +59,13 @@ QWidget *dialogOwner(QWidget *window)
 
 } // namespace
 
-std::unique_ptr<FrameList> DocumentWindow::RunAddDialog(const QImage &picture)
+std::unique_ptr<FrameList> DocumentWindow::runAddDialog(const QImage &picture)
 {
     AddPictureDialog dialog(picture, dialogOwner(this));
     return runDialog(dialog);
 }
 
-std::unique_ptr<FrameList> DocumentWindow::RunAddDialog(MovieFrames &movie)
+std::unique_ptr<FrameList> DocumentWindow::runAddDialog(MovieFrames &movie)
 {
     AddPictureDialog dialog(movie, dialogOwner(this));
     return runDialog(dialog);
@@ -73,17 +73,17 @@ std::unique_ptr<FrameList> DocumentWindow::RunAddDialog(MovieFrames &movie)
 
 std::unique_ptr<FrameList> DocumentWindow::runDialog(AddPictureDialog &dialog)
 {
-    dialog.SetFrameHeight(kbmFile->Height());
-    dialog.SetFrameWidth(kbmFile->Width());
-    dialog.SetDocumentFrameCount(kbmFile->Frames().Count());
+    dialog.setFrameHeight(kbmFile->Height());
+    dialog.setFrameWidth(kbmFile->Width());
+    dialog.setDocumentFrameCount(kbmFile->Frames().Count());
     dialog.setDeviceColours(DeviceColours());
-    dialog.ApplyFrameSize();
+    dialog.applyFrameSize();
     if (dialog.exec() != QDialog::Accepted || !kbmFile)
         return nullptr;
     return dialog.takeFrames();
 }
 
-void DocumentWindow::actAddExecute()
+void DocumentWindow::addPicture()
 {
     // The window takes no command while an add command runs: the dialogs let
     // events run before they are modal, and a second command would run inside
@@ -99,20 +99,20 @@ void DocumentWindow::actAddExecute()
         return;
     }
     const QList<int> selectionBefore = SelectedRows();
-    const int firstRow = lvFrames->count();
+    const int firstRow = frameList->count();
     try {
-        const std::unique_ptr<FrameList> frames = RunAddDialog(chosen.picture);
+        const std::unique_ptr<FrameList> frames = runAddDialog(chosen.picture);
         if (frames && frames->Count() > 0)
-            AppendFrame(frames->Items(0));
+            appendFrame(frames->Items(0));
     } catch (...) {
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
     }
-    RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Image"));
-    EnableCommandsAfterAdding();
+    recordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Image"));
+    enableCommandsAfterAdding();
 }
 
-void DocumentWindow::actAddMovieExecute()
+void DocumentWindow::addMovieFrames()
 {
     if (!kbmFile || busy > 0)
         return;
@@ -123,21 +123,21 @@ void DocumentWindow::actAddMovieExecute()
     // The movie is this command's own: it lives until the command ends.
     MovieFrames movie(std::move(chosen.reader));
     const QList<int> selectionBefore = SelectedRows();
-    const int firstRow = lvFrames->count();
+    const int firstRow = frameList->count();
     try {
-        const std::unique_ptr<FrameList> frames = RunAddDialog(movie);
+        const std::unique_ptr<FrameList> frames = runAddDialog(movie);
         if (frames) {
             DocumentProgress progress(this);
             if (ProgressWindow *window = progress.window()) {
-                window->SetMax(frames->Count() - 1);
-                window->SetActionText(QStringLiteral("Updating KBM..."));
-                window->SetPosition(0);
+                window->setMax(frames->Count() - 1);
+                window->setActionText(QStringLiteral("Updating KBM..."));
+                window->setPosition(0);
             }
             progress.show();
             for (int i = 0; i < frames->Count(); ++i) {
-                AppendFrame(frames->Items(i));
+                appendFrame(frames->Items(i));
                 if (ProgressWindow *window = progress.window())
-                    window->SetPosition(i);
+                    window->setPosition(i);
             }
         }
     } catch (...) {
@@ -145,8 +145,8 @@ void DocumentWindow::actAddMovieExecute()
         Messages::error(QStringLiteral("Error while trying to add frames!"));
     }
     // One step however many frames were appended.
-    RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
-    EnableCommandsAfterAdding();
+    recordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
+    enableCommandsAfterAdding();
 }
 
 } // namespace vistrel

@@ -25,12 +25,12 @@ QString MovieFrames::fileName() const
 
 QImage MovieFrames::previewFrame(int index)
 {
-    return reader ? reader->GetFrame(index) : QImage();
+    return reader ? reader->getFrame(index) : QImage();
 }
 
 QImage MovieFrames::captureFrame(int index)
 {
-    return reader ? reader->GetFrame(index) : QImage();
+    return reader ? reader->getFrame(index) : QImage();
 }
 
 } // namespace vistrel

@@ -122,12 +122,12 @@ protected:
     {
         MovieReader reader;
         EXPECT_TRUE(reader.Open(moviePath));
-        return reader.GetFrame(index);
+        return reader.getFrame(index);
     }
 
     std::unique_ptr<FrameList> apply()
     {
-        QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
+        QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_FALSE(dialog->isVisible());
         return dialog->takeFrames();
@@ -135,11 +135,11 @@ protected:
 
     void setFields(int x, int y, int w, int h)
     {
-        dialog->spX->setValue(x);
-        dialog->spY->setValue(y);
-        dialog->spW->setValue(w);
-        dialog->spH->setValue(h);
-        QTest::mouseClick(dialog->btnSetSize, Qt::LeftButton);
+        dialog->xField->setValue(x);
+        dialog->yField->setValue(y);
+        dialog->widthField->setValue(w);
+        dialog->heightField->setValue(h);
+        QTest::mouseClick(dialog->setButton, Qt::LeftButton);
     }
 
     QTemporaryDir dir;
@@ -155,9 +155,9 @@ private:
     AddPictureDialog &show(std::unique_ptr<AddPictureDialog> made)
     {
         dialog = std::move(made);
-        dialog->SetFrameHeight(TH);
-        dialog->SetFrameWidth(TW);
-        dialog->ApplyFrameSize();
+        dialog->setFrameHeight(TH);
+        dialog->setFrameWidth(TW);
+        dialog->applyFrameSize();
         dialog->show();
         return *dialog;
     }

@@ -27,7 +27,7 @@ ProgressWindow *openingMovieProgress()
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *progress = qobject_cast<ProgressWindow *>(widget);
         if (progress && progress->isVisible() &&
-            progress->GetActionText() == QStringLiteral("Opening movie..."))
+            progress->getActionText() == QStringLiteral("Opening movie..."))
             return progress;
     }
     return nullptr;
@@ -79,34 +79,34 @@ TEST_F(EditorAddTwoTest, ASecondAddDuringTheFirstOnesMovieReadThroughKeepsEachDo
         if (!dialog->isEnabled() || dialog->property("answered").toBool())
             return;
         dialog->setProperty("answered", true);
-        const bool ofFirst = dialog->pMovie->trMovie->maximum() == longOptions.frames - 1;
+        const bool ofFirst = dialog->movieBar->slider->maximum() == longOptions.frames - 1;
         ++(ofFirst ? answeredFirst : answeredSecond);
         const Range range = ofFirst ? firstRange : secondRange;
-        dialog->pMovie->trMovie->setValue(range.in);
-        dialog->pMovie->btnSetIn->click();
-        dialog->pMovie->trMovie->setValue(range.out);
-        dialog->pMovie->btnSetOut->click();
-        dialog->btnApply->click();
+        dialog->movieBar->slider->setValue(range.in);
+        dialog->movieBar->setInButton->click();
+        dialog->movieBar->slider->setValue(range.out);
+        dialog->movieBar->setOutButton->click();
+        dialog->applyButton->click();
     });
     // Runs in the first add's progress steps while its movie is read through (a timer is not
     // entered again while it runs: the dialogs are answered above).
     QTimer step;
     QObject::connect(&step, &QTimer::timeout, [&] {
         if (secondEnded && firstProgress)
-            positionAfter = std::max(positionAfter, firstProgress->GetPosition());
+            positionAfter = std::max(positionAfter, firstProgress->getPosition());
         if (secondStarted)
             return;
         firstProgress = openingMovieProgress();
         if (!firstProgress)
             return;
         secondStarted = true;
-        positionAtStart = firstProgress->GetPosition();
-        maxAtStart = firstProgress->GetMax();
-        second->actAddMovieExecute();
+        positionAtStart = firstProgress->getPosition();
+        maxAtStart = firstProgress->getMax();
+        second->addMovieFrames();
         secondEnded = true;
     });
     step.start(0);
-    first->actAddMovieExecute();
+    first->addMovieFrames();
     step.stop();
 
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();

@@ -32,12 +32,12 @@ public:
     bool open(const QString &path, std::function<void(int position, int max)> progress = {})
     {
         auto reader = std::make_unique<MovieReader>();
-        reader->OnProgress = [progress](int position, int max, const QString &) {
+        reader->onProgress = [progress](int position, int max, const QString &) {
             if (progress)
                 progress(position, max);
         };
         const bool opened = reader->Open(path);
-        reader->OnProgress = nullptr;
+        reader->onProgress = nullptr;
         if (opened)
             movie = std::make_unique<MovieFrames>(std::move(reader));
         return opened;
