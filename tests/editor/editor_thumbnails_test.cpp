@@ -2,7 +2,7 @@
 
 #include "editor/editorfixture.h"
 
-#include "editor/framethumbnail.h"
+#include "document/framethumbnail.h"
 #include "addpicture/addpicturedialog.h"
 
 #include <QPushButton>
