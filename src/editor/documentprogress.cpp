@@ -25,4 +25,16 @@ void DocumentProgress::show()
         progress->showCentred();
 }
 
+void DocumentProgress::report(int position, int maximum, const QString &text)
+{
+    ProgressWindow *progress = currentProgressWindow;
+    if (!progress)
+        return;
+    if (maximum != progress->GetMax())
+        progress->SetMax(maximum);
+    if (text != progress->GetActionText())
+        progress->SetActionText(text);
+    progress->SetPosition(position);
+}
+
 } // namespace vistrel

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+class QString;
 class QWidget;
 
 namespace vistrel {
@@ -23,6 +24,8 @@ public:
 
     /// Shows the window centred.
     void show();
+    /// Shows @p position of @p maximum and @p text in the currentProgressWindow, changing only what differs.
+    static void report(int position, int maximum, const QString &text);
     /// The window (null once it has been destroyed by someone else).
     ProgressWindow *window() const { return progress; }
 

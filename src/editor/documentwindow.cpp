@@ -1,123 +1,65 @@
 #include "editor/documentwindow.h"
 
-#include "widgets/progresswindow.h"
+#include "core/filedialogs.h"
 #include "core/messages.h"
+#include "document/changepropertiescommand.h"
+#include "document/framelistmodel.h"
+#include "document/framethumbnail.h"
+#include "document/kbmdocument.h"
+#include "document/moveframecommand.h"
+#include "document/removeframescommand.h"
+#include "editor/busystate.h"
+#include "editor/documentactions.h"
+#include "editor/documentdialogs.h"
 #include "editor/documentprogress.h"
-#include "editor/framethumbnail.h"
+#include "editor/frameexport.h"
+#include "editor/framespane.h"
 #include "editor/frameview.h"
-#include "editor/kbmicons.h"
-#include "widgets/devicedialog.h"
+#include "editor/panebars.h"
+#include "editor/playback.h"
+#include "export/animationwriter.h"
+#include "format/devicecolours.h"
 #include "format/kbmfile.h"
+#include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPixmap>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 namespace vistrel {
 
-const QString DocumentWindow::WarningTenWallpapers =
-    QStringLiteral("Warning: The selected device will not support more than 10 wallpapers!");
-const QString DocumentWindow::WarningTooManyFrames =
-    QStringLiteral("Warning: Too many frames added! Do not add more than 42.");
-
-namespace {
-
-const QColor HeaderColour(204, 236, 255);
-const QColor WarningColour(255, 255, 170);
-
-/// A coloured strip of @p height with @p caption, as the two pane headers.
-QFrame *makeHeader(QWidget *parent, const QString &caption, QLabel **label)
-{
-    auto *header = new QFrame(parent);
-    header->setFixedHeight(16);
-    header->setAutoFillBackground(true);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::Window, HeaderColour);
-    header->setPalette(palette);
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(4, 0, 4, 0);
-    *label = new QLabel(caption, header);
-    layout->addWidget(*label);
-    layout->addStretch();
-    return header;
-}
-
-QToolBar *makeToolBar(QWidget *parent, Qt::ToolButtonStyle style)
-{
-    auto *bar = new QToolBar(parent);
-    bar->setFixedHeight(27);
-    bar->setIconSize(QSize(16, 16));
-    bar->setToolButtonStyle(style);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    return bar;
-}
-
-} // namespace
+/// Most frames a head unit accepts in one file.
+static constexpr int MaxSavedFrames = 42;
 
 DocumentWindow::Busy::Busy(DocumentWindow *window) : window(window)
 {
-    if (window->busy++ == 0) {
-        window->BeginBusy();
-        // Undo and Redo of the main window wait until the operation has finished.
-        if (window->undoStack && window->undoStack->isActive())
-            window->undoStack->setActive(false);
-    }
+    // Undo and Redo of the main window wait until the operation has finished.
+    if (window->busyState.enter(window))
+        if (QUndoStack *stack = window->UndoStack(); stack && stack->isActive())
+            stack->setActive(false);
 }
 
 DocumentWindow::Busy::~Busy()
 {
-    if (--window->busy == 0) {
-        window->EndBusy();
+    if (window->busyState.leave(window, window->lvFrames, !window->discardedFlag))
         window->ResumeUndo();
-    }
-}
-
-void DocumentWindow::BeginBusy()
-{
-    // Disabling the widget that has the keyboard focus would pass the focus on to
-    // the next window of the workspace, which would then become the active
-    // document. The focus waits on this window's frame instead.
-    QWidget *focus = QApplication::focusWidget();
-    busyFocus = focus && isAncestorOf(focus) ? focus : nullptr;
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    // The current sub-window is the active one, also while the program's window itself is not active.
-    busyWasActive = sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
-    if (sub && (busyFocus || busyWasActive))
-        sub->setFocus(Qt::OtherFocusReason);
-    setEnabled(false);
-}
-
-void DocumentWindow::EndBusy()
-{
-    setEnabled(true);
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!sub || discardedFlag || !busyWasActive)
-        return;
-    if (QMdiArea *area = sub->mdiArea(); area && area->currentSubWindow() != sub)
-        area->setActiveSubWindow(sub);
-    QWidget *focus =
-        busyFocus && busyFocus->isEnabled() && busyFocus->isVisible() ? busyFocus.data() : lvFrames;
-    focus->setFocus(Qt::OtherFocusReason);
 }
 
 DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent) : QWidget(parent)
@@ -127,22 +69,66 @@ DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent)
     setFont(font);
     setProperty("helpTopic", 321);
     resize(676, 304);
-    CreateActions();
-    CreateUndo();
-    CreateControls();
-    FormCreate(NewFile, ChooseDevice);
+    playback = new Playback(this);
+    tmrInterval = playback->timer();
+    // The device chooser is owned by the program's window, on which it is centred: this window is not shown
+    // yet.
+    const std::optional<int> version = NewFile && ChooseDevice ? chooseDeviceVersion(DialogOwner()) : 5;
+    if (version)
+        createDocument(quint8(*version));
+    else
+        discardedFlag = true; // Escape in the device chooser: the user wants no new document.
+    createActions();
+    if (NewFile && kbmDocument) {
+        // A new document cannot be saved before it has frames.
+        actSaveKBM->setEnabled(false);
+        actSaveKBMAs->setEnabled(false);
+    }
+    createControls();
+    if (kbmDocument)
+        preview->setFrameSize(QSize(file()->Width(), file()->Height()));
+    connect(playback, &Playback::frameDue, this, &DocumentWindow::tmrIntervalTimer);
 }
 
 DocumentWindow::~DocumentWindow()
 {
-    if (tmrInterval)
-        tmrInterval->stop();
+    playback->stop();
     // The history goes first: clearing it must not reach the commands and controls going away.
-    if (undoStack) {
-        undoStack->disconnect(this);
-        delete undoStack;
-        undoStack = nullptr;
-    }
+    releaseDocument();
+}
+
+void DocumentWindow::createDocument(quint8 version)
+{
+    kbmDocument = new KbmDocument(version, this);
+    KbmFile &kbm = kbmDocument->file();
+    const auto progress = [this](int position, int maximum, const QString &text) {
+        KBMUpdateProgress(position, maximum, text);
+    };
+    kbm.OnLoadProgress = progress;
+    kbm.OnSaveProgress = progress;
+    kbm.OnConvertProgress = progress;
+    frameModel = new FrameListModel(kbmDocument, this);
+    connect(kbmDocument, &KbmDocument::changed, this, &DocumentWindow::KBMChange);
+    connect(kbmDocument, &KbmDocument::framesAboutToChange, this, &DocumentWindow::prepareFrameEdit);
+    connect(kbmDocument, &KbmDocument::framesInserted, this, &DocumentWindow::EnableCommandsAfterAdding);
+    connect(kbmDocument, &KbmDocument::selectionRequested, this, &DocumentWindow::selectEditedFrames);
+    connect(kbmDocument, &KbmDocument::frameMoved, this, [this] { lvFrames->setFocus(); });
+    connect(kbmDocument->undoStack(), &QUndoStack::indexChanged, this,
+            [this] { SetSaved(kbmDocument->isSaved()); });
+}
+
+void DocumentWindow::releaseDocument()
+{
+    if (!kbmDocument)
+        return;
+    kbmDocument->undoStack()->disconnect(this);
+    kbmDocument->disconnect(this);
+    if (lvFrames)
+        lvFrames->setModel(nullptr);
+    delete frameModel;
+    frameModel = nullptr;
+    delete kbmDocument;
+    kbmDocument = nullptr;
 }
 
 QString DocumentWindow::FileName() const
@@ -162,72 +148,67 @@ bool DocumentWindow::IsDiscarded() const
 
 KbmFile *DocumentWindow::file() const
 {
-    return kbmFile.get();
+    return kbmDocument ? &kbmDocument->file() : nullptr;
 }
 
-void DocumentWindow::CreateActions()
+bool DocumentWindow::Playing() const
 {
-    auto make = [this](const QString &caption, const QString &hint, KbmIcon icon, bool enabled,
-                       const QKeySequence &key = {}) {
-        auto *action = new QAction(kbmIcon(icon), caption, this);
-        action->setToolTip(hint);
-        action->setStatusTip(hint);
-        action->setEnabled(enabled);
-        if (!key.isEmpty()) {
-            action->setShortcut(key);
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(action);
-        }
-        return action;
-    };
-    actAdd = make(QStringLiteral("&Add Image"), QStringLiteral("Add Image"), KbmIcon::AddImage, true);
-    actAddMovie = make(QStringLiteral("Add frames from an AVI"), QStringLiteral("Insert frames from an AVI"),
-                       KbmIcon::AddMovie, true);
-    actRemove = make(QStringLiteral("&Remove Selected Frames"), QStringLiteral("Remove Selected Frames"),
-                     KbmIcon::Remove, false);
-    actDown = make(QStringLiteral("&Down"), QStringLiteral("Move Down"), KbmIcon::Down, false);
-    actUp = make(QStringLiteral("&Up"), QStringLiteral("Move Up"), KbmIcon::Up, false);
-    actExport = make(QStringLiteral("&Export"), QStringLiteral("Export Image"), KbmIcon::Export, false);
-    actExportAnimation = make(QStringLiteral("Export &Animation..."), QStringLiteral("Export Animation"),
-                              KbmIcon::Play, false);
-    actSelectAll = make(QStringLiteral("&Select All"), QStringLiteral("Select All Frames"), KbmIcon::Frame,
-                        true, QKeySequence(Qt::CTRL | Qt::Key_A));
-    actSaveKBM = make(QStringLiteral("&Save KBM"), QStringLiteral("Save this KBM"), KbmIcon::Save, true,
-                      QKeySequence(Qt::CTRL | Qt::Key_S));
-    actSaveKBMAs =
-        make(QStringLiteral("Save KBM &as..."), QStringLiteral("Save this KBM as..."), KbmIcon::SaveAs, true);
-    actProperties =
-        make(QStringLiteral("&Properties"), QStringLiteral("Edit Properties"), KbmIcon::Properties, true);
-    actPlay = make(QStringLiteral("&Play"), QStringLiteral("Play Sequence"), KbmIcon::Play, false,
-                   QKeySequence(Qt::CTRL | Qt::Key_P));
-    actStop = make(QStringLiteral("&Stop"), QStringLiteral("Stop playing sequence"), KbmIcon::Stop, false,
-                   QKeySequence(Qt::CTRL | Qt::Key_B));
-    actSelectAll->setIcon(QIcon());
-    // Tool buttons would drop the trailing dots of the caption.
-    actSaveKBMAs->setIconText(QStringLiteral("Save KBM as..."));
-
-    connect(actAdd, &QAction::triggered, this, [this] { actAddExecute(); });
-    connect(actAddMovie, &QAction::triggered, this, [this] { actAddMovieExecute(); });
-    connect(actRemove, &QAction::triggered, this, [this] { actRemoveExecute(); });
-    connect(actDown, &QAction::triggered, this, [this] { actDownExecute(); });
-    connect(actUp, &QAction::triggered, this, [this] { actUpExecute(); });
-    connect(actExport, &QAction::triggered, this, [this] { actExportExecute(); });
-    connect(actExportAnimation, &QAction::triggered, this, [this] { actExportAnimationExecute(); });
-    connect(actSelectAll, &QAction::triggered, this, [this] { actSelectAllExecute(); });
-    connect(actSaveKBM, &QAction::triggered, this, [this] { actSaveKBMExecute(); });
-    connect(actSaveKBMAs, &QAction::triggered, this, [this] { actSaveKBMAsExecute(); });
-    connect(actProperties, &QAction::triggered, this, [this] { actPropertiesExecute(); });
-    connect(actPlay, &QAction::triggered, this, [this] { actPlayExecute(); });
-    connect(actStop, &QAction::triggered, this, [this] { actStopExecute(); });
+    return playback->isPlaying();
 }
 
-void DocumentWindow::CreateControls()
+int DocumentWindow::frameCount() const
+{
+    return kbmDocument ? kbmDocument->frameCount() : 0;
+}
+
+QUndoStack *DocumentWindow::UndoStack() const
+{
+    return kbmDocument ? kbmDocument->undoStack() : nullptr;
+}
+
+void DocumentWindow::createActions()
+{
+    actions = std::make_unique<DocumentActions>(this, UndoStack());
+    actAdd = actions->add;
+    actAddMovie = actions->addMovie;
+    actRemove = actions->remove;
+    actDown = actions->moveDown;
+    actUp = actions->moveUp;
+    actExport = actions->exportFrames;
+    actExportAnimation = actions->exportAnimation;
+    actSelectAll = actions->selectAll;
+    actSaveKBM = actions->save;
+    actSaveKBMAs = actions->saveAs;
+    actProperties = actions->properties;
+    actPlay = actions->play;
+    actStop = actions->stop;
+    actDeviceColours = actions->deviceColours;
+    actUndo = actions->undo;
+    actRedo = actions->redo;
+
+    connect(actAdd, &QAction::triggered, this, &DocumentWindow::actAddExecute);
+    connect(actAddMovie, &QAction::triggered, this, &DocumentWindow::actAddMovieExecute);
+    connect(actRemove, &QAction::triggered, this, &DocumentWindow::actRemoveExecute);
+    connect(actDown, &QAction::triggered, this, &DocumentWindow::actDownExecute);
+    connect(actUp, &QAction::triggered, this, &DocumentWindow::actUpExecute);
+    connect(actExport, &QAction::triggered, this, &DocumentWindow::actExportExecute);
+    connect(actExportAnimation, &QAction::triggered, this, &DocumentWindow::actExportAnimationExecute);
+    connect(actSelectAll, &QAction::triggered, this, &DocumentWindow::actSelectAllExecute);
+    connect(actSaveKBM, &QAction::triggered, this, &DocumentWindow::actSaveKBMExecute);
+    connect(actSaveKBMAs, &QAction::triggered, this, &DocumentWindow::actSaveKBMAsExecute);
+    connect(actProperties, &QAction::triggered, this, &DocumentWindow::actPropertiesExecute);
+    connect(actPlay, &QAction::triggered, this, &DocumentWindow::StartPlaying);
+    connect(actStop, &QAction::triggered, this, &DocumentWindow::StopPlaying);
+    connect(actDeviceColours, &QAction::toggled, this, &DocumentWindow::ShowSelectedFrame);
+}
+
+void DocumentWindow::createControls()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    tbMain = makeToolBar(this, Qt::ToolButtonTextBesideIcon);
+    tbMain = makePaneToolBar(this, Qt::ToolButtonTextBesideIcon);
     tbMain->addAction(actSaveKBM);
     tbMain->addAction(actSaveKBMAs);
     tbMain->addSeparator();
@@ -239,122 +220,33 @@ void DocumentWindow::CreateControls()
     vSplit->setChildrenCollapsible(false);
     outer->addWidget(vSplit, 1);
 
-    // Left: the preview side.
-    pLeft = new QWidget(vSplit);
-    auto *left = new QVBoxLayout(pLeft);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(0);
-    pTop = makeHeader(pLeft, QStringLiteral("Preview"), &lplPreview);
-    left->addWidget(pTop);
-    tbPlay = makeToolBar(pLeft, Qt::ToolButtonTextBesideIcon);
-    tbPlay->addAction(actPlay);
-    tbPlay->addAction(actStop);
-    {
-        auto *spacer = new QWidget(tbPlay);
-        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        tbPlay->addWidget(spacer);
-    }
-    tbPlay->addAction(actDeviceColours);
-    left->addWidget(tbPlay);
+    preview = new PreviewPane(actPlay, actStop, actDeviceColours, vSplit);
+    pLeft = preview;
+    pTop = preview->pTop;
+    lplPreview = preview->lplPreview;
+    tbPlay = preview->tbPlay;
+    cboZoom = preview->cboZoom;
+    pCnt = preview->pCnt;
+    lblLeft = preview->lblLeft;
+    lblSpace = preview->lblSpace;
+    lblRight = preview->lblRight;
+    pWarning = preview->pWarning;
+    imgWarning = preview->imgWarning;
+    lblWarning = preview->lblWarning;
+    pClient = preview->pClient;
+    imgPreview = preview->imgPreview;
 
-    pWarning = new QFrame(pLeft);
-    pWarning->setFixedHeight(25);
-    pWarning->setAutoFillBackground(true);
-    {
-        QPalette palette = pWarning->palette();
-        palette.setColor(QPalette::Window, WarningColour);
-        pWarning->setPalette(palette);
-    }
-    pWarning->setToolTip(QStringLiteral("Warning"));
-    imgWarning = new QLabel(pWarning);
-    imgWarning->setPixmap(kbmIcon(KbmIcon::Warning).pixmap(16, 16));
-    imgWarning->setGeometry(4, 5, 16, 16);
-    lblWarning = new QLabel(WarningTenWallpapers, pWarning);
-    lblWarning->move(24, 6);
-    lblWarning->adjustSize();
-    pWarning->hide();
-    left->addWidget(pWarning);
-
-    pClient = new QWidget(pLeft);
-    pClient->setAutoFillBackground(true);
-    {
-        QPalette palette = pClient->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        pClient->setPalette(palette);
-    }
-    pClient->setMinimumSize(150, 120);
-    pClient->installEventFilter(this);
-    imgPreview = new FrameView(pClient);
-    imgPreview->setZoomedSize(QSize(256, 64));
-    auto *clientLayout = new QVBoxLayout(pClient);
-    clientLayout->setContentsMargins(0, 0, 0, 0);
-    clientLayout->addWidget(imgPreview);
-    left->addWidget(pClient, 1);
-
-    // Zoom choice and counter lie over the play bar.
-    cboZoom = new QComboBox(pLeft);
-    cboZoom->setEditable(false);
-    cboZoom->addItems({QStringLiteral("Auto"), QStringLiteral("100%"), QStringLiteral("120%"),
-                       QStringLiteral("140%"), QStringLiteral("180%"), QStringLiteral("200%"),
-                       QStringLiteral("300%"), QStringLiteral("400%")});
-    cboZoom->setGeometry(122, 18, 71, 21);
-    cboZoom->raise();
-    pCnt = new QWidget(pLeft);
-    pCnt->setGeometry(198, 18, 73, 21);
-    lblLeft = new QLabel(QStringLiteral("0"), pCnt);
-    lblLeft->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblLeft->setGeometry(0, 0, 26, 21);
-    lblSpace = new QLabel(QStringLiteral("/"), pCnt);
-    lblSpace->setAlignment(Qt::AlignCenter);
-    lblSpace->setGeometry(28, 0, 12, 21);
-    lblRight = new QLabel(QStringLiteral("0"), pCnt);
-    lblRight->setGeometry(42, 0, 31, 21);
-    pCnt->raise();
-
-    // Right: the frame list.
-    pRight = new QWidget(vSplit);
-    auto *right = new QVBoxLayout(pRight);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(0);
-    p = makeHeader(pRight, QStringLiteral("Frames"), &lblFrames);
-    right->addWidget(p);
-    tbFrames = makeToolBar(pRight, Qt::ToolButtonIconOnly);
-    tbFrames->addAction(actAdd);
-    tbFrames->addAction(actAddMovie);
-    tbFrames->addAction(actRemove);
-    tbFrames->addSeparator();
-    tbFrames->addAction(actDown);
-    tbFrames->addAction(actUp);
-    tbFrames->addSeparator();
-    tbFrames->addAction(actExport);
-    tbFrames->addAction(actExportAnimation);
-    right->addWidget(tbFrames);
-    lvFrames = new QListWidget(pRight);
-    lvFrames->setFrameShape(QFrame::NoFrame);
-    lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvFrames->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvFrames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFrames->setIconSize(FrameThumbnailSize);
-    lvFrames->setViewMode(QListView::ListMode);
-    lvFrames->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvFrames->installEventFilter(this);
-    right->addWidget(lvFrames, 1);
-
-    popFrames = new QMenu(this);
-    popFrames->addAction(actAdd);
-    popFrames->addAction(actAddMovie);
-    popFrames->addAction(actRemove);
-    popFrames->addSeparator();
-    popFrames->addAction(actDown);
-    popFrames->addAction(actUp);
-    popFrames->addSeparator();
-    popFrames->addAction(actExport);
-    popFrames->addAction(actExportAnimation);
-    popFrames->addSeparator();
-    popFrames->addAction(actUndo);
-    popFrames->addAction(actRedo);
-    popFrames->addSeparator();
-    popFrames->addAction(actDeviceColours);
+    frames = new FramesPane(*actions, this, vSplit);
+    pRight = frames;
+    p = frames->p;
+    lblFrames = frames->lblFrames;
+    tbFrames = frames->tbFrames;
+    lvFrames = frames->lvFrames;
+    popFrames = frames->popFrames;
+    if (frameModel)
+        lvFrames->setModel(frameModel);
+    connect(lvFrames, &FrameListView::framesSelected, this, &DocumentWindow::lvFramesSelectItem);
+    connect(lvFrames, &FrameListView::deleteRequested, this, &DocumentWindow::actRemoveExecute);
 
     vSplit->addWidget(pLeft);
     vSplit->addWidget(pRight);
@@ -364,54 +256,21 @@ void DocumentWindow::CreateControls()
 
     // The keyboard starts in the frame list: its keys work as soon as the window is in use.
     lvFrames->setFocus(Qt::OtherFocusReason);
-
-    tmrInterval = new QTimer(this);
-    tmrInterval->setInterval(100);
-
-    connect(lvFrames, &QListWidget::itemSelectionChanged, this, [this] { lvFramesSelectItem(); });
-    connect(lvFrames, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popFrames->popup(lvFrames->viewport()->mapToGlobal(pos)); });
-    connect(cboZoom, &QComboBox::currentIndexChanged, this, [this] { cboZoomChange(); });
-    connect(tmrInterval, &QTimer::timeout, this, [this] { tmrIntervalTimer(); });
 }
 
-void DocumentWindow::FormCreate(bool NewFile, bool ChooseDevice)
+bool DocumentWindow::withProgress(const std::function<bool()> &operation)
 {
-    tmrInterval->stop();
-    lvFrames->clear();
-    {
-        const QSignalBlocker blocker(cboZoom);
-        cboZoom->setCurrentIndex(1);
-    }
-    quint8 version = 5;
-    if (NewFile) {
-        if (ChooseDevice) {
-            // Owned by the program's window, on which it is centred: this window is not shown yet.
-            DeviceDialog device(DialogOwner());
-            if (device.exec() != QDialog::Accepted) {
-                // Escape: the user wants no new document.
-                discardedFlag = true;
-                return;
-            }
-            version = device.KVersion();
-        }
-        actSaveKBM->setEnabled(false);
-        actSaveKBMAs->setEnabled(false);
-    }
-    kbmFile = std::make_unique<KbmFile>(version);
-    kbmFile->OnChange = [this](KbmFile *) { KBMChange(); };
-    const auto progress = [this](int position, int maximum, const QString &text) {
-        KBMUpdateProgress(position, maximum, text);
-    };
-    kbmFile->OnLoadProgress = progress;
-    kbmFile->OnSaveProgress = progress;
-    kbmFile->OnConvertProgress = progress;
-    imgPreview->setZoomedSize(QSize(kbmFile->Width(), kbmFile->Height()));
+    Busy busy(this);
+    DocumentProgress progress(this);
+    progress.show();
+    if (progress.window())
+        progress.window()->SetPosition(0);
+    return operation();
 }
 
 void DocumentWindow::LoadKBM()
 {
-    if (!kbmFile)
+    if (!kbmDocument)
         return;
     {
         Busy busy(this);
@@ -419,18 +278,12 @@ void DocumentWindow::LoadKBM()
         progress.show();
         if (progress.window())
             progress.window()->SetPosition(0);
-        if (!kbmFile->LoadFromFile(fileName)) {
+        if (!kbmDocument->load(fileName)) {
             // The document has shown its message already.
             DiscardWindow();
             return;
         }
         QApplication::processEvents();
-        lvFrames->clear();
-        for (int i = 0; i < kbmFile->Frames().Count(); ++i)
-            new QListWidgetItem(frameThumbnailIcon(kbmFile->Frames().Items(i)),
-                                QStringLiteral("Image") + QString::number(i + 1), lvFrames);
-        undoStack->clear();
-        undoStack->setClean();
         SetSaved(true);
 
         // A loaded document ends in the state that Stop leaves.
@@ -439,128 +292,69 @@ void DocumentWindow::LoadKBM()
     UpdateWarning();
 }
 
-int DocumentWindow::ItemIndex() const
+void DocumentWindow::selectEditedFrames(const QList<int> &rows)
 {
-    for (int i = 0; i < lvFrames->count(); ++i)
-        if (lvFrames->item(i)->isSelected())
-            return i;
-    return -1;
-}
-
-void DocumentWindow::SetItemIndex(int index)
-{
-    if (index < 0 || index >= lvFrames->count()) {
-        lvFrames->clearSelection();
+    if (!rows.isEmpty()) {
+        SelectRows(rows);
         return;
     }
-    if (lvFrames->selectionMode() == QAbstractItemView::SingleSelection)
-        lvFrames->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    else
-        lvFrames->setCurrentRow(index, QItemSelectionModel::Select);
+    lvFrames->clearSelection();
+    ShowAfterRemoving();
 }
 
-int DocumentWindow::NeighbourIndex(int index, Direction direction) const
+void DocumentWindow::prepareFrameEdit()
 {
-    if (direction == Direction::Down) {
-        const int next = index + 1;
-        return next > lvFrames->count() - 1 ? 0 : next;
-    }
-    const int previous = index - 1;
-    return previous < 0 ? lvFrames->count() - 1 : previous;
+    if (Playing())
+        StopPlaying();
 }
 
 void DocumentWindow::actRemoveExecute()
 {
-    if (!kbmFile)
+    if (!kbmDocument)
         return;
-    if (!lvFrames->selectedItems().isEmpty()) {
-        if (!Messages::question(QStringLiteral("Do you really want to delete the selected frames?")))
-            return;
-        QList<FrameEntry> removed;
-        for (int row : SelectedRows())
-            if (row < kbmFile->Frames().Count())
-                removed.append({row, kbmFile->Frames().Items(row), lvFrames->item(row)->text()});
-        for (int i = lvFrames->count() - 1; i >= 0; --i) {
-            if (!lvFrames->item(i)->isSelected())
-                continue;
-            kbmFile->Frames().Delete(i);
-            delete lvFrames->takeItem(i);
-        }
-        RecordRemovedFrames(removed);
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty()) {
+        ShowAfterRemoving();
+        return;
     }
-    ShowAfterRemoving();
+    if (!Messages::question(QStringLiteral("Do you really want to delete the selected frames?")))
+        return;
+    // The step removes the frames and shows the first one left.
+    kbmDocument->undoStack()->push(new RemoveFramesCommand(kbmDocument, rows));
 }
 
 void DocumentWindow::ShowAfterRemoving()
 {
-    if (!kbmFile)
+    if (!kbmDocument)
         return;
-    if (kbmFile->Frames().Count() > 0) {
+    if (frameCount() > 0) {
         ShowNextFrame();
-    } else {
-        imgPreview->clear();
-        lblLeft->setText(QStringLiteral("0"));
-        lblRight->setText(QStringLiteral("0"));
-        actRemove->setEnabled(false);
-        actPlay->setEnabled(false);
-        actUp->setEnabled(false);
-        actDown->setEnabled(false);
-        actExport->setEnabled(false);
-        actSaveKBM->setEnabled(false);
-        actSaveKBMAs->setEnabled(false);
+        return;
     }
-}
-
-void DocumentWindow::MoveFrame(int from, int to)
-{
-    kbmFile->Frames().Move(from, to);
-    // The captions and thumbnails move with their frames, also when the first frame wraps to the end
-    // or the last to the start.
-    QStringList captions;
-    QList<QIcon> icons;
-    for (int i = 0; i < lvFrames->count(); ++i) {
-        captions << lvFrames->item(i)->text();
-        icons << lvFrames->item(i)->icon();
-    }
-    captions.move(from, to);
-    icons.move(from, to);
-    for (int i = 0; i < lvFrames->count(); ++i) {
-        lvFrames->item(i)->setText(captions.at(i));
-        lvFrames->item(i)->setIcon(icons.at(i));
-    }
-    lvFrames->item(from)->setSelected(false);
-    lvFrames->item(to)->setSelected(true);
-    lvFrames->setCurrentRow(to, QItemSelectionModel::NoUpdate);
-    lvFrames->setFocus();
+    preview->clearFrame();
+    for (QAction *action : {actRemove, actPlay, actUp, actDown, actExport, actSaveKBM, actSaveKBMAs})
+        action->setEnabled(false);
 }
 
 void DocumentWindow::actUpExecute()
 {
     const int i = ItemIndex();
-    if (i < 0 || !kbmFile)
+    if (i < 0 || !kbmDocument)
         return;
     const int t = NeighbourIndex(i, Direction::Up);
-    if (t == i)
-        return;
-    MoveFrame(i, t);
-    RecordMovedFrame(i, t, QStringLiteral("Move Up"));
+    if (t != i)
+        kbmDocument->undoStack()->push(new MoveFrameCommand(kbmDocument, i, t, QStringLiteral("Move Up")));
 }
 
 void DocumentWindow::actDownExecute()
 {
-    int i = -1;
-    for (int k = lvFrames->count() - 1; k >= 0; --k)
-        if (lvFrames->item(k)->isSelected()) {
-            i = k;
-            break;
-        }
-    if (i < 0 || !kbmFile)
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty() || !kbmDocument)
         return;
+    const int i = rows.last();
     const int t = NeighbourIndex(i, Direction::Down);
-    if (t == i)
-        return;
-    MoveFrame(i, t);
-    RecordMovedFrame(i, t, QStringLiteral("Move Down"));
+    if (t != i)
+        kbmDocument->undoStack()->push(new MoveFrameCommand(kbmDocument, i, t, QStringLiteral("Move Down")));
 }
 
 void DocumentWindow::actSelectAllExecute()
@@ -572,76 +366,35 @@ void DocumentWindow::actSelectAllExecute()
 void DocumentWindow::lvFramesSelectItem()
 {
     ShowSelectedFrame();
-    if (playing)
+    if (Playing())
         return;
-    const qsizetype selected = lvFrames->selectedItems().size();
-    const bool one = selected == 1;
-    const bool some = selected >= 1;
-    actUp->setEnabled(one);
-    actDown->setEnabled(one);
-    actRemove->setEnabled(some);
-    actExport->setEnabled(some);
-}
-
-bool DocumentWindow::lvFramesKeyDown(QKeyEvent *event)
-{
-    const int last = lvFrames->count() - 1;
-    switch (event->key()) {
-    case Qt::Key_Up:
-        if (last >= 0 && ItemIndex() == 0) {
-            lvFrames->item(0)->setSelected(false);
-            lvFrames->item(last)->setSelected(true);
-            lvFrames->setCurrentRow(ItemIndex(), QItemSelectionModel::NoUpdate);
-            return true;
-        }
-        return false;
-    case Qt::Key_Down:
-        if (last >= 0 && ItemIndex() == last) {
-            lvFrames->item(last)->setSelected(false);
-            lvFrames->item(0)->setSelected(true);
-            lvFrames->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-            return true;
-        }
-        return false;
-    case Qt::Key_Delete:
-        actRemoveExecute();
-        return false;
-    default:
-        return false;
-    }
-}
-
-bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lvFrames && event->type() == QEvent::KeyPress)
-        return lvFramesKeyDown(static_cast<QKeyEvent *>(event));
-    if (watched == pClient && event->type() == QEvent::Resize)
-        pClientResize();
-    return QWidget::eventFilter(watched, event);
+    const qsizetype selected = SelectedRows().size();
+    actUp->setEnabled(selected == 1);
+    actDown->setEnabled(selected == 1);
+    actRemove->setEnabled(selected >= 1);
+    actExport->setEnabled(selected >= 1);
 }
 
 void DocumentWindow::ShowSelectedFrame()
 {
     const int index = ItemIndex();
-    if (index == -1 || !kbmFile)
+    if (index == -1 || !kbmDocument)
         return;
     try {
-        const QImage &frame = kbmFile->Frames().Items(index);
+        const QImage frame = kbmDocument->frame(index);
         if (frame.isNull())
             throw std::runtime_error("empty frame");
         const QImage shown = PreviewImage(frame);
         if (shown.isNull())
             throw std::runtime_error("no device colours");
-        imgPreview->setImage(shown);
-        lblLeft->setText(QString::number(index + 1));
-        lblRight->setText(QString::number(kbmFile->Frames().Count()));
+        preview->showFrame(shown, index + 1, frameCount());
     } catch (const std::exception &) {
         // The document stays as it is; only this preview failed. Playback stops
         // first, so that the timer does not add a box every interval.
         if (reportingFrameError)
             return;
         reportingFrameError = true;
-        if (playing)
+        if (Playing())
             StopPlaying();
         Messages::error(QStringLiteral("Error reading Frame!"));
         reportingFrameError = false;
@@ -659,7 +412,7 @@ void DocumentWindow::SetSaved(bool value)
     saved = value;
     if (value)
         actSaveKBM->setEnabled(false);
-    else if (lvFrames->count() >= 1)
+    else if (lvFrames && lvFrames->rowCount() >= 1)
         actSaveKBM->setEnabled(true);
     UpdateModifiedMark();
 }
@@ -673,28 +426,196 @@ void DocumentWindow::KBMChange()
 
 void DocumentWindow::KBMUpdateProgress(int position, int maximum, const QString &text)
 {
-    ProgressWindow *progress = currentProgressWindow;
-    if (!progress)
-        return;
-    if (maximum != progress->GetMax())
-        progress->SetMax(maximum);
-    if (text != progress->GetActionText())
-        progress->SetActionText(text);
-    progress->SetPosition(position);
+    DocumentProgress::report(position, maximum, text);
 }
 
 void DocumentWindow::UpdateWarning()
 {
-    if (!kbmFile)
+    if (kbmDocument)
+        preview->showWarning(frameCount());
+}
+
+bool DocumentWindow::DeviceColours() const
+{
+    return actDeviceColours && actDeviceColours->isChecked();
+}
+
+QImage DocumentWindow::PreviewImage(const QImage &frame) const
+{
+    if (!DeviceColours())
+        return frame;
+    return toDeviceColours(frame);
+}
+
+void DocumentWindow::SetEditingEnabled(bool enabled)
+{
+    for (QAction *action : {actAdd, actAddMovie, actExport, actUp, actDown, actRemove, actSelectAll})
+        action->setEnabled(enabled);
+    lvFrames->setEnabled(enabled);
+    UpdateAnimationExport();
+}
+
+void DocumentWindow::StartPlaying()
+{
+    // An interval of 0 shows the first frame and stays there.
+    const bool listed = lvFrames->rowCount() > 0 && kbmDocument;
+    playback->start(listed ? kbmDocument->interval() : 0);
+    actStop->setEnabled(true);
+    actPlay->setEnabled(false);
+    if (!listed)
         return;
-    const int n = kbmFile->Frames().Count();
-    if (n <= 10) {
-        pWarning->hide();
+    lvFrames->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetItemIndex(0);
+    SetEditingEnabled(false);
+}
+
+void DocumentWindow::StopPlaying()
+{
+    playback->stop();
+    actPlay->setEnabled(true);
+    actStop->setEnabled(false);
+    if (lvFrames->rowCount() == 0)
+        return;
+    SetItemIndex(0);
+    SetEditingEnabled(true);
+    lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void DocumentWindow::tmrIntervalTimer()
+{
+    ShowNextFrame();
+}
+
+void DocumentWindow::UpdateZoom()
+{
+    preview->updateZoom();
+}
+
+void DocumentWindow::actExportExecute()
+{
+    if (kbmDocument)
+        exportFrames(this, *kbmDocument, SelectedRows(), fileName);
+}
+
+void DocumentWindow::UpdateAnimationExport()
+{
+    actExportAnimation->setEnabled(!Playing() && frameCount() > 0);
+}
+
+void DocumentWindow::actExportAnimationExecute()
+{
+    if (frameCount() == 0)
+        return;
+    const std::optional<QString> chosen = chooseAnimationFile(this, fileName, windowTitle());
+    if (!chosen)
+        return;
+    AnimationWriter writer(*AnimationWriter::FormatForPath(*chosen));
+    writer.OnProgress = [this](int position, int maximum, const QString &text) {
+        KBMUpdateProgress(position, maximum, text);
+    };
+    const bool written =
+        withProgress([&] { return kbmDocument && writer.Write(kbmDocument->file(), *chosen); });
+    if (!written)
+        Messages::error(QStringLiteral("Could not export file!"));
+}
+
+bool DocumentWindow::actSaveKBMExecute()
+{
+    return SaveKBM(false);
+}
+
+bool DocumentWindow::actSaveKBMAsExecute()
+{
+    return SaveKBM(true);
+}
+
+bool DocumentWindow::SaveKBM(bool askForName)
+{
+    if (!kbmDocument)
+        return false;
+    const int n = lvFrames->rowCount();
+    if (n > MaxSavedFrames) {
+        Messages::error(QStringLiteral("Too many frames!"));
+        return false;
+    }
+    if (n == 0) {
+        Messages::information(QStringLiteral("Please add some frames before saving!"));
+        return false;
+    }
+    QString target = fileName;
+    if (askForName || fileName.isEmpty() || !QFile::exists(fileName)) {
+        const std::optional<QString> chosen = chooseKbmFile(this, fileName, saveAsName);
+        if (!chosen)
+            return false;
+        saveAsName = *chosen;
+        target = *chosen;
+    }
+    if (!withProgress([&] { return kbmDocument && kbmDocument->save(target); })) {
+        // The next file dialog must not start where writing failed.
+        FileDialogs::noteFailedWrite(target);
+        return false;
+    }
+    fileName = target;
+    setWindowTitle(QFileInfo(target).fileName());
+    SetSaved(true);
+    return true;
+}
+
+void DocumentWindow::actPropertiesExecute()
+{
+    if (!kbmDocument)
+        return;
+    const auto edited = editProperties(this, kbmDocument->file());
+    if (!edited || !kbmDocument)
+        return;
+    const auto [type, interval] = *edited;
+    if (type != kbmDocument->type() || interval != kbmDocument->interval())
+        kbmDocument->undoStack()->push(new ChangePropertiesCommand(kbmDocument, type, interval));
+}
+
+bool DocumentWindow::FormCloseQuery()
+{
+    if (saved || lvFrames->rowCount() < 1)
+        return true;
+    switch (Messages::questionWithCancel(QStringLiteral("Do you want to save changes to ") + windowTitle() +
+                                         QStringLiteral("?"))) {
+    case MessageAnswer::No:
+        return true;
+    case MessageAnswer::Yes:
+        // A save that was refused, cancelled or failed keeps the window and its unsaved frames.
+        return actSaveKBMExecute();
+    case MessageAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    if (IsBusy()) {
+        // An operation on the document is still running (its progress lets events through).
+        event->ignore();
         return;
     }
-    lblWarning->setText(n <= 42 ? WarningTenWallpapers : WarningTooManyFrames);
-    lblWarning->adjustSize();
-    pWarning->show();
+    if (!discardedFlag && kbmDocument && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    playback->stop();
+    releaseDocument();
+    event->accept();
+}
+
+void DocumentWindow::DiscardWindow()
+{
+    if (discardedFlag)
+        return;
+    playback->stop();
+    releaseDocument();
+    discardedFlag = true;
+    emit discarded();
+    // Closed from the event loop: the caller may still be inside LoadKBM.
+    QTimer::singleShot(0, this, [this] { OuterWindow()->close(); });
 }
 
 QWidget *DocumentWindow::DialogOwner() const
@@ -717,21 +638,35 @@ QWidget *DocumentWindow::OuterWindow()
     return this;
 }
 
-void DocumentWindow::DiscardWindow()
+void DocumentWindow::UpdateModifiedMark()
 {
-    if (discardedFlag)
-        return;
-    tmrInterval->stop();
-    undoStack->clear();
-    try {
-        kbmFile.reset();
-    } catch (...) {
-        // Nothing more is done with the document.
+    const bool modified = !saved && lvFrames && lvFrames->rowCount() >= 1;
+    // A window of its own has no caption to mark; inside the main window the sub-window shows it.
+    if (!isWindow())
+        setWindowModified(modified);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        // The sub-window shows the caption; "[*]" becomes "*" while something is unsaved.
+        const QString title = windowTitle() + QStringLiteral("[*]");
+        if (sub->windowTitle() != title)
+            sub->setWindowTitle(title);
+        sub->setWindowModified(modified);
     }
-    discardedFlag = true;
-    emit discarded();
-    // Closed from the event loop: the caller may still be inside LoadKBM.
-    QTimer::singleShot(0, this, [this] { OuterWindow()->close(); });
+}
+
+void DocumentWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ParentChange)
+        UpdateModifiedMark();
+}
+
+void DocumentWindow::ResumeUndo()
+{
+    if (!UndoStack() || discardedFlag)
+        return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub)
+        UndoStack()->setActive(true);
 }
 
 } // namespace vistrel

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "editor/busystate.h"
+#include "editor/framelistview.h"
+#include "editor/previewpane.h"
+
 #include <QImage>
-#include <QPointer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -15,8 +19,6 @@ class QComboBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
 class QMenu;
 class QSplitter;
 class QTimer;
@@ -25,22 +27,29 @@ class QUndoStack;
 
 namespace vistrel {
 
-class FrameView;
+class DocumentActions;
 class FrameList;
+class FrameListModel;
+class FramesPane;
+class FrameView;
+class KbmDocument;
 class KbmFile;
+class Playback;
 
 /**
  * The document window: edits one KBM document, shown as the widget of an MDI
- * sub-window of the main window.
+ * sub-window of the main window. It lays out the preview pane and the frame
+ * list and wires the commands to the document; the document (KbmDocument)
+ * holds the frames, their captions and the history, and the list view shows
+ * them through a FrameListModel.
  *
  * The main window creates it with the creation settings, sets its caption
  * with setWindowTitle, and for an existing file sets the file name and runs
  * LoadKBM. A window that discards itself (failed load) closes its sub-window
  * without asking and emits discarded().
  *
- * The list `lvFrames` holds one item per frame of the document, in frame
- * order, captioned "Image" + a number. The controls and commands are public
- * so that the main window and the tests can reach them.
+ * The controls and commands are public so that the main window and the tests
+ * can reach them.
  */
 class DocumentWindow : public QWidget {
     Q_OBJECT
@@ -60,20 +69,25 @@ public:
     /// True once the window has discarded itself, or when the device chooser was cancelled (no document).
     bool IsDiscarded() const;
     /// The document (null after the window discarded itself or closed).
+    KbmDocument *document() const { return kbmDocument; }
+    /// The document's file in memory (null after the window discarded itself or closed).
     KbmFile *file() const;
     /// True right after a successful load or save, false after every change.
     bool Saved() const { return saved; }
     /// True while the frame sequence plays.
-    bool Playing() const { return playing; }
+    bool Playing() const;
 
-    // --- frame list (kbm.cpp) ---
+    // --- frame list ---
 
     /// Index of the first selected list item; -1 when none is selected.
-    int ItemIndex() const;
+    int ItemIndex() const { return lvFrames->firstSelectedRow(); }
     /// Selects item @p index and makes it current; in multi-selection the others stay selected.
-    void SetItemIndex(int index);
+    void SetItemIndex(int index) { lvFrames->selectRow(index); }
     /// The neighbour of @p index in @p direction, wrapping around at either end.
-    int NeighbourIndex(int index, Direction direction) const;
+    int NeighbourIndex(int index, Direction direction) const
+    {
+        return lvFrames->neighbourRow(index, direction == Direction::Down);
+    }
     /// Asks, then removes every selected frame.
     void actRemoveExecute();
     /// Moves the first selected frame up by one place (the first one to the end).
@@ -98,8 +112,14 @@ public:
     void UpdateWarning();
     /// Frees the document and closes the window without the save question (deferred).
     void DiscardWindow();
+    /// The selected rows of the list, ascending.
+    QList<int> SelectedRows() const { return lvFrames->selectedRows(); }
+    /// Selects exactly @p rows (the first becomes the current item) and previews.
+    void SelectRows(const QList<int> &rows) { lvFrames->selectRows(rows); }
+    /// After frames were removed: previews the first frame, or with none left empties the preview.
+    void ShowAfterRemoving();
 
-    // --- zoom, playback and export (kbm_play.cpp) ---
+    // --- playback, zoom and export ---
 
     void actPlayExecute() { StartPlaying(); }
     void actStopExecute() { StopPlaying(); }
@@ -111,18 +131,14 @@ public:
     void tmrIntervalTimer();
     /// Sizes the preview image for the zoom choice.
     void UpdateZoom();
-    void cboZoomChange();
     /// Writes each selected frame to a picture file the user names.
     void actExportExecute();
-
-    // --- animation export (kbm_animation.cpp) ---
-
     /// Writes every frame as an animation (GIF, WebP or MP4) to a file the user names.
     void actExportAnimationExecute();
     /// Export Animation follows the frame count and playback.
     void UpdateAnimationExport();
 
-    // --- saving, properties and closing (kbm_save.cpp) ---
+    // --- saving, properties and closing ---
 
     /// Save KBM; true when the document was written.
     bool actSaveKBMExecute();
@@ -133,13 +149,13 @@ public:
     /// Edits type and interval in the properties dialog.
     void actPropertiesExecute();
 
-    // --- adding frames (kbm_add.cpp) ---
+    // --- adding frames (documentwindow_add.cpp) ---
 
     /// Adds one frame made from a picture file.
     void actAddExecute();
     /// Adds the frames of a range of a movie.
     void actAddMovieExecute();
-    /// Appends a copy of @p frame to the document and a list item for it, and selects it.
+    /// Appends a copy of @p frame to the document, as part of the add step under way, and selects it.
     void AppendFrame(const QImage &frame);
     /// When set, called with the number the next appended frame would get; a check that
     /// throws makes the append fail as a failed copy would (tests use it).
@@ -149,36 +165,12 @@ public:
     /// Runs the Add Picture dialog on the chosen source; its frames after Apply, else null.
     std::unique_ptr<FrameList> RunAddDialog(bool picture);
 
-    // --- undo and redo, device colours (kbm_undo.cpp) ---
+    // --- history and device colours ---
 
-    /// One frame with its caption at its place in the list.
-    struct FrameEntry {
-        int index = 0;
-        QImage frame;
-        QString caption;
-    };
     /// The document's history of edits; the main window's Undo and Redo follow the active document's.
-    QUndoStack *UndoStack() const { return undoStack; }
+    QUndoStack *UndoStack() const;
     /// True while an operation that lets events run (load, save, adding) is under way.
-    bool IsBusy() const { return busy > 0; }
-    /// The selected rows of the list, ascending.
-    QList<int> SelectedRows() const;
-    /// Selects exactly @p rows (the first becomes the current item) and previews.
-    void SelectRows(const QList<int> &rows);
-    /// Puts @p entries (ascending places) back into the document and the list.
-    void InsertFrames(const QList<FrameEntry> &entries);
-    /// Takes the frames at @p rows out of the document and the list.
-    void RemoveFrames(const QList<int> &rows);
-    /// After frames were removed: previews the first frame, or with none left empties the preview.
-    void ShowAfterRemoving();
-    /// Records the frames appended from row @p firstRow on as one step called @p text.
-    void RecordAddedFrames(int firstRow, const QList<int> &selectionBefore, const QString &text);
-    /// Records frames removed from @p removed (ascending) as one step.
-    void RecordRemovedFrames(const QList<FrameEntry> &removed);
-    /// Records a move of the frame at @p from to @p to, made by Up or Down, as one step called @p text.
-    void RecordMovedFrame(int from, int to, const QString &text);
-    /// Records a change of type and interval from the old values to the document's current ones.
-    void RecordProperties(quint8 oldTyp, quint16 oldInterval);
+    bool IsBusy() const { return busyState.isBusy(); }
     /// True while frames are shown in the colours the head unit shows.
     bool DeviceColours() const;
     /// The image the preview shows for @p frame: as held, or in device colours.
@@ -210,8 +202,13 @@ public:
     QFrame *p = nullptr;
     QLabel *lblFrames = nullptr;
     QToolBar *tbFrames = nullptr;
-    QListWidget *lvFrames = nullptr;
+    /// The frame list (object name "frameList"), a view of frameModel.
+    FrameListView *lvFrames = nullptr;
     QMenu *popFrames = nullptr;
+    /// The frame side; the pointers above from pRight on are its controls.
+    FramesPane *frames = nullptr;
+    /// The preview side; the pointers below are its controls.
+    PreviewPane *preview = nullptr;
     QWidget *pLeft = nullptr;
     QFrame *pTop = nullptr;
     QLabel *lplPreview = nullptr;
@@ -227,11 +224,15 @@ public:
     QWidget *pClient = nullptr;
     /// The zoomed preview of the selected frame.
     FrameView *imgPreview = nullptr;
+    /// The frames of the document as list rows (null without a document).
+    FrameListModel *frameModel = nullptr;
+    /// Playback of the frames; its timer paces the steps.
+    Playback *playback = nullptr;
     QTimer *tmrInterval = nullptr;
 
     /// Caption text of the two warnings.
-    static const QString WarningTenWallpapers;
-    static const QString WarningTooManyFrames;
+    static inline const QString &WarningTenWallpapers = PreviewPane::WarningTenWallpapers;
+    static inline const QString &WarningTooManyFrames = PreviewPane::WarningTooManyFrames;
 
 signals:
     /// The window discarded itself; its sub-window is being closed.
@@ -240,54 +241,52 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateControls();
-    void CreateActions();
-    void FormCreate(bool NewFile, bool ChooseDevice);
-    /// Handles a key pressed in the list; true when the key is swallowed.
-    bool lvFramesKeyDown(QKeyEvent *event);
-    void pClientResize();
-    /// Moves frame @p from to @p to with its caption and selects it.
-    void MoveFrame(int from, int to);
-    /// Creates the undo history and the Device Colours command.
-    void CreateUndo();
-    /// Stops playback before the frame list is changed by undo or redo.
-    void PrepareFrameEdit();
+    void createActions();
+    void createControls();
+    /// Runs @p operation with the window busy and a progress window shown; its result.
+    bool withProgress(const std::function<bool()> &operation);
+    /// Creates the document of @p version and lets the window and the list follow it.
+    void createDocument(quint8 version);
+    /// Selects the rows an edit asks for; none: clears the selection and shows the first frame.
+    void selectEditedFrames(const QList<int> &rows);
+    /// Stops playback before the frames are changed (by an edit, undo or redo).
+    void prepareFrameEdit();
     /// Marks the title of a document with something unsaved.
     void UpdateModifiedMark();
     /// After an operation: gives Undo and Redo back to the document if it is the active one.
     void ResumeUndo();
     /// The unsaved-changes question; false when the window must stay open.
     bool FormCloseQuery();
-    void FormClose();
+    /// Frees the document and its history.
+    void releaseDocument();
     /// The window itself or, when it lives in one, its MDI sub-window.
     QWidget *OuterWindow();
     /// The window that owns dialogs shown before this one is: the active (main) window.
     QWidget *DialogOwner() const;
+    /// Starts the one step that the frames appended until endAddStep() form, called @p text.
+    void beginAddStep(const QString &text);
+    /// Ends the add step; without appended frames there is no step.
+    void endAddStep();
+    /// Number of frames in the document (0 without one).
+    int frameCount() const;
 
-    std::unique_ptr<KbmFile> kbmFile;
+    KbmDocument *kbmDocument = nullptr;
+    std::unique_ptr<DocumentActions> actions;
     QString fileName;
     bool saved = false;
-    bool playing = false;
     bool discardedFlag = false;
     /// True while a frame that could not be shown is being reported.
     bool reportingFrameError = false;
-    /// Depth of load, save and add operations that let events run meanwhile.
-    int busy = 0;
+    /// Load, save and add operations that let events run meanwhile.
+    BusyState busyState;
     /// Name last chosen in the Save KBM as dialog, proposed the next time.
     QString saveAsName;
-    /// The widget that had the keyboard focus when the operation under way began.
-    QPointer<QWidget> busyFocus;
-    /// The window was the active document when the operation under way began.
-    bool busyWasActive = false;
-
-    /// Disables the window for an operation, keeping it the active document.
-    void BeginBusy();
-    /// Enables the window again; the active document again, with the focus where it was.
-    void EndBusy();
-    QUndoStack *undoStack = nullptr;
+    /// Name of the add step under way; empty outside an add command.
+    QString addStepText;
+    /// True once the add step under way has its first frame.
+    bool addStepOpen = false;
 
     /// Keeps the window disabled and open while an operation lets events run.
     class Busy {

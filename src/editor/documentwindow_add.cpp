@@ -2,17 +2,18 @@
 
 #include "editor/documentwindow.h"
 
-#include "movie/moviereader.h"
-#include "core/messages.h"
-#include "widgets/progresswindow.h"
-#include "editor/documentprogress.h"
-#include "editor/framethumbnail.h"
 #include "addpicture/addpicturedialog.h"
+#include "core/messages.h"
+#include "document/addframescommand.h"
+#include "document/kbmdocument.h"
+#include "editor/documentprogress.h"
 #include "format/kbmfile.h"
 #include "format/raster.h"
+#include "movie/moviereader.h"
+#include "widgets/progresswindow.h"
 
 #include <QAction>
-#include <QListWidget>
+#include <QUndoStack>
 
 #include <exception>
 #include <stdexcept>
@@ -24,24 +25,39 @@ std::function<void(int)> DocumentWindow::AppendCheck;
 void DocumentWindow::AppendFrame(const QImage &frame)
 {
     if (AppendCheck)
-        AppendCheck(kbmFile->Frames().Count() + 1);
+        AppendCheck(kbmDocument->frameCount() + 1);
     if (frame.isNull())
         throw std::runtime_error("empty frame");
     QImage copy = toFrameFormat(frame).copy();
     if (copy.isNull())
         throw std::bad_alloc();
-    kbmFile->Frames().Add(copy);
-    auto *item = new QListWidgetItem(frameThumbnailIcon(copy),
-                                     QStringLiteral("Image") + QString::number(kbmFile->Frames().Count()));
-    lvFrames->addItem(item);
-    lvFrames->clearSelection();
-    lvFrames->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    // The frames of one add command form one step, begun with its first frame.
+    const QString text = addStepText.isEmpty() ? QStringLiteral("Add Image") : addStepText;
+    if (!addStepText.isEmpty() && !addStepOpen) {
+        kbmDocument->undoStack()->beginMacro(text);
+        addStepOpen = true;
+    }
+    kbmDocument->undoStack()->push(new AddFramesCommand(kbmDocument, {copy}, SelectedRows(), text));
+}
+
+void DocumentWindow::beginAddStep(const QString &text)
+{
+    addStepText = text;
+    addStepOpen = false;
+}
+
+void DocumentWindow::endAddStep()
+{
+    if (addStepOpen && kbmDocument)
+        kbmDocument->undoStack()->endMacro();
+    addStepText.clear();
+    addStepOpen = false;
 }
 
 void DocumentWindow::EnableCommandsAfterAdding()
 {
-    if (lvFrames->count() >= 1) {
-        actPlay->setEnabled(!playing);
+    if (lvFrames->rowCount() >= 1) {
+        actPlay->setEnabled(!Playing());
         actSaveKBM->setEnabled(!saved);
         actSaveKBMAs->setEnabled(true);
     }
@@ -63,12 +79,12 @@ std::unique_ptr<FrameList> DocumentWindow::RunAddDialog(bool picture)
 {
     AddingPicture = picture;
     AddPictureDialog dialog(dialogOwner(this));
-    dialog.SetFrameHeight(kbmFile->Height());
-    dialog.SetFrameWidth(kbmFile->Width());
-    dialog.SetDocumentFrameCount(kbmFile->Frames().Count());
+    dialog.SetFrameHeight(file()->Height());
+    dialog.SetFrameWidth(file()->Width());
+    dialog.SetDocumentFrameCount(kbmDocument->frameCount());
     dialog.setDeviceColours(DeviceColours());
     dialog.ApplyFrameSize();
-    if (dialog.exec() != QDialog::Accepted || !kbmFile)
+    if (dialog.exec() != QDialog::Accepted || !kbmDocument)
         return nullptr;
     return dialog.takeFrames();
 }
@@ -78,13 +94,12 @@ void DocumentWindow::actAddExecute()
     // The window takes no command while an add command runs: the dialogs let
     // events run before they are modal, and a second command would share the
     // first one's source.
-    if (!kbmFile || busy > 0)
+    if (!kbmDocument || IsBusy())
         return;
     Busy adding(this);
     if (!OpenPictureFile(dialogOwner(this)))
         return;
-    const QList<int> selectionBefore = SelectedRows();
-    const int firstRow = lvFrames->count();
+    beginAddStep(QStringLiteral("Add Image"));
     try {
         const std::unique_ptr<FrameList> frames = RunAddDialog(true);
         if (frames && frames->Count() > 0)
@@ -93,18 +108,17 @@ void DocumentWindow::actAddExecute()
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
     }
-    RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Image"));
+    endAddStep();
     EnableCommandsAfterAdding();
 }
 
 void DocumentWindow::actAddMovieExecute()
 {
-    if (!kbmFile || busy > 0)
+    if (!kbmDocument || IsBusy())
         return;
     Busy adding(this);
     if (OpenMovieFile(dialogOwner(this))) {
-        const QList<int> selectionBefore = SelectedRows();
-        const int firstRow = lvFrames->count();
+        beginAddStep(QStringLiteral("Add Frames"));
         try {
             const std::unique_ptr<FrameList> frames = RunAddDialog(false);
             if (frames) {
@@ -126,7 +140,7 @@ void DocumentWindow::actAddMovieExecute()
             Messages::error(QStringLiteral("Error while trying to add frames!"));
         }
         // One step however many frames were appended.
-        RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
+        endAddStep();
         EnableCommandsAfterAdding();
     }
     if (SourceMovie) {

@@ -10,7 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -76,8 +76,9 @@ protected:
     /// Removes the first frame of @p window, answering Yes.
     void removeFirst(DocumentWindow *window)
     {
-        window->lvFrames->clearSelection();
-        window->lvFrames->item(0)->setSelected(true);
+        auto *list = window->findChild<QListView *>(QStringLiteral("frameList"));
+        list->clearSelection();
+        list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select);
         messages.answers = {true};
         window->actRemoveExecute();
     }

@@ -56,7 +56,7 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
     EXPECT_EQ(frameIds(*window), std::vector<int>({7}));
     EXPECT_EQ(window->file()->Frames().Items(0).size(), QSize(256, 64));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
-    EXPECT_EQ(window->lvFrames->currentRow(), 0);
+    EXPECT_EQ(currentRow(*window), 0);
     EXPECT_EQ(counter(*window), "1/1");
     EXPECT_EQ(previewId(*window), 7);
     EXPECT_FALSE(window->Saved());

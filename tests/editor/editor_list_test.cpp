@@ -247,7 +247,7 @@ TEST_F(EditorListTest, UpAndDownMoveFramesWithTheirCaptions)
         EXPECT_EQ(frameIds(*window), c.ids);
         EXPECT_EQ(captions(*window), c.captions);
         EXPECT_EQ(selectedRows(*window), std::vector<int>({c.nowSelected}));
-        EXPECT_EQ(window->lvFrames->currentRow(), c.nowSelected);
+        EXPECT_EQ(currentRow(*window), c.nowSelected);
         EXPECT_EQ(previewId(*window), c.ids[size_t(c.nowSelected)]);
         EXPECT_FALSE(window->Saved());
         EXPECT_TRUE(window->actSaveKBM->isEnabled());
@@ -272,11 +272,11 @@ TEST_F(EditorListTest, ArrowKeysWrapAroundTheList)
     select(*window, {0});
     QTest::keyClick(window->lvFrames, Qt::Key_Up);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({3}));
-    EXPECT_EQ(window->lvFrames->currentRow(), 3);
+    EXPECT_EQ(currentRow(*window), 3);
     EXPECT_EQ(counter(*window), "4/4");
     QTest::keyClick(window->lvFrames, Qt::Key_Down);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
-    EXPECT_EQ(window->lvFrames->currentRow(), 0);
+    EXPECT_EQ(currentRow(*window), 0);
     EXPECT_EQ(counter(*window), "1/4");
     // Inside the list the keys keep their usual meaning.
     QTest::keyClick(window->lvFrames, Qt::Key_Down);
@@ -328,7 +328,7 @@ TEST_F(EditorListTest, RemovingFramesRenumbersNothingAndRemovingAllEmptiesTheWin
     window->actSelectAllExecute();
     window->actRemoveExecute();
     EXPECT_EQ(window->file()->Frames().Count(), 0);
-    EXPECT_EQ(window->lvFrames->count(), 0);
+    EXPECT_EQ(listedCount(*window), 0);
     EXPECT_EQ(counter(*window), "0/0");
     EXPECT_TRUE(window->imgPreview->image().isNull());
     for (QAction *action : {window->actRemove, window->actPlay, window->actUp, window->actDown,

@@ -15,7 +15,8 @@ using EditorThumbnailsTest = EditorTest;
 /// The frame id shown by the thumbnail of list item @p row.
 int thumbnailId(const DocumentWindow &window, int row)
 {
-    const QImage thumbnail = window.lvFrames->item(row)->icon().pixmap(FrameThumbnailSize).toImage();
+    const QImage thumbnail =
+        EditorTest::frameList(window)->model()->index(row, 0).data(Qt::DecorationRole).value<QImage>();
     if (thumbnail.size() != FrameThumbnailSize)
         return -1;
     return EditorTest::idOf(thumbnail.convertToFormat(QImage::Format_RGB32));
@@ -24,7 +25,7 @@ int thumbnailId(const DocumentWindow &window, int row)
 std::vector<int> thumbnailIds(const DocumentWindow &window)
 {
     std::vector<int> ids;
-    for (int i = 0; i < window.lvFrames->count(); ++i)
+    for (int i = 0; i < EditorTest::listedCount(window); ++i)
         ids.push_back(thumbnailId(window, i));
     return ids;
 }
@@ -62,7 +63,7 @@ TEST_F(EditorThumbnailsTest, AThumbnailFitsItsBoxWithTheFrameProportions)
 TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
 {
     auto window = openWindow(writeKbm("thumbs.kbm", 4));
-    EXPECT_EQ(window->lvFrames->iconSize(), QSize(64, 16));
+    EXPECT_EQ(frameList(*window)->iconSize(), QSize(64, 16));
     struct Step {
         const char *name;
         std::function<void()> run;

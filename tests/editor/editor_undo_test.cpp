@@ -438,7 +438,7 @@ TEST_F(EditorUndoTest, EditsThatChangeNothingLeaveNoStep)
     setProperties(*window, -1, -1);
     select(*window, {0});
     window->actUpExecute();
-    window->lvFrames->clearSelection();
+    frameList(*window)->clearSelection();
     window->actRemoveExecute();
     EXPECT_EQ(window->UndoStack()->count(), 0);
     EXPECT_TRUE(window->Saved());
