@@ -12,6 +12,7 @@
 #include "editor/documentactions.h"
 #include "editor/documentdialogs.h"
 #include "editor/documentprogress.h"
+#include "editor/frameeditor.h"
 #include "editor/frameexport.h"
 #include "editor/framespane.h"
 #include "editor/frameview.h"
@@ -87,7 +88,6 @@ DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent)
     createControls();
     if (kbmDocument)
         preview->setFrameSize(QSize(file()->Width(), file()->Height()));
-    connect(playback, &Playback::frameDue, this, &DocumentWindow::tmrIntervalTimer);
 }
 
 DocumentWindow::~DocumentWindow()
@@ -109,9 +109,7 @@ void DocumentWindow::createDocument(quint8 version)
     kbm.OnConvertProgress = progress;
     frameModel = new FrameListModel(kbmDocument, this);
     connect(kbmDocument, &KbmDocument::changed, this, &DocumentWindow::KBMChange);
-    connect(kbmDocument, &KbmDocument::framesAboutToChange, this, &DocumentWindow::prepareFrameEdit);
     connect(kbmDocument, &KbmDocument::framesInserted, this, &DocumentWindow::EnableCommandsAfterAdding);
-    connect(kbmDocument, &KbmDocument::selectionRequested, this, &DocumentWindow::selectEditedFrames);
     connect(kbmDocument, &KbmDocument::frameMoved, this, [this] { lvFrames->setFocus(); });
     connect(kbmDocument->undoStack(), &QUndoStack::indexChanged, this,
             [this] { SetSaved(kbmDocument->isSaved()); });
@@ -156,6 +154,11 @@ bool DocumentWindow::Playing() const
     return playback->isPlaying();
 }
 
+void DocumentWindow::ShowSelectedFrame()
+{
+    editor->showSelectedFrame();
+}
+
 int DocumentWindow::frameCount() const
 {
     return kbmDocument ? kbmDocument->frameCount() : 0;
@@ -188,18 +191,11 @@ void DocumentWindow::createActions()
 
     connect(actAdd, &QAction::triggered, this, &DocumentWindow::actAddExecute);
     connect(actAddMovie, &QAction::triggered, this, &DocumentWindow::actAddMovieExecute);
-    connect(actRemove, &QAction::triggered, this, &DocumentWindow::actRemoveExecute);
-    connect(actDown, &QAction::triggered, this, &DocumentWindow::actDownExecute);
-    connect(actUp, &QAction::triggered, this, &DocumentWindow::actUpExecute);
     connect(actExport, &QAction::triggered, this, &DocumentWindow::actExportExecute);
     connect(actExportAnimation, &QAction::triggered, this, &DocumentWindow::actExportAnimationExecute);
-    connect(actSelectAll, &QAction::triggered, this, &DocumentWindow::actSelectAllExecute);
     connect(actSaveKBM, &QAction::triggered, this, &DocumentWindow::actSaveKBMExecute);
     connect(actSaveKBMAs, &QAction::triggered, this, &DocumentWindow::actSaveKBMAsExecute);
     connect(actProperties, &QAction::triggered, this, &DocumentWindow::actPropertiesExecute);
-    connect(actPlay, &QAction::triggered, this, &DocumentWindow::StartPlaying);
-    connect(actStop, &QAction::triggered, this, &DocumentWindow::StopPlaying);
-    connect(actDeviceColours, &QAction::toggled, this, &DocumentWindow::ShowSelectedFrame);
 }
 
 void DocumentWindow::createControls()
@@ -245,14 +241,14 @@ void DocumentWindow::createControls()
     popFrames = frames->popFrames;
     if (frameModel)
         lvFrames->setModel(frameModel);
-    connect(lvFrames, &FrameListView::framesSelected, this, &DocumentWindow::lvFramesSelectItem);
-    connect(lvFrames, &FrameListView::deleteRequested, this, &DocumentWindow::actRemoveExecute);
 
     vSplit->addWidget(pLeft);
     vSplit->addWidget(pRight);
     vSplit->setStretchFactor(0, 1);
     vSplit->setStretchFactor(1, 0);
     vSplit->setSizes({676 - 188 - 5, 188});
+
+    createEditor();
 
     // The keyboard starts in the frame list: its keys work as soon as the window is in use.
     lvFrames->setFocus(Qt::OtherFocusReason);
@@ -266,6 +262,25 @@ bool DocumentWindow::withProgress(const std::function<bool()> &operation)
     if (progress.window())
         progress.window()->SetPosition(0);
     return operation();
+}
+
+void DocumentWindow::createEditor()
+{
+    editor = new FrameEditor(kbmDocument, lvFrames, preview, *actions, playback, this);
+    connect(actRemove, &QAction::triggered, editor, &FrameEditor::removeSelected);
+    connect(actDown, &QAction::triggered, editor, &FrameEditor::moveDown);
+    connect(actUp, &QAction::triggered, editor, &FrameEditor::moveUp);
+    connect(actSelectAll, &QAction::triggered, editor, &FrameEditor::selectAll);
+    connect(actPlay, &QAction::triggered, editor, &FrameEditor::startPlaying);
+    connect(actStop, &QAction::triggered, editor, &FrameEditor::stopPlaying);
+    connect(actDeviceColours, &QAction::toggled, editor, &FrameEditor::showSelectedFrame);
+    connect(lvFrames, &FrameListView::framesSelected, editor, &FrameEditor::followSelection);
+    connect(lvFrames, &FrameListView::deleteRequested, editor, &FrameEditor::removeSelected);
+    connect(playback, &Playback::frameDue, editor, &FrameEditor::showNextFrame);
+    if (!kbmDocument)
+        return;
+    connect(kbmDocument, &KbmDocument::framesAboutToChange, editor, &FrameEditor::prepareFrameEdit);
+    connect(kbmDocument, &KbmDocument::selectionRequested, editor, &FrameEditor::selectEditedFrames);
 }
 
 void DocumentWindow::LoadKBM()
@@ -290,121 +305,6 @@ void DocumentWindow::LoadKBM()
         StopPlaying();
     }
     UpdateWarning();
-}
-
-void DocumentWindow::selectEditedFrames(const QList<int> &rows)
-{
-    if (!rows.isEmpty()) {
-        SelectRows(rows);
-        return;
-    }
-    lvFrames->clearSelection();
-    ShowAfterRemoving();
-}
-
-void DocumentWindow::prepareFrameEdit()
-{
-    if (Playing())
-        StopPlaying();
-}
-
-void DocumentWindow::actRemoveExecute()
-{
-    if (!kbmDocument)
-        return;
-    const QList<int> rows = SelectedRows();
-    if (rows.isEmpty()) {
-        ShowAfterRemoving();
-        return;
-    }
-    if (!Messages::question(QStringLiteral("Do you really want to delete the selected frames?")))
-        return;
-    // The step removes the frames and shows the first one left.
-    kbmDocument->undoStack()->push(new RemoveFramesCommand(kbmDocument, rows));
-}
-
-void DocumentWindow::ShowAfterRemoving()
-{
-    if (!kbmDocument)
-        return;
-    if (frameCount() > 0) {
-        ShowNextFrame();
-        return;
-    }
-    preview->clearFrame();
-    for (QAction *action : {actRemove, actPlay, actUp, actDown, actExport, actSaveKBM, actSaveKBMAs})
-        action->setEnabled(false);
-}
-
-void DocumentWindow::actUpExecute()
-{
-    const int i = ItemIndex();
-    if (i < 0 || !kbmDocument)
-        return;
-    const int t = NeighbourIndex(i, Direction::Up);
-    if (t != i)
-        kbmDocument->undoStack()->push(new MoveFrameCommand(kbmDocument, i, t, QStringLiteral("Move Up")));
-}
-
-void DocumentWindow::actDownExecute()
-{
-    const QList<int> rows = SelectedRows();
-    if (rows.isEmpty() || !kbmDocument)
-        return;
-    const int i = rows.last();
-    const int t = NeighbourIndex(i, Direction::Down);
-    if (t != i)
-        kbmDocument->undoStack()->push(new MoveFrameCommand(kbmDocument, i, t, QStringLiteral("Move Down")));
-}
-
-void DocumentWindow::actSelectAllExecute()
-{
-    lvFrames->setFocus();
-    lvFrames->selectAll();
-}
-
-void DocumentWindow::lvFramesSelectItem()
-{
-    ShowSelectedFrame();
-    if (Playing())
-        return;
-    const qsizetype selected = SelectedRows().size();
-    actUp->setEnabled(selected == 1);
-    actDown->setEnabled(selected == 1);
-    actRemove->setEnabled(selected >= 1);
-    actExport->setEnabled(selected >= 1);
-}
-
-void DocumentWindow::ShowSelectedFrame()
-{
-    const int index = ItemIndex();
-    if (index == -1 || !kbmDocument)
-        return;
-    try {
-        const QImage frame = kbmDocument->frame(index);
-        if (frame.isNull())
-            throw std::runtime_error("empty frame");
-        const QImage shown = PreviewImage(frame);
-        if (shown.isNull())
-            throw std::runtime_error("no device colours");
-        preview->showFrame(shown, index + 1, frameCount());
-    } catch (const std::exception &) {
-        // The document stays as it is; only this preview failed. Playback stops
-        // first, so that the timer does not add a box every interval.
-        if (reportingFrameError)
-            return;
-        reportingFrameError = true;
-        if (Playing())
-            StopPlaying();
-        Messages::error(QStringLiteral("Error reading Frame!"));
-        reportingFrameError = false;
-    }
-}
-
-void DocumentWindow::ShowNextFrame()
-{
-    SetItemIndex(NeighbourIndex(ItemIndex(), Direction::Down));
-    ShowSelectedFrame();
 }
 
 void DocumentWindow::SetSaved(bool value)
@@ -435,57 +335,6 @@ void DocumentWindow::UpdateWarning()
         preview->showWarning(frameCount());
 }
 
-bool DocumentWindow::DeviceColours() const
-{
-    return actDeviceColours && actDeviceColours->isChecked();
-}
-
-QImage DocumentWindow::PreviewImage(const QImage &frame) const
-{
-    if (!DeviceColours())
-        return frame;
-    return toDeviceColours(frame);
-}
-
-void DocumentWindow::SetEditingEnabled(bool enabled)
-{
-    for (QAction *action : {actAdd, actAddMovie, actExport, actUp, actDown, actRemove, actSelectAll})
-        action->setEnabled(enabled);
-    lvFrames->setEnabled(enabled);
-    UpdateAnimationExport();
-}
-
-void DocumentWindow::StartPlaying()
-{
-    // An interval of 0 shows the first frame and stays there.
-    const bool listed = lvFrames->rowCount() > 0 && kbmDocument;
-    playback->start(listed ? kbmDocument->interval() : 0);
-    actStop->setEnabled(true);
-    actPlay->setEnabled(false);
-    if (!listed)
-        return;
-    lvFrames->setSelectionMode(QAbstractItemView::SingleSelection);
-    SetItemIndex(0);
-    SetEditingEnabled(false);
-}
-
-void DocumentWindow::StopPlaying()
-{
-    playback->stop();
-    actPlay->setEnabled(true);
-    actStop->setEnabled(false);
-    if (lvFrames->rowCount() == 0)
-        return;
-    SetItemIndex(0);
-    SetEditingEnabled(true);
-    lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
-}
-
-void DocumentWindow::tmrIntervalTimer()
-{
-    ShowNextFrame();
-}
-
 void DocumentWindow::UpdateZoom()
 {
     preview->updateZoom();
@@ -495,11 +344,6 @@ void DocumentWindow::actExportExecute()
 {
     if (kbmDocument)
         exportFrames(this, *kbmDocument, SelectedRows(), fileName);
-}
-
-void DocumentWindow::UpdateAnimationExport()
-{
-    actExportAnimation->setEnabled(!Playing() && frameCount() > 0);
 }
 
 void DocumentWindow::actExportAnimationExecute()

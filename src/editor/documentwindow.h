@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/busystate.h"
+#include "editor/frameeditor.h"
 #include "editor/framelistview.h"
 #include "editor/previewpane.h"
 
@@ -89,19 +90,19 @@ public:
         return lvFrames->neighbourRow(index, direction == Direction::Down);
     }
     /// Asks, then removes every selected frame.
-    void actRemoveExecute();
+    void actRemoveExecute() { editor->removeSelected(); }
     /// Moves the first selected frame up by one place (the first one to the end).
-    void actUpExecute();
+    void actUpExecute() { editor->moveUp(); }
     /// Moves the last selected frame down by one place (the last one to the start).
-    void actDownExecute();
+    void actDownExecute() { editor->moveDown(); }
     /// Focuses the list and selects every item.
-    void actSelectAllExecute();
+    void actSelectAllExecute() { editor->selectAll(); }
     /// Selection of the list changed: preview, and the commands that depend on the selection.
-    void lvFramesSelectItem();
+    void lvFramesSelectItem() { editor->followSelection(); }
     /// Copies the frame at the item index into the preview and updates the counter.
     void ShowSelectedFrame();
     /// Selects and previews the next frame (after the last the first).
-    void ShowNextFrame();
+    void ShowNextFrame() { editor->showNextFrame(); }
     /// Stores @p value in Saved and updates Save KBM.
     void SetSaved(bool value);
     /// The document reported a change.
@@ -117,18 +118,18 @@ public:
     /// Selects exactly @p rows (the first becomes the current item) and previews.
     void SelectRows(const QList<int> &rows) { lvFrames->selectRows(rows); }
     /// After frames were removed: previews the first frame, or with none left empties the preview.
-    void ShowAfterRemoving();
+    void ShowAfterRemoving() { editor->showAfterRemoving(); }
 
     // --- playback, zoom and export ---
 
     void actPlayExecute() { StartPlaying(); }
     void actStopExecute() { StopPlaying(); }
-    void StartPlaying();
-    void StopPlaying();
+    void StartPlaying() { editor->startPlaying(); }
+    void StopPlaying() { editor->stopPlaying(); }
     /// Enables or disables the frame commands and the list (off while playing).
-    void SetEditingEnabled(bool enabled);
+    void SetEditingEnabled(bool enabled) { editor->setEditingEnabled(enabled); }
     /// One playback step.
-    void tmrIntervalTimer();
+    void tmrIntervalTimer() { editor->showNextFrame(); }
     /// Sizes the preview image for the zoom choice.
     void UpdateZoom();
     /// Writes each selected frame to a picture file the user names.
@@ -136,7 +137,7 @@ public:
     /// Writes every frame as an animation (GIF, WebP or MP4) to a file the user names.
     void actExportAnimationExecute();
     /// Export Animation follows the frame count and playback.
-    void UpdateAnimationExport();
+    void UpdateAnimationExport() { editor->updateAnimationExport(); }
 
     // --- saving, properties and closing ---
 
@@ -172,9 +173,9 @@ public:
     /// True while an operation that lets events run (load, save, adding) is under way.
     bool IsBusy() const { return busyState.isBusy(); }
     /// True while frames are shown in the colours the head unit shows.
-    bool DeviceColours() const;
+    bool DeviceColours() const { return editor->deviceColours(); }
     /// The image the preview shows for @p frame: as held, or in device colours.
-    QImage PreviewImage(const QImage &frame) const;
+    QImage PreviewImage(const QImage &frame) const { return editor->previewImage(frame); }
 
     // --- commands ---
     QAction *actAdd = nullptr;
@@ -226,6 +227,8 @@ public:
     FrameView *imgPreview = nullptr;
     /// The frames of the document as list rows (null without a document).
     FrameListModel *frameModel = nullptr;
+    /// The frame commands, the preview of the selection and playback.
+    FrameEditor *editor = nullptr;
     /// Playback of the frames; its timer paces the steps.
     Playback *playback = nullptr;
     QTimer *tmrInterval = nullptr;
@@ -245,14 +248,12 @@ protected:
 private:
     void createActions();
     void createControls();
+    /// Creates the frame editor and wires the frame commands, the list and playback to it.
+    void createEditor();
     /// Runs @p operation with the window busy and a progress window shown; its result.
     bool withProgress(const std::function<bool()> &operation);
     /// Creates the document of @p version and lets the window and the list follow it.
     void createDocument(quint8 version);
-    /// Selects the rows an edit asks for; none: clears the selection and shows the first frame.
-    void selectEditedFrames(const QList<int> &rows);
-    /// Stops playback before the frames are changed (by an edit, undo or redo).
-    void prepareFrameEdit();
     /// Marks the title of a document with something unsaved.
     void UpdateModifiedMark();
     /// After an operation: gives Undo and Redo back to the document if it is the active one.
@@ -277,8 +278,6 @@ private:
     QString fileName;
     bool saved = false;
     bool discardedFlag = false;
-    /// True while a frame that could not be shown is being reported.
-    bool reportingFrameError = false;
     /// Load, save and add operations that let events run meanwhile.
     BusyState busyState;
     /// Name last chosen in the Save KBM as dialog, proposed the next time.
