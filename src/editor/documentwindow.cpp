@@ -4,45 +4,32 @@
 #include "core/messages.h"
 #include "document/changepropertiescommand.h"
 #include "document/framelistmodel.h"
-#include "document/framethumbnail.h"
 #include "document/kbmdocument.h"
-#include "document/moveframecommand.h"
-#include "document/removeframescommand.h"
-#include "editor/busystate.h"
 #include "editor/documentactions.h"
 #include "editor/documentdialogs.h"
 #include "editor/documentprogress.h"
 #include "editor/frameeditor.h"
 #include "editor/frameexport.h"
 #include "editor/framespane.h"
-#include "editor/frameview.h"
 #include "editor/panebars.h"
 #include "editor/playback.h"
 #include "export/animationwriter.h"
-#include "format/devicecolours.h"
 #include "format/kbmfile.h"
 #include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <exception>
-#include <stdexcept>
 
 namespace vistrel {
 
@@ -72,8 +59,7 @@ DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent)
     resize(676, 304);
     playback = new Playback(this);
     tmrInterval = playback->timer();
-    // The device chooser is owned by the program's window, on which it is centred: this window is not shown
-    // yet.
+    // The device chooser is owned by the program's window and centred on it: this one is not shown yet.
     const std::optional<int> version = NewFile && ChooseDevice ? chooseDeviceVersion(DialogOwner()) : 5;
     if (version)
         createDocument(quint8(*version));
@@ -156,7 +142,7 @@ bool DocumentWindow::Playing() const
 
 void DocumentWindow::ShowSelectedFrame()
 {
-    editor->showSelectedFrame();
+    frameEditor->showSelectedFrame();
 }
 
 int DocumentWindow::frameCount() const
@@ -232,13 +218,13 @@ void DocumentWindow::createControls()
     pClient = preview->pClient;
     imgPreview = preview->imgPreview;
 
-    frames = new FramesPane(*actions, this, vSplit);
-    pRight = frames;
-    p = frames->p;
-    lblFrames = frames->lblFrames;
-    tbFrames = frames->tbFrames;
-    lvFrames = frames->lvFrames;
-    popFrames = frames->popFrames;
+    framesPane = new FramesPane(*actions, this, vSplit);
+    pRight = framesPane;
+    p = framesPane->p;
+    lblFrames = framesPane->lblFrames;
+    tbFrames = framesPane->tbFrames;
+    lvFrames = framesPane->lvFrames;
+    popFrames = framesPane->popFrames;
     if (frameModel)
         lvFrames->setModel(frameModel);
 
@@ -266,21 +252,21 @@ bool DocumentWindow::withProgress(const std::function<bool()> &operation)
 
 void DocumentWindow::createEditor()
 {
-    editor = new FrameEditor(kbmDocument, lvFrames, preview, *actions, playback, this);
-    connect(actRemove, &QAction::triggered, editor, &FrameEditor::removeSelected);
-    connect(actDown, &QAction::triggered, editor, &FrameEditor::moveDown);
-    connect(actUp, &QAction::triggered, editor, &FrameEditor::moveUp);
-    connect(actSelectAll, &QAction::triggered, editor, &FrameEditor::selectAll);
-    connect(actPlay, &QAction::triggered, editor, &FrameEditor::startPlaying);
-    connect(actStop, &QAction::triggered, editor, &FrameEditor::stopPlaying);
-    connect(actDeviceColours, &QAction::toggled, editor, &FrameEditor::showSelectedFrame);
-    connect(lvFrames, &FrameListView::framesSelected, editor, &FrameEditor::followSelection);
-    connect(lvFrames, &FrameListView::deleteRequested, editor, &FrameEditor::removeSelected);
-    connect(playback, &Playback::frameDue, editor, &FrameEditor::showNextFrame);
+    frameEditor = new FrameEditor(kbmDocument, lvFrames, preview, *actions, playback, this);
+    connect(actRemove, &QAction::triggered, frameEditor, &FrameEditor::removeSelected);
+    connect(actDown, &QAction::triggered, frameEditor, &FrameEditor::moveDown);
+    connect(actUp, &QAction::triggered, frameEditor, &FrameEditor::moveUp);
+    connect(actSelectAll, &QAction::triggered, frameEditor, &FrameEditor::selectAll);
+    connect(actPlay, &QAction::triggered, frameEditor, &FrameEditor::startPlaying);
+    connect(actStop, &QAction::triggered, frameEditor, &FrameEditor::stopPlaying);
+    connect(actDeviceColours, &QAction::toggled, frameEditor, &FrameEditor::showSelectedFrame);
+    connect(lvFrames, &FrameListView::framesSelected, frameEditor, &FrameEditor::followSelection);
+    connect(lvFrames, &FrameListView::deleteRequested, frameEditor, &FrameEditor::removeSelected);
+    connect(playback, &Playback::frameDue, frameEditor, &FrameEditor::showNextFrame);
     if (!kbmDocument)
         return;
-    connect(kbmDocument, &KbmDocument::framesAboutToChange, editor, &FrameEditor::prepareFrameEdit);
-    connect(kbmDocument, &KbmDocument::selectionRequested, editor, &FrameEditor::selectEditedFrames);
+    connect(kbmDocument, &KbmDocument::framesAboutToChange, frameEditor, &FrameEditor::prepareFrameEdit);
+    connect(kbmDocument, &KbmDocument::selectionRequested, frameEditor, &FrameEditor::selectEditedFrames);
 }
 
 void DocumentWindow::LoadKBM()

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -18,7 +17,6 @@ class QAction;
 class QCloseEvent;
 class QComboBox;
 class QFrame;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -90,19 +88,19 @@ public:
         return lvFrames->neighbourRow(index, direction == Direction::Down);
     }
     /// Asks, then removes every selected frame.
-    void actRemoveExecute() { editor->removeSelected(); }
+    void actRemoveExecute() { frameEditor->removeSelected(); }
     /// Moves the first selected frame up by one place (the first one to the end).
-    void actUpExecute() { editor->moveUp(); }
+    void actUpExecute() { frameEditor->moveUp(); }
     /// Moves the last selected frame down by one place (the last one to the start).
-    void actDownExecute() { editor->moveDown(); }
+    void actDownExecute() { frameEditor->moveDown(); }
     /// Focuses the list and selects every item.
-    void actSelectAllExecute() { editor->selectAll(); }
+    void actSelectAllExecute() { frameEditor->selectAll(); }
     /// Selection of the list changed: preview, and the commands that depend on the selection.
-    void lvFramesSelectItem() { editor->followSelection(); }
+    void lvFramesSelectItem() { frameEditor->followSelection(); }
     /// Copies the frame at the item index into the preview and updates the counter.
     void ShowSelectedFrame();
     /// Selects and previews the next frame (after the last the first).
-    void ShowNextFrame() { editor->showNextFrame(); }
+    void ShowNextFrame() { frameEditor->showNextFrame(); }
     /// Stores @p value in Saved and updates Save KBM.
     void SetSaved(bool value);
     /// The document reported a change.
@@ -118,18 +116,18 @@ public:
     /// Selects exactly @p rows (the first becomes the current item) and previews.
     void SelectRows(const QList<int> &rows) { lvFrames->selectRows(rows); }
     /// After frames were removed: previews the first frame, or with none left empties the preview.
-    void ShowAfterRemoving() { editor->showAfterRemoving(); }
+    void ShowAfterRemoving() { frameEditor->showAfterRemoving(); }
 
     // --- playback, zoom and export ---
 
     void actPlayExecute() { StartPlaying(); }
     void actStopExecute() { StopPlaying(); }
-    void StartPlaying() { editor->startPlaying(); }
-    void StopPlaying() { editor->stopPlaying(); }
+    void StartPlaying() { frameEditor->startPlaying(); }
+    void StopPlaying() { frameEditor->stopPlaying(); }
     /// Enables or disables the frame commands and the list (off while playing).
-    void SetEditingEnabled(bool enabled) { editor->setEditingEnabled(enabled); }
+    void SetEditingEnabled(bool enabled) { frameEditor->setEditingEnabled(enabled); }
     /// One playback step.
-    void tmrIntervalTimer() { editor->showNextFrame(); }
+    void tmrIntervalTimer() { frameEditor->showNextFrame(); }
     /// Sizes the preview image for the zoom choice.
     void UpdateZoom();
     /// Writes each selected frame to a picture file the user names.
@@ -137,7 +135,7 @@ public:
     /// Writes every frame as an animation (GIF, WebP or MP4) to a file the user names.
     void actExportAnimationExecute();
     /// Export Animation follows the frame count and playback.
-    void UpdateAnimationExport() { editor->updateAnimationExport(); }
+    void UpdateAnimationExport() { frameEditor->updateAnimationExport(); }
 
     // --- saving, properties and closing ---
 
@@ -173,9 +171,9 @@ public:
     /// True while an operation that lets events run (load, save, adding) is under way.
     bool IsBusy() const { return busyState.isBusy(); }
     /// True while frames are shown in the colours the head unit shows.
-    bool DeviceColours() const { return editor->deviceColours(); }
+    bool DeviceColours() const { return frameEditor->deviceColours(); }
     /// The image the preview shows for @p frame: as held, or in device colours.
-    QImage PreviewImage(const QImage &frame) const { return editor->previewImage(frame); }
+    QImage PreviewImage(const QImage &frame) const { return frameEditor->previewImage(frame); }
 
     // --- commands ---
     QAction *actAdd = nullptr;
@@ -207,7 +205,7 @@ public:
     FrameListView *lvFrames = nullptr;
     QMenu *popFrames = nullptr;
     /// The frame side; the pointers above from pRight on are its controls.
-    FramesPane *frames = nullptr;
+    FramesPane *framesPane = nullptr;
     /// The preview side; the pointers below are its controls.
     PreviewPane *preview = nullptr;
     QWidget *pLeft = nullptr;
@@ -228,7 +226,7 @@ public:
     /// The frames of the document as list rows (null without a document).
     FrameListModel *frameModel = nullptr;
     /// The frame commands, the preview of the selection and playback.
-    FrameEditor *editor = nullptr;
+    FrameEditor *frameEditor = nullptr;
     /// Playback of the frames; its timer paces the steps.
     Playback *playback = nullptr;
     QTimer *tmrInterval = nullptr;
