@@ -2,15 +2,15 @@
 
 #include "editor/documentwindow.h"
 
-#include "addpicture/addpicturedialog.h"
+#include "movie/moviereader.h"
 #include "core/messages.h"
+#include "widgets/progresswindow.h"
 #include "document/addframescommand.h"
 #include "document/kbmdocument.h"
 #include "editor/documentprogress.h"
+#include "addpicture/addpicturedialog.h"
 #include "format/kbmfile.h"
 #include "format/raster.h"
-#include "movie/moviereader.h"
-#include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QUndoStack>
