@@ -251,6 +251,36 @@ TEST_F(DocumentCommandsTest, CaptionsTravelWithTheirFramesAndAreNeverRenumbered)
     EXPECT_EQ(captions(*document), QStringList({"Image1", "Image2", "Image3", "Image4"}));
 }
 
+TEST_F(DocumentCommandsTest, FramesAddedOneByOneFormOneStepInAMacro)
+{
+    auto document = loaded(2);
+    QUndoStack *stack = document->undoStack();
+    SignalLog log(*document);
+    // As the editor adds a movie range: each frame is appended (and selected) as it comes.
+    stack->beginMacro("Add Frames");
+    QList<int> selection = {0};
+    for (int id : {7, 8, 9}) {
+        stack->push(new AddFramesCommand(document.get(), {frame(id)}, selection, "Add Frames"));
+        selection = {document->frameCount() - 1};
+    }
+    stack->endMacro();
+    EXPECT_EQ(stack->count(), 1);
+    EXPECT_EQ(stack->undoText(), "Add Frames");
+    EXPECT_EQ(ids(*document), std::vector<int>({0, 1, 7, 8, 9}));
+    EXPECT_EQ(captions(*document), QStringList({"Image1", "Image2", "Image3", "Image4", "Image5"}));
+    EXPECT_EQ(log.take().filter("select"), QStringList({"select [2]", "select [3]", "select [4]"}));
+
+    stack->undo();
+    EXPECT_EQ(ids(*document), std::vector<int>({0, 1}));
+    // The last request is the selection from before the first frame came.
+    EXPECT_EQ(log.take().filter("select").last(), "select [0]");
+    EXPECT_TRUE(document->isSaved());
+
+    stack->redo();
+    EXPECT_EQ(ids(*document), std::vector<int>({0, 1, 7, 8, 9}));
+    EXPECT_EQ(log.take().filter("select").last(), "select [4]");
+}
+
 TEST_F(DocumentCommandsTest, UndoGivesBackTheVeryBitmaps)
 {
     auto document = loaded(4);
