@@ -80,7 +80,7 @@ protected:
         list->clearSelection();
         list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select);
         messages.answers = {true};
-        window->actRemoveExecute();
+        window->actRemove->trigger();
     }
 
     static QMdiSubWindow *subOf(DocumentWindow *window)

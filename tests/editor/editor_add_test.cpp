@@ -65,7 +65,7 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 
     // A frame of a never-saved document is proposed for export without a file name part.
-    window->actExportExecute();
+    window->actExport->trigger();
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].request.initialName, "_Image1");
 
@@ -82,7 +82,7 @@ TEST_F(EditorAddTest, AnAppendedFrameIsNumberedByTheFrameCount)
     auto window = openWindow(writeKbm("three.kbm", 3));
     messages.answers = {true};
     select(*window, {1});
-    window->actRemoveExecute();
+    window->actRemove->trigger();
     select(*window, {0, 1});
 
     dialogs.push(writePicture(dir, "pic.bmp", 9));

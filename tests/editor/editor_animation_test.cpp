@@ -31,13 +31,13 @@ TEST_F(EditorAnimationTest, SitsBesideExportAndFollowsFramesAndPlayback)
 
     auto window = openWindow(writeKbm("follow.kbm", 2));
     EXPECT_TRUE(window->actExportAnimation->isEnabled());
-    window->actPlayExecute();
+    window->actPlay->trigger();
     EXPECT_FALSE(window->actExportAnimation->isEnabled());
-    window->actStopExecute();
+    window->actStop->trigger();
     EXPECT_TRUE(window->actExportAnimation->isEnabled());
     select(*window, {0, 1});
     messages.answers.push_back(true);
-    window->actRemoveExecute();
+    window->actRemove->trigger();
     EXPECT_FALSE(window->actExportAnimation->isEnabled());
     window->AppendFrame(frame(7));
     EXPECT_TRUE(window->actExportAnimation->isEnabled());
@@ -59,8 +59,8 @@ TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
             progressTexts << currentProgressWindow->GetActionText();
     });
     watcher.start(0);
-    window->actExportAnimationExecute();
-    window->actExportAnimationExecute();
+    window->actExportAnimation->trigger();
+    window->actExportAnimation->trigger();
     watcher.stop();
 
     ASSERT_EQ(dialogs.asked.size(), 2u);
@@ -99,7 +99,7 @@ TEST_F(EditorAnimationTest, ANewDocumentProposesItsCaption)
 {
     auto window = newWindow();
     window->AppendFrame(frame(1));
-    window->actExportAnimationExecute(); // cancelled
+    window->actExportAnimation->trigger(); // cancelled
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].request.initialName, "Untitled1.gif");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
@@ -120,7 +120,7 @@ TEST_F(EditorAnimationTest, OtherExtensionsWriteNothingAndFailuresAreReported)
         SCOPED_TRACE(row.what);
         messages.clear();
         dialogs.push(row.path);
-        window->actExportAnimationExecute();
+        window->actExportAnimation->trigger();
         EXPECT_EQ(messages.texts(), row.messages);
         EXPECT_FALSE(QFile::exists(row.path));
     }

@@ -215,7 +215,7 @@ TEST_F(EditorListTest, SelectionDecidesTheFrameCommands)
     EXPECT_EQ(counter(*window), "2/3");
     EXPECT_EQ(previewId(*window), 1);
 
-    window->actSelectAllExecute();
+    window->actSelectAll->trigger();
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0, 1, 2}));
 }
 
@@ -241,9 +241,9 @@ TEST_F(EditorListTest, UpAndDownMoveFramesWithTheirCaptions)
         auto window = openWindow(writeKbm("move.kbm", 3));
         select(*window, {c.selected});
         if (c.up)
-            window->actUpExecute();
+            window->actUp->trigger();
         else
-            window->actDownExecute();
+            window->actDown->trigger();
         EXPECT_EQ(frameIds(*window), c.ids);
         EXPECT_EQ(captions(*window), c.captions);
         EXPECT_EQ(selectedRows(*window), std::vector<int>({c.nowSelected}));
@@ -258,8 +258,8 @@ TEST_F(EditorListTest, UpAndDownMoveFramesWithTheirCaptions)
 TEST_F(EditorListTest, MovingTheOnlyFrameChangesNothing)
 {
     auto window = openWindow(writeKbm("one.kbm", 1));
-    window->actUpExecute();
-    window->actDownExecute();
+    window->actUp->trigger();
+    window->actDown->trigger();
     EXPECT_TRUE(window->Saved());
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
     EXPECT_EQ(window->NeighbourIndex(0, DocumentWindow::Direction::Up), 0);
@@ -319,14 +319,14 @@ TEST_F(EditorListTest, RemovingFramesRenumbersNothingAndRemovingAllEmptiesTheWin
     auto window = openWindow(writeKbm("rm.kbm", 4));
     messages.answers = {true, true};
     select(*window, {1, 3});
-    window->actRemoveExecute();
+    window->actRemove->trigger();
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2}));
     EXPECT_EQ(captions(*window), QStringList({"Image1", "Image3"}));
     EXPECT_FALSE(window->Saved());
     EXPECT_TRUE(window->actSaveKBM->isEnabled());
 
-    window->actSelectAllExecute();
-    window->actRemoveExecute();
+    window->actSelectAll->trigger();
+    window->actRemove->trigger();
     EXPECT_EQ(window->file()->Frames().Count(), 0);
     EXPECT_EQ(listedCount(*window), 0);
     EXPECT_EQ(counter(*window), "0/0");
@@ -373,14 +373,14 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
     // From 43 down to 42 and then to 10 frames.
     messages.answers = {true, true};
     select(*window, {42});
-    window->actRemoveExecute();
+    window->actRemove->trigger();
     EXPECT_FALSE(window->pWarning->isHidden());
     EXPECT_EQ(window->lblWarning->text(), DocumentWindow::WarningTenWallpapers);
     std::vector<int> rows;
     for (int i = 10; i < 42; ++i)
         rows.push_back(i);
     select(*window, rows);
-    window->actRemoveExecute();
+    window->actRemove->trigger();
     EXPECT_EQ(window->file()->Frames().Count(), 10);
     EXPECT_TRUE(window->pWarning->isHidden());
 }

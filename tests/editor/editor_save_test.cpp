@@ -45,7 +45,7 @@ private:
 void change(DocumentWindow &window)
 {
     EditorTest::select(window, {0});
-    window.actDownExecute();
+    window.actDown->trigger();
     ASSERT_FALSE(window.Saved());
 }
 
@@ -217,7 +217,7 @@ TEST_F(EditorSaveTest, PropertiesRoundTripThroughTheDialog)
                 dialog->spInterval->setValue(c.interval);
             (c.ok ? dialog->btnOk : dialog->btnAbort)->click();
         });
-        window->actPropertiesExecute();
+        window->actProperties->trigger();
         EXPECT_EQ(shownWidth, "256");
         EXPECT_EQ(shownHeight, "64");
         EXPECT_EQ(shownInterval, 100);

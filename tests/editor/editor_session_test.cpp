@@ -30,7 +30,7 @@ protected:
     {
         messages.answers.push_front(true);
         select(window, {0});
-        window.actRemoveExecute();
+        window.actRemove->trigger();
         messages.clear();
     }
     /// The first bytes of @p path.
@@ -135,7 +135,7 @@ TEST_F(EditorSessionTest, APreviewErrorDuringPlaybackStopsPlaybackBeforeItsOneMe
         timerAtMessage = window->tmrInterval->isActive();
         playingAtMessage = window->Playing();
     };
-    window->actPlayExecute();
+    window->actPlay->trigger();
     ASSERT_TRUE(window->tmrInterval->isActive());
     // The document loses its last frame behind the list's back.
     window->file()->Frames().Delete(2);
@@ -171,7 +171,7 @@ TEST_F(EditorSessionTest, ExportWritesByExtensionAndReportsEveryOtherExtension)
         select(*window, {0});
         const QString path = dir.filePath(c.name);
         dialogs.push(path);
-        window->actExportExecute();
+        window->actExport->trigger();
         if (c.magic.isEmpty()) {
             EXPECT_FALSE(QFile::exists(path)) << c.name.toStdString();
             EXPECT_EQ(messages.texts(), QStringList{ExportError}) << c.name.toStdString();

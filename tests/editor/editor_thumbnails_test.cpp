@@ -74,26 +74,26 @@ TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
         {"up",
          [&] {
              select(*window, {2});
-             window->actUpExecute();
+             window->actUp->trigger();
          },
          {0, 2, 1, 3}},
         {"up from the first wraps",
          [&] {
              select(*window, {0});
-             window->actUpExecute();
+             window->actUp->trigger();
          },
          {2, 1, 3, 0}},
         {"down from the last wraps",
          [&] {
              select(*window, {3});
-             window->actDownExecute();
+             window->actDown->trigger();
          },
          {0, 2, 1, 3}},
         {"remove",
          [&] {
              select(*window, {1, 3});
              messages.answers = {true};
-             window->actRemoveExecute();
+             window->actRemove->trigger();
          },
          {0, 1}},
         {"add",
