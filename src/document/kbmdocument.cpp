@@ -21,7 +21,7 @@ KbmDocument::KbmDocument(quint8 version, QObject *parent)
     : QObject(parent), kbmFile(version), stack(new QUndoStack(this))
 {
     // Changes made past the document's own functions (loading, or a caller using file()) are told too.
-    kbmFile.OnChange = [this](KbmFile *) {
+    kbmFile.onChange = [this](KbmFile *) {
         if (!editing)
             emit changed();
     };
@@ -32,7 +32,7 @@ KbmDocument::KbmDocument(quint8 version, QObject *parent)
 
 KbmDocument::~KbmDocument()
 {
-    kbmFile.OnChange = nullptr;
+    kbmFile.onChange = nullptr;
     // The history goes first: its commands must not outlive what they edit.
     stack->disconnect(this);
     delete stack;
@@ -74,7 +74,7 @@ bool KbmDocument::isSaved() const
 
 bool KbmDocument::load(const QString &fileName)
 {
-    if (!kbmFile.LoadFromFile(fileName))
+    if (!kbmFile.loadFromFile(fileName))
         return false;
     captions.clear();
     for (int i = 0; i < frameCount(); ++i)
@@ -88,7 +88,7 @@ bool KbmDocument::load(const QString &fileName)
 
 bool KbmDocument::save(const QString &fileName)
 {
-    if (!kbmFile.SaveToFile(fileName))
+    if (!kbmFile.saveToFile(fileName))
         return false;
     stack->setClean();
     return true;
@@ -152,7 +152,7 @@ void KbmDocument::setProperties(quint8 type, quint16 interval)
     if (type == kbmFile.Typ() && interval == kbmFile.Interval())
         return;
     editing = true;
-    kbmFile.SetTyp(type);
+    kbmFile.setTyp(type);
     kbmFile.SetInterval(interval);
     editing = false;
     emit propertiesChanged();

@@ -33,13 +33,13 @@ std::optional<QString> chooseKbmFile(QWidget *owner, const QString &fileName, co
 std::optional<std::pair<quint8, quint16>> editProperties(QWidget *owner, const KbmFile &file)
 {
     PropertiesDialog properties(owner);
-    properties.SetKTyp(file.Typ());
-    properties.SetKInterval(file.Interval());
-    properties.SetKHeight(file.Height());
-    properties.SetKWidth(file.Width());
-    properties.SetKVersion(file.Version());
-    properties.SetKTech(file.Tech());
-    properties.SetKMinRead(file.MinRead());
+    properties.setKTyp(file.Typ());
+    properties.setKInterval(file.Interval());
+    properties.setKHeight(file.Height());
+    properties.setKWidth(file.Width());
+    properties.setKVersion(file.Version());
+    properties.setKTech(file.Tech());
+    properties.setKMinRead(file.MinRead());
     if (properties.exec() != QDialog::Accepted)
         return std::nullopt;
     return std::pair{quint8(properties.KTyp()), quint16(properties.KInterval())};

@@ -30,11 +30,11 @@ void DocumentProgress::report(int position, int maximum, const QString &text)
     ProgressWindow *progress = currentProgressWindow;
     if (!progress)
         return;
-    if (maximum != progress->GetMax())
-        progress->SetMax(maximum);
-    if (text != progress->GetActionText())
-        progress->SetActionText(text);
-    progress->SetPosition(position);
+    if (maximum != progress->getMax())
+        progress->setMax(maximum);
+    if (text != progress->getActionText())
+        progress->setActionText(text);
+    progress->setPosition(position);
 }
 
 } // namespace vistrel

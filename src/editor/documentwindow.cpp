@@ -46,11 +46,11 @@ DocumentWindow::Busy::Busy(DocumentWindow *window) : window(window)
 
 DocumentWindow::Busy::~Busy()
 {
-    if (window->busyState.leave(window, window->lvFrames, !window->discardedFlag))
-        window->ResumeUndo();
+    if (window->busyState.leave(window, window->frameList, !window->discardedFlag))
+        window->resumeUndo();
 }
 
-DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent) : QWidget(parent)
+DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent) : QWidget(parent)
 {
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
@@ -58,18 +58,18 @@ DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent)
     setProperty("helpTopic", 321);
     resize(676, 304);
     playback = new Playback(this);
-    tmrInterval = playback->timer();
+    playbackTimer = playback->timer();
     // The device chooser is owned by the program's window and centred on it: this one is not shown yet.
-    const std::optional<int> version = NewFile && ChooseDevice ? chooseDeviceVersion(DialogOwner()) : 5;
+    const std::optional<int> version = newFile && chooseDevice ? chooseDeviceVersion(DialogOwner()) : 5;
     if (version)
         createDocument(quint8(*version));
     else
         discardedFlag = true; // Escape in the device chooser: the user wants no new document.
     createActions();
-    if (NewFile && kbmDocument) {
+    if (newFile && kbmDocument) {
         // A new document cannot be saved before it has frames.
-        actSaveKBM->setEnabled(false);
-        actSaveKBMAs->setEnabled(false);
+        saveAction->setEnabled(false);
+        saveAsAction->setEnabled(false);
     }
     createControls();
     if (kbmDocument)
@@ -90,15 +90,15 @@ void DocumentWindow::createDocument(quint8 version)
     const auto progress = [this](int position, int maximum, const QString &text) {
         KBMUpdateProgress(position, maximum, text);
     };
-    kbm.OnLoadProgress = progress;
-    kbm.OnSaveProgress = progress;
-    kbm.OnConvertProgress = progress;
+    kbm.onLoadProgress = progress;
+    kbm.onSaveProgress = progress;
+    kbm.onConvertProgress = progress;
     frameModel = new FrameListModel(kbmDocument, this);
     connect(kbmDocument, &KbmDocument::changed, this, &DocumentWindow::KBMChange);
-    connect(kbmDocument, &KbmDocument::framesInserted, this, &DocumentWindow::EnableCommandsAfterAdding);
-    connect(kbmDocument, &KbmDocument::frameMoved, this, [this] { lvFrames->setFocus(); });
+    connect(kbmDocument, &KbmDocument::framesInserted, this, &DocumentWindow::enableCommandsAfterAdding);
+    connect(kbmDocument, &KbmDocument::frameMoved, this, [this] { frameList->setFocus(); });
     connect(kbmDocument->undoStack(), &QUndoStack::indexChanged, this,
-            [this] { SetSaved(kbmDocument->isSaved()); });
+            [this] { setSaved(kbmDocument->isSaved()); });
 }
 
 void DocumentWindow::releaseDocument()
@@ -107,8 +107,8 @@ void DocumentWindow::releaseDocument()
         return;
     kbmDocument->undoStack()->disconnect(this);
     kbmDocument->disconnect(this);
-    if (lvFrames)
-        lvFrames->setModel(nullptr);
+    if (frameList)
+        frameList->setModel(nullptr);
     delete frameModel;
     frameModel = nullptr;
     delete kbmDocument;
@@ -120,12 +120,12 @@ QString DocumentWindow::FileName() const
     return fileName;
 }
 
-void DocumentWindow::SetFileName(const QString &name)
+void DocumentWindow::setFileName(const QString &name)
 {
     fileName = name;
 }
 
-bool DocumentWindow::IsDiscarded() const
+bool DocumentWindow::isDiscarded() const
 {
     return discardedFlag;
 }
@@ -140,7 +140,7 @@ bool DocumentWindow::Playing() const
     return playback->isPlaying();
 }
 
-void DocumentWindow::ShowSelectedFrame()
+void DocumentWindow::showSelectedFrame()
 {
     frameEditor->showSelectedFrame();
 }
@@ -158,30 +158,30 @@ QUndoStack *DocumentWindow::UndoStack() const
 void DocumentWindow::createActions()
 {
     actions = std::make_unique<DocumentActions>(this, UndoStack());
-    actAdd = actions->add;
-    actAddMovie = actions->addMovie;
-    actRemove = actions->remove;
-    actDown = actions->moveDown;
-    actUp = actions->moveUp;
-    actExport = actions->exportFrames;
-    actExportAnimation = actions->exportAnimation;
-    actSelectAll = actions->selectAll;
-    actSaveKBM = actions->save;
-    actSaveKBMAs = actions->saveAs;
-    actProperties = actions->properties;
-    actPlay = actions->play;
-    actStop = actions->stop;
-    actDeviceColours = actions->deviceColours;
-    actUndo = actions->undo;
-    actRedo = actions->redo;
+    addPictureAction = actions->add;
+    addMovieAction = actions->addMovie;
+    removeAction = actions->remove;
+    moveDownAction = actions->moveDown;
+    moveUpAction = actions->moveUp;
+    exportAction = actions->exportFrames;
+    exportAnimationAction = actions->exportAnimation;
+    selectAllAction = actions->selectAll;
+    saveAction = actions->save;
+    saveAsAction = actions->saveAs;
+    propertiesAction = actions->properties;
+    playAction = actions->play;
+    stopAction = actions->stop;
+    deviceColoursAction = actions->deviceColours;
+    undoAction = actions->undo;
+    redoAction = actions->redo;
 
-    connect(actAdd, &QAction::triggered, this, &DocumentWindow::actAddExecute);
-    connect(actAddMovie, &QAction::triggered, this, &DocumentWindow::actAddMovieExecute);
-    connect(actExport, &QAction::triggered, this, &DocumentWindow::actExportExecute);
-    connect(actExportAnimation, &QAction::triggered, this, &DocumentWindow::actExportAnimationExecute);
-    connect(actSaveKBM, &QAction::triggered, this, &DocumentWindow::actSaveKBMExecute);
-    connect(actSaveKBMAs, &QAction::triggered, this, &DocumentWindow::actSaveKBMAsExecute);
-    connect(actProperties, &QAction::triggered, this, &DocumentWindow::actPropertiesExecute);
+    connect(addPictureAction, &QAction::triggered, this, &DocumentWindow::addPicture);
+    connect(addMovieAction, &QAction::triggered, this, &DocumentWindow::addMovieFrames);
+    connect(exportAction, &QAction::triggered, this, &DocumentWindow::exportFrames);
+    connect(exportAnimationAction, &QAction::triggered, this, &DocumentWindow::exportAnimation);
+    connect(saveAction, &QAction::triggered, this, &DocumentWindow::save);
+    connect(saveAsAction, &QAction::triggered, this, &DocumentWindow::saveAs);
+    connect(propertiesAction, &QAction::triggered, this, &DocumentWindow::editProperties);
 }
 
 void DocumentWindow::createControls()
@@ -190,54 +190,54 @@ void DocumentWindow::createControls()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    tbMain = makePaneToolBar(this, Qt::ToolButtonTextBesideIcon);
-    tbMain->addAction(actSaveKBM);
-    tbMain->addAction(actSaveKBMAs);
-    tbMain->addSeparator();
-    tbMain->addAction(actProperties);
-    outer->addWidget(tbMain);
+    mainToolBar = makePaneToolBar(this, Qt::ToolButtonTextBesideIcon);
+    mainToolBar->addAction(saveAction);
+    mainToolBar->addAction(saveAsAction);
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(propertiesAction);
+    outer->addWidget(mainToolBar);
 
-    vSplit = new QSplitter(Qt::Horizontal, this);
-    vSplit->setHandleWidth(5);
-    vSplit->setChildrenCollapsible(false);
-    outer->addWidget(vSplit, 1);
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setHandleWidth(5);
+    splitter->setChildrenCollapsible(false);
+    outer->addWidget(splitter, 1);
 
-    preview = new PreviewPane(actPlay, actStop, actDeviceColours, vSplit);
-    pLeft = preview;
-    pTop = preview->pTop;
-    lplPreview = preview->lplPreview;
-    tbPlay = preview->tbPlay;
-    cboZoom = preview->cboZoom;
-    pCnt = preview->pCnt;
-    lblLeft = preview->lblLeft;
-    lblSpace = preview->lblSpace;
-    lblRight = preview->lblRight;
-    pWarning = preview->pWarning;
-    imgWarning = preview->imgWarning;
-    lblWarning = preview->lblWarning;
-    pClient = preview->pClient;
-    imgPreview = preview->imgPreview;
+    preview = new PreviewPane(playAction, stopAction, deviceColoursAction, splitter);
+    leftPanel = preview;
+    topPanel = preview->topPanel;
+    previewCaption = preview->previewCaption;
+    playToolBar = preview->playToolBar;
+    zoomBox = preview->zoomBox;
+    counterPanel = preview->counterPanel;
+    counterLabel = preview->counterLabel;
+    counterSeparator = preview->counterSeparator;
+    counterTotalLabel = preview->counterTotalLabel;
+    warningPanel = preview->warningPanel;
+    warningIcon = preview->warningIcon;
+    warningLabel = preview->warningLabel;
+    clientArea = preview->clientArea;
+    frameView = preview->frameView;
 
-    framesPane = new FramesPane(*actions, this, vSplit);
-    pRight = framesPane;
+    framesPane = new FramesPane(*actions, this, splitter);
+    rightPanel = framesPane;
     p = framesPane->p;
-    lblFrames = framesPane->lblFrames;
-    tbFrames = framesPane->tbFrames;
-    lvFrames = framesPane->lvFrames;
-    popFrames = framesPane->popFrames;
+    framesCaption = framesPane->framesCaption;
+    framesToolBar = framesPane->framesToolBar;
+    frameList = framesPane->frameList;
+    frameMenu = framesPane->frameMenu;
     if (frameModel)
-        lvFrames->setModel(frameModel);
+        frameList->setModel(frameModel);
 
-    vSplit->addWidget(pLeft);
-    vSplit->addWidget(pRight);
-    vSplit->setStretchFactor(0, 1);
-    vSplit->setStretchFactor(1, 0);
-    vSplit->setSizes({676 - 188 - 5, 188});
+    splitter->addWidget(leftPanel);
+    splitter->addWidget(rightPanel);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({676 - 188 - 5, 188});
 
     createEditor();
 
     // The keyboard starts in the frame list: its keys work as soon as the window is in use.
-    lvFrames->setFocus(Qt::OtherFocusReason);
+    frameList->setFocus(Qt::OtherFocusReason);
 }
 
 bool DocumentWindow::withProgress(const std::function<bool()> &operation)
@@ -246,22 +246,22 @@ bool DocumentWindow::withProgress(const std::function<bool()> &operation)
     DocumentProgress progress(this);
     progress.show();
     if (progress.window())
-        progress.window()->SetPosition(0);
+        progress.window()->setPosition(0);
     return operation();
 }
 
 void DocumentWindow::createEditor()
 {
-    frameEditor = new FrameEditor(kbmDocument, lvFrames, preview, *actions, playback, this);
-    connect(actRemove, &QAction::triggered, frameEditor, &FrameEditor::removeSelected);
-    connect(actDown, &QAction::triggered, frameEditor, &FrameEditor::moveDown);
-    connect(actUp, &QAction::triggered, frameEditor, &FrameEditor::moveUp);
-    connect(actSelectAll, &QAction::triggered, frameEditor, &FrameEditor::selectAll);
-    connect(actPlay, &QAction::triggered, frameEditor, &FrameEditor::startPlaying);
-    connect(actStop, &QAction::triggered, frameEditor, &FrameEditor::stopPlaying);
-    connect(actDeviceColours, &QAction::toggled, frameEditor, &FrameEditor::showSelectedFrame);
-    connect(lvFrames, &FrameListView::framesSelected, frameEditor, &FrameEditor::followSelection);
-    connect(lvFrames, &FrameListView::deleteRequested, frameEditor, &FrameEditor::removeSelected);
+    frameEditor = new FrameEditor(kbmDocument, frameList, preview, *actions, playback, this);
+    connect(removeAction, &QAction::triggered, frameEditor, &FrameEditor::removeSelected);
+    connect(moveDownAction, &QAction::triggered, frameEditor, &FrameEditor::moveDown);
+    connect(moveUpAction, &QAction::triggered, frameEditor, &FrameEditor::moveUp);
+    connect(selectAllAction, &QAction::triggered, frameEditor, &FrameEditor::selectAll);
+    connect(playAction, &QAction::triggered, frameEditor, &FrameEditor::startPlaying);
+    connect(stopAction, &QAction::triggered, frameEditor, &FrameEditor::stopPlaying);
+    connect(deviceColoursAction, &QAction::toggled, frameEditor, &FrameEditor::showSelectedFrame);
+    connect(frameList, &FrameListView::framesSelected, frameEditor, &FrameEditor::followSelection);
+    connect(frameList, &FrameListView::deleteRequested, frameEditor, &FrameEditor::removeSelected);
     connect(playback, &Playback::frameDue, frameEditor, &FrameEditor::showNextFrame);
     if (!kbmDocument)
         return;
@@ -269,7 +269,7 @@ void DocumentWindow::createEditor()
     connect(kbmDocument, &KbmDocument::selectionRequested, frameEditor, &FrameEditor::selectEditedFrames);
 }
 
-void DocumentWindow::LoadKBM()
+void DocumentWindow::loadKBM()
 {
     if (!kbmDocument)
         return;
@@ -278,36 +278,36 @@ void DocumentWindow::LoadKBM()
         DocumentProgress progress(this);
         progress.show();
         if (progress.window())
-            progress.window()->SetPosition(0);
+            progress.window()->setPosition(0);
         if (!kbmDocument->load(fileName)) {
             // The document has shown its message already.
-            DiscardWindow();
+            discardWindow();
             return;
         }
         QApplication::processEvents();
-        SetSaved(true);
+        setSaved(true);
 
         // A loaded document ends in the state that Stop leaves.
-        StopPlaying();
+        stopPlaying();
     }
-    UpdateWarning();
+    updateWarning();
 }
 
-void DocumentWindow::SetSaved(bool value)
+void DocumentWindow::setSaved(bool value)
 {
     saved = value;
     if (value)
-        actSaveKBM->setEnabled(false);
-    else if (lvFrames && lvFrames->rowCount() >= 1)
-        actSaveKBM->setEnabled(true);
-    UpdateModifiedMark();
+        saveAction->setEnabled(false);
+    else if (frameList && frameList->rowCount() >= 1)
+        saveAction->setEnabled(true);
+    updateModifiedMark();
 }
 
 void DocumentWindow::KBMChange()
 {
-    SetSaved(false);
-    UpdateWarning();
-    UpdateAnimationExport();
+    setSaved(false);
+    updateWarning();
+    updateAnimationExport();
 }
 
 void DocumentWindow::KBMUpdateProgress(int position, int maximum, const QString &text)
@@ -315,32 +315,32 @@ void DocumentWindow::KBMUpdateProgress(int position, int maximum, const QString 
     DocumentProgress::report(position, maximum, text);
 }
 
-void DocumentWindow::UpdateWarning()
+void DocumentWindow::updateWarning()
 {
     if (kbmDocument)
         preview->showWarning(frameCount());
 }
 
-void DocumentWindow::UpdateZoom()
+void DocumentWindow::updateZoom()
 {
     preview->updateZoom();
 }
 
-void DocumentWindow::actExportExecute()
+void DocumentWindow::exportFrames()
 {
     if (kbmDocument)
         exportFrames(this, *kbmDocument, SelectedRows(), fileName);
 }
 
-void DocumentWindow::actExportAnimationExecute()
+void DocumentWindow::exportAnimation()
 {
     if (frameCount() == 0)
         return;
     const std::optional<QString> chosen = chooseAnimationFile(this, fileName, windowTitle());
     if (!chosen)
         return;
-    AnimationWriter writer(*AnimationWriter::FormatForPath(*chosen));
-    writer.OnProgress = [this](int position, int maximum, const QString &text) {
+    AnimationWriter writer(*AnimationWriter::formatForPath(*chosen));
+    writer.onProgress = [this](int position, int maximum, const QString &text) {
         KBMUpdateProgress(position, maximum, text);
     };
     const bool written =
@@ -349,21 +349,21 @@ void DocumentWindow::actExportAnimationExecute()
         Messages::error(QStringLiteral("Could not export file!"));
 }
 
-bool DocumentWindow::actSaveKBMExecute()
+bool DocumentWindow::save()
 {
-    return SaveKBM(false);
+    return saveKBM(false);
 }
 
-bool DocumentWindow::actSaveKBMAsExecute()
+bool DocumentWindow::saveAs()
 {
-    return SaveKBM(true);
+    return saveKBM(true);
 }
 
-bool DocumentWindow::SaveKBM(bool askForName)
+bool DocumentWindow::saveKBM(bool askForName)
 {
     if (!kbmDocument)
         return false;
-    const int n = lvFrames->rowCount();
+    const int n = frameList->rowCount();
     if (n > MaxSavedFrames) {
         Messages::error(QStringLiteral("Too many frames!"));
         return false;
@@ -387,11 +387,11 @@ bool DocumentWindow::SaveKBM(bool askForName)
     }
     fileName = target;
     setWindowTitle(QFileInfo(target).fileName());
-    SetSaved(true);
+    setSaved(true);
     return true;
 }
 
-void DocumentWindow::actPropertiesExecute()
+void DocumentWindow::editProperties()
 {
     if (!kbmDocument)
         return;
@@ -403,9 +403,9 @@ void DocumentWindow::actPropertiesExecute()
         kbmDocument->undoStack()->push(new ChangePropertiesCommand(kbmDocument, type, interval));
 }
 
-bool DocumentWindow::FormCloseQuery()
+bool DocumentWindow::maybeSave()
 {
-    if (saved || lvFrames->rowCount() < 1)
+    if (saved || frameList->rowCount() < 1)
         return true;
     switch (Messages::questionWithCancel(QStringLiteral("Do you want to save changes to ") + windowTitle() +
                                          QStringLiteral("?"))) {
@@ -413,7 +413,7 @@ bool DocumentWindow::FormCloseQuery()
         return true;
     case MessageAnswer::Yes:
         // A save that was refused, cancelled or failed keeps the window and its unsaved frames.
-        return actSaveKBMExecute();
+        return save();
     case MessageAnswer::Cancel:
         break;
     }
@@ -422,12 +422,12 @@ bool DocumentWindow::FormCloseQuery()
 
 void DocumentWindow::closeEvent(QCloseEvent *event)
 {
-    if (IsBusy()) {
+    if (isBusy()) {
         // An operation on the document is still running (its progress lets events through).
         event->ignore();
         return;
     }
-    if (!discardedFlag && kbmDocument && !FormCloseQuery()) {
+    if (!discardedFlag && kbmDocument && !maybeSave()) {
         event->ignore();
         return;
     }
@@ -436,7 +436,7 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void DocumentWindow::DiscardWindow()
+void DocumentWindow::discardWindow()
 {
     if (discardedFlag)
         return;
@@ -444,8 +444,8 @@ void DocumentWindow::DiscardWindow()
     releaseDocument();
     discardedFlag = true;
     emit discarded();
-    // Closed from the event loop: the caller may still be inside LoadKBM.
-    QTimer::singleShot(0, this, [this] { OuterWindow()->close(); });
+    // Closed from the event loop: the caller may still be inside loadKBM.
+    QTimer::singleShot(0, this, [this] { outerWindow()->close(); });
 }
 
 QWidget *DocumentWindow::DialogOwner() const
@@ -461,16 +461,16 @@ QWidget *DocumentWindow::DialogOwner() const
     return nullptr;
 }
 
-QWidget *DocumentWindow::OuterWindow()
+QWidget *DocumentWindow::outerWindow()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         return sub;
     return this;
 }
 
-void DocumentWindow::UpdateModifiedMark()
+void DocumentWindow::updateModifiedMark()
 {
-    const bool modified = !saved && lvFrames && lvFrames->rowCount() >= 1;
+    const bool modified = !saved && frameList && frameList->rowCount() >= 1;
     // A window of its own has no caption to mark; inside the main window the sub-window shows it.
     if (!isWindow())
         setWindowModified(modified);
@@ -487,10 +487,10 @@ void DocumentWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ParentChange)
-        UpdateModifiedMark();
+        updateModifiedMark();
 }
 
-void DocumentWindow::ResumeUndo()
+void DocumentWindow::resumeUndo()
 {
     if (!UndoStack() || discardedFlag)
         return;

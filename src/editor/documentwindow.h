@@ -44,7 +44,7 @@ class Playback;
  *
  * The main window creates it with the creation settings, sets its caption
  * with setWindowTitle, and for an existing file sets the file name and runs
- * LoadKBM. A window that discards itself (failed load) closes its sub-window
+ * loadKBM. A window that discards itself (failed load) closes its sub-window
  * without asking and emits discarded().
  *
  * The controls and commands are public so that the main window and the tests
@@ -53,20 +53,20 @@ class Playback;
 class DocumentWindow : public QWidget {
     Q_OBJECT
 public:
-    /// Direction for NeighbourIndex.
+    /// Direction for neighbourIndex.
     enum class Direction { Up, Down };
 
-    /// @p NewFile: start an empty document; @p ChooseDevice: ask for the target device first.
-    DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent = nullptr);
+    /// @p newFile: start an empty document; @p chooseDevice: ask for the target device first.
+    DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent = nullptr);
     ~DocumentWindow() override;
 
     /// Full path of the document's file; empty for a new document until saved.
     QString FileName() const;
-    void SetFileName(const QString &fileName);
+    void setFileName(const QString &fileName);
     /// Loads FileName with progress; on failure the window discards itself.
-    void LoadKBM();
+    void loadKBM();
     /// True once the window has discarded itself, or when the device chooser was cancelled (no document).
-    bool IsDiscarded() const;
+    bool isDiscarded() const;
     /// The document (null after the window discarded itself or closed).
     KbmDocument *document() const { return kbmDocument; }
     /// The document's file in memory (null after the window discarded itself or closed).
@@ -79,157 +79,157 @@ public:
     // --- frame list ---
 
     /// Index of the first selected list item; -1 when none is selected.
-    int ItemIndex() const { return lvFrames->firstSelectedRow(); }
+    int itemIndex() const { return frameList->firstSelectedRow(); }
     /// Selects item @p index and makes it current; in multi-selection the others stay selected.
-    void SetItemIndex(int index) { lvFrames->selectRow(index); }
+    void setItemIndex(int index) { frameList->selectRow(index); }
     /// The neighbour of @p index in @p direction, wrapping around at either end.
-    int NeighbourIndex(int index, Direction direction) const
+    int neighbourIndex(int index, Direction direction) const
     {
-        return lvFrames->neighbourRow(index, direction == Direction::Down);
+        return frameList->neighbourRow(index, direction == Direction::Down);
     }
     /// Asks, then removes every selected frame.
-    void actRemoveExecute() { frameEditor->removeSelected(); }
+    void removeSelectedFrames() { frameEditor->removeSelected(); }
     /// Moves the first selected frame up by one place (the first one to the end).
-    void actUpExecute() { frameEditor->moveUp(); }
+    void moveUp() { frameEditor->moveUp(); }
     /// Moves the last selected frame down by one place (the last one to the start).
-    void actDownExecute() { frameEditor->moveDown(); }
+    void moveDown() { frameEditor->moveDown(); }
     /// Focuses the list and selects every item.
-    void actSelectAllExecute() { frameEditor->selectAll(); }
+    void selectAllFrames() { frameEditor->selectAll(); }
     /// Selection of the list changed: preview, and the commands that depend on the selection.
-    void lvFramesSelectItem() { frameEditor->followSelection(); }
+    void updateSelection() { frameEditor->followSelection(); }
     /// Copies the frame at the item index into the preview and updates the counter.
-    void ShowSelectedFrame();
+    void showSelectedFrame();
     /// Selects and previews the next frame (after the last the first).
-    void ShowNextFrame() { frameEditor->showNextFrame(); }
+    void showNextFrame() { frameEditor->showNextFrame(); }
     /// Stores @p value in Saved and updates Save KBM.
-    void SetSaved(bool value);
+    void setSaved(bool value);
     /// The document reported a change.
     void KBMChange();
     /// The document reported progress of loading, converting or saving.
     void KBMUpdateProgress(int position, int maximum, const QString &text);
     /// Shows or hides the frame-count warning.
-    void UpdateWarning();
+    void updateWarning();
     /// Frees the document and closes the window without the save question (deferred).
-    void DiscardWindow();
+    void discardWindow();
     /// The selected rows of the list, ascending.
-    QList<int> SelectedRows() const { return lvFrames->selectedRows(); }
+    QList<int> SelectedRows() const { return frameList->selectedRows(); }
     /// Selects exactly @p rows (the first becomes the current item) and previews.
-    void SelectRows(const QList<int> &rows) { lvFrames->selectRows(rows); }
+    void selectRows(const QList<int> &rows) { frameList->selectRows(rows); }
     /// After frames were removed: previews the first frame, or with none left empties the preview.
-    void ShowAfterRemoving() { frameEditor->showAfterRemoving(); }
+    void showAfterRemoving() { frameEditor->showAfterRemoving(); }
 
     // --- playback, zoom and export ---
 
-    void actPlayExecute() { StartPlaying(); }
-    void actStopExecute() { StopPlaying(); }
-    void StartPlaying() { frameEditor->startPlaying(); }
-    void StopPlaying() { frameEditor->stopPlaying(); }
+    void play() { startPlaying(); }
+    void stop() { stopPlaying(); }
+    void startPlaying() { frameEditor->startPlaying(); }
+    void stopPlaying() { frameEditor->stopPlaying(); }
     /// Enables or disables the frame commands and the list (off while playing).
-    void SetEditingEnabled(bool enabled) { frameEditor->setEditingEnabled(enabled); }
+    void setEditingEnabled(bool enabled) { frameEditor->setEditingEnabled(enabled); }
     /// One playback step.
-    void tmrIntervalTimer() { frameEditor->showNextFrame(); }
+    void playbackStep() { frameEditor->showNextFrame(); }
     /// Sizes the preview image for the zoom choice.
-    void UpdateZoom();
+    void updateZoom();
     /// Writes each selected frame to a picture file the user names.
-    void actExportExecute();
+    void exportFrames();
     /// Writes every frame as an animation (GIF, WebP or MP4) to a file the user names.
-    void actExportAnimationExecute();
+    void exportAnimation();
     /// Export Animation follows the frame count and playback.
-    void UpdateAnimationExport() { frameEditor->updateAnimationExport(); }
+    void updateAnimationExport() { frameEditor->updateAnimationExport(); }
 
     // --- saving, properties and closing ---
 
     /// Save KBM; true when the document was written.
-    bool actSaveKBMExecute();
+    bool save();
     /// Save KBM as...; true when the document was written.
-    bool actSaveKBMAsExecute();
+    bool saveAs();
     /// Checks, asks for a name when @p askForName or the file is missing, saves; true when written.
-    bool SaveKBM(bool askForName);
+    bool saveKBM(bool askForName);
     /// Edits type and interval in the properties dialog.
-    void actPropertiesExecute();
+    void editProperties();
 
     // --- adding frames (documentwindow_add.cpp) ---
 
     /// Adds one frame made from a picture file.
-    void actAddExecute();
+    void addPicture();
     /// Adds the frames of a range of a movie.
-    void actAddMovieExecute();
+    void addMovieFrames();
     /// Appends a copy of @p frame to the document, as part of the add step under way, and selects it.
-    void AppendFrame(const QImage &frame);
+    void appendFrame(const QImage &frame);
     /// When set, called with the number the next appended frame would get; a check that
     /// throws makes the append fail as a failed copy would (tests use it).
-    static std::function<void(int frameNumber)> AppendCheck;
+    static std::function<void(int frameNumber)> appendCheck;
     /// After an add command: Play and the save commands follow the frames now listed.
-    void EnableCommandsAfterAdding();
+    void enableCommandsAfterAdding();
     /// Runs the Add Picture dialog on the chosen source; its frames after Apply, else null.
-    std::unique_ptr<FrameList> RunAddDialog(bool picture);
+    std::unique_ptr<FrameList> runAddDialog(bool picture);
 
     // --- history and device colours ---
 
     /// The document's history of edits; the main window's Undo and Redo follow the active document's.
     QUndoStack *UndoStack() const;
     /// True while an operation that lets events run (load, save, adding) is under way.
-    bool IsBusy() const { return busyState.isBusy(); }
+    bool isBusy() const { return busyState.isBusy(); }
     /// True while frames are shown in the colours the head unit shows.
     bool DeviceColours() const { return frameEditor->deviceColours(); }
     /// The image the preview shows for @p frame: as held, or in device colours.
-    QImage PreviewImage(const QImage &frame) const { return frameEditor->previewImage(frame); }
+    QImage previewImage(const QImage &frame) const { return frameEditor->previewImage(frame); }
 
     // --- commands ---
-    QAction *actAdd = nullptr;
-    QAction *actAddMovie = nullptr;
-    QAction *actRemove = nullptr;
-    QAction *actDown = nullptr;
-    QAction *actUp = nullptr;
-    QAction *actExport = nullptr;
-    QAction *actExportAnimation = nullptr;
-    QAction *actSelectAll = nullptr;
-    QAction *actSaveKBM = nullptr;
-    QAction *actSaveKBMAs = nullptr;
-    QAction *actProperties = nullptr;
-    QAction *actPlay = nullptr;
-    QAction *actStop = nullptr;
-    QAction *actDeviceColours = nullptr;
+    QAction *addPictureAction = nullptr;
+    QAction *addMovieAction = nullptr;
+    QAction *removeAction = nullptr;
+    QAction *moveDownAction = nullptr;
+    QAction *moveUpAction = nullptr;
+    QAction *exportAction = nullptr;
+    QAction *exportAnimationAction = nullptr;
+    QAction *selectAllAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *saveAsAction = nullptr;
+    QAction *propertiesAction = nullptr;
+    QAction *playAction = nullptr;
+    QAction *stopAction = nullptr;
+    QAction *deviceColoursAction = nullptr;
     /// Undo and Redo of this document, in the pop-up menu.
-    QAction *actUndo = nullptr;
-    QAction *actRedo = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
 
     // --- controls ---
-    QToolBar *tbMain = nullptr;
-    QSplitter *vSplit = nullptr;
-    QWidget *pRight = nullptr;
+    QToolBar *mainToolBar = nullptr;
+    QSplitter *splitter = nullptr;
+    QWidget *rightPanel = nullptr;
     QFrame *p = nullptr;
-    QLabel *lblFrames = nullptr;
-    QToolBar *tbFrames = nullptr;
+    QLabel *framesCaption = nullptr;
+    QToolBar *framesToolBar = nullptr;
     /// The frame list (object name "frameList"), a view of frameModel.
-    FrameListView *lvFrames = nullptr;
-    QMenu *popFrames = nullptr;
-    /// The frame side; the pointers above from pRight on are its controls.
+    FrameListView *frameList = nullptr;
+    QMenu *frameMenu = nullptr;
+    /// The frame side; the pointers above from rightPanel on are its controls.
     FramesPane *framesPane = nullptr;
     /// The preview side; the pointers below are its controls.
     PreviewPane *preview = nullptr;
-    QWidget *pLeft = nullptr;
-    QFrame *pTop = nullptr;
-    QLabel *lplPreview = nullptr;
-    QToolBar *tbPlay = nullptr;
-    QComboBox *cboZoom = nullptr;
-    QWidget *pCnt = nullptr;
-    QLabel *lblLeft = nullptr;
-    QLabel *lblSpace = nullptr;
-    QLabel *lblRight = nullptr;
-    QFrame *pWarning = nullptr;
-    QLabel *imgWarning = nullptr;
-    QLabel *lblWarning = nullptr;
-    QWidget *pClient = nullptr;
+    QWidget *leftPanel = nullptr;
+    QFrame *topPanel = nullptr;
+    QLabel *previewCaption = nullptr;
+    QToolBar *playToolBar = nullptr;
+    QComboBox *zoomBox = nullptr;
+    QWidget *counterPanel = nullptr;
+    QLabel *counterLabel = nullptr;
+    QLabel *counterSeparator = nullptr;
+    QLabel *counterTotalLabel = nullptr;
+    QFrame *warningPanel = nullptr;
+    QLabel *warningIcon = nullptr;
+    QLabel *warningLabel = nullptr;
+    QWidget *clientArea = nullptr;
     /// The zoomed preview of the selected frame.
-    FrameView *imgPreview = nullptr;
+    FrameView *frameView = nullptr;
     /// The frames of the document as list rows (null without a document).
     FrameListModel *frameModel = nullptr;
     /// The frame commands, the preview of the selection and playback.
     FrameEditor *frameEditor = nullptr;
     /// Playback of the frames; its timer paces the steps.
     Playback *playback = nullptr;
-    QTimer *tmrInterval = nullptr;
+    QTimer *playbackTimer = nullptr;
 
     /// Caption text of the two warnings.
     static inline const QString &WarningTenWallpapers = PreviewPane::WarningTenWallpapers;
@@ -253,15 +253,15 @@ private:
     /// Creates the document of @p version and lets the window and the list follow it.
     void createDocument(quint8 version);
     /// Marks the title of a document with something unsaved.
-    void UpdateModifiedMark();
+    void updateModifiedMark();
     /// After an operation: gives Undo and Redo back to the document if it is the active one.
-    void ResumeUndo();
+    void resumeUndo();
     /// The unsaved-changes question; false when the window must stay open.
-    bool FormCloseQuery();
+    bool maybeSave();
     /// Frees the document and its history.
     void releaseDocument();
     /// The window itself or, when it lives in one, its MDI sub-window.
-    QWidget *OuterWindow();
+    QWidget *outerWindow();
     /// The window that owns dialogs shown before this one is: the active (main) window.
     QWidget *DialogOwner() const;
     /// Starts the one step that the frames appended until endAddStep() form, called @p text.

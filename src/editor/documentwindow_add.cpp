@@ -20,12 +20,12 @@
 
 namespace vistrel {
 
-std::function<void(int)> DocumentWindow::AppendCheck;
+std::function<void(int)> DocumentWindow::appendCheck;
 
-void DocumentWindow::AppendFrame(const QImage &frame)
+void DocumentWindow::appendFrame(const QImage &frame)
 {
-    if (AppendCheck)
-        AppendCheck(kbmDocument->frameCount() + 1);
+    if (appendCheck)
+        appendCheck(kbmDocument->frameCount() + 1);
     if (frame.isNull())
         throw std::runtime_error("empty frame");
     QImage copy = toFrameFormat(frame).copy();
@@ -54,12 +54,12 @@ void DocumentWindow::endAddStep()
     addStepOpen = false;
 }
 
-void DocumentWindow::EnableCommandsAfterAdding()
+void DocumentWindow::enableCommandsAfterAdding()
 {
-    if (lvFrames->rowCount() >= 1) {
-        actPlay->setEnabled(!Playing());
-        actSaveKBM->setEnabled(!saved);
-        actSaveKBMAs->setEnabled(true);
+    if (frameList->rowCount() >= 1) {
+        playAction->setEnabled(!Playing());
+        saveAction->setEnabled(!saved);
+        saveAsAction->setEnabled(true);
     }
 }
 
@@ -75,64 +75,64 @@ QWidget *dialogOwner(QWidget *window)
 
 } // namespace
 
-std::unique_ptr<FrameList> DocumentWindow::RunAddDialog(bool picture)
+std::unique_ptr<FrameList> DocumentWindow::runAddDialog(bool picture)
 {
     AddingPicture = picture;
     AddPictureDialog dialog(dialogOwner(this));
-    dialog.SetFrameHeight(file()->Height());
-    dialog.SetFrameWidth(file()->Width());
-    dialog.SetDocumentFrameCount(kbmDocument->frameCount());
+    dialog.setFrameHeight(file()->Height());
+    dialog.setFrameWidth(file()->Width());
+    dialog.setDocumentFrameCount(kbmDocument->frameCount());
     dialog.setDeviceColours(DeviceColours());
-    dialog.ApplyFrameSize();
+    dialog.applyFrameSize();
     if (dialog.exec() != QDialog::Accepted || !kbmDocument)
         return nullptr;
     return dialog.takeFrames();
 }
 
-void DocumentWindow::actAddExecute()
+void DocumentWindow::addPicture()
 {
     // The window takes no command while an add command runs: the dialogs let
     // events run before they are modal, and a second command would share the
     // first one's source.
-    if (!kbmDocument || IsBusy())
+    if (!kbmDocument || isBusy())
         return;
     Busy adding(this);
     if (!OpenPictureFile(dialogOwner(this)))
         return;
     beginAddStep(QStringLiteral("Add Image"));
     try {
-        const std::unique_ptr<FrameList> frames = RunAddDialog(true);
+        const std::unique_ptr<FrameList> frames = runAddDialog(true);
         if (frames && frames->Count() > 0)
-            AppendFrame(frames->Items(0));
+            appendFrame(frames->Items(0));
     } catch (...) {
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
     }
     endAddStep();
-    EnableCommandsAfterAdding();
+    enableCommandsAfterAdding();
 }
 
-void DocumentWindow::actAddMovieExecute()
+void DocumentWindow::addMovieFrames()
 {
-    if (!kbmDocument || IsBusy())
+    if (!kbmDocument || isBusy())
         return;
     Busy adding(this);
     if (OpenMovieFile(dialogOwner(this))) {
         beginAddStep(QStringLiteral("Add Frames"));
         try {
-            const std::unique_ptr<FrameList> frames = RunAddDialog(false);
+            const std::unique_ptr<FrameList> frames = runAddDialog(false);
             if (frames) {
                 DocumentProgress progress(this);
                 if (ProgressWindow *window = progress.window()) {
-                    window->SetMax(frames->Count() - 1);
-                    window->SetActionText(QStringLiteral("Updating KBM..."));
-                    window->SetPosition(0);
+                    window->setMax(frames->Count() - 1);
+                    window->setActionText(QStringLiteral("Updating KBM..."));
+                    window->setPosition(0);
                 }
                 progress.show();
                 for (int i = 0; i < frames->Count(); ++i) {
-                    AppendFrame(frames->Items(i));
+                    appendFrame(frames->Items(i));
                     if (ProgressWindow *window = progress.window())
-                        window->SetPosition(i);
+                        window->setPosition(i);
                 }
             }
         } catch (...) {
@@ -141,7 +141,7 @@ void DocumentWindow::actAddMovieExecute()
         }
         // One step however many frames were appended.
         endAddStep();
-        EnableCommandsAfterAdding();
+        enableCommandsAfterAdding();
     }
     if (SourceMovie) {
         try {

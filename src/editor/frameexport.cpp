@@ -75,7 +75,7 @@ std::optional<QString> chooseAnimationFile(QWidget *owner, const QString &fileNa
     request.confirmOverwrite = true;
     const std::optional<QString> chosen = FileDialogs::current().saveFile(owner, request);
     // Other extensions are not written, as with single frames.
-    if (!chosen || !AnimationWriter::FormatForPath(*chosen))
+    if (!chosen || !AnimationWriter::formatForPath(*chosen))
         return std::nullopt;
     return chosen;
 }

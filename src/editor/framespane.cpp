@@ -17,56 +17,56 @@ FramesPane::FramesPane(const DocumentActions &actions, QWidget *window, QWidget 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    p = makePaneHeader(this, QStringLiteral("Frames"), &lblFrames);
+    p = makePaneHeader(this, QStringLiteral("Frames"), &framesCaption);
     layout->addWidget(p);
-    tbFrames = makePaneToolBar(this, Qt::ToolButtonIconOnly);
-    tbFrames->addAction(actions.add);
-    tbFrames->addAction(actions.addMovie);
-    tbFrames->addAction(actions.remove);
-    tbFrames->addSeparator();
-    tbFrames->addAction(actions.moveDown);
-    tbFrames->addAction(actions.moveUp);
-    tbFrames->addSeparator();
-    tbFrames->addAction(actions.exportFrames);
-    tbFrames->addAction(actions.exportAnimation);
-    layout->addWidget(tbFrames);
+    framesToolBar = makePaneToolBar(this, Qt::ToolButtonIconOnly);
+    framesToolBar->addAction(actions.add);
+    framesToolBar->addAction(actions.addMovie);
+    framesToolBar->addAction(actions.remove);
+    framesToolBar->addSeparator();
+    framesToolBar->addAction(actions.moveDown);
+    framesToolBar->addAction(actions.moveUp);
+    framesToolBar->addSeparator();
+    framesToolBar->addAction(actions.exportFrames);
+    framesToolBar->addAction(actions.exportAnimation);
+    layout->addWidget(framesToolBar);
     createList();
-    layout->addWidget(lvFrames, 1);
+    layout->addWidget(frameList, 1);
     createPopupMenu(actions, window);
 }
 
 void FramesPane::createList()
 {
-    lvFrames = new FrameListView(this);
-    lvFrames->setObjectName(QStringLiteral("frameList"));
-    lvFrames->setFrameShape(QFrame::NoFrame);
-    lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvFrames->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvFrames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFrames->setIconSize(FrameThumbnailSize);
-    lvFrames->setViewMode(QListView::ListMode);
-    lvFrames->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lvFrames, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popFrames->popup(lvFrames->viewport()->mapToGlobal(pos)); });
+    frameList = new FrameListView(this);
+    frameList->setObjectName(QStringLiteral("frameList"));
+    frameList->setFrameShape(QFrame::NoFrame);
+    frameList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    frameList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    frameList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frameList->setIconSize(FrameThumbnailSize);
+    frameList->setViewMode(QListView::ListMode);
+    frameList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(frameList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { frameMenu->popup(frameList->viewport()->mapToGlobal(pos)); });
 }
 
 void FramesPane::createPopupMenu(const DocumentActions &actions, QWidget *window)
 {
-    popFrames = new QMenu(window);
-    popFrames->addAction(actions.add);
-    popFrames->addAction(actions.addMovie);
-    popFrames->addAction(actions.remove);
-    popFrames->addSeparator();
-    popFrames->addAction(actions.moveDown);
-    popFrames->addAction(actions.moveUp);
-    popFrames->addSeparator();
-    popFrames->addAction(actions.exportFrames);
-    popFrames->addAction(actions.exportAnimation);
-    popFrames->addSeparator();
-    popFrames->addAction(actions.undo);
-    popFrames->addAction(actions.redo);
-    popFrames->addSeparator();
-    popFrames->addAction(actions.deviceColours);
+    frameMenu = new QMenu(window);
+    frameMenu->addAction(actions.add);
+    frameMenu->addAction(actions.addMovie);
+    frameMenu->addAction(actions.remove);
+    frameMenu->addSeparator();
+    frameMenu->addAction(actions.moveDown);
+    frameMenu->addAction(actions.moveUp);
+    frameMenu->addSeparator();
+    frameMenu->addAction(actions.exportFrames);
+    frameMenu->addAction(actions.exportAnimation);
+    frameMenu->addSeparator();
+    frameMenu->addAction(actions.undo);
+    frameMenu->addAction(actions.redo);
+    frameMenu->addSeparator();
+    frameMenu->addAction(actions.deviceColours);
 }
 
 } // namespace vistrel

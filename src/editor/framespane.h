@@ -26,11 +26,11 @@ public:
     FramesPane(const DocumentActions &actions, QWidget *window, QWidget *parent = nullptr);
 
     QFrame *p = nullptr;
-    QLabel *lblFrames = nullptr;
-    QToolBar *tbFrames = nullptr;
+    QLabel *framesCaption = nullptr;
+    QToolBar *framesToolBar = nullptr;
     /// The frame list (object name "frameList").
-    FrameListView *lvFrames = nullptr;
-    QMenu *popFrames = nullptr;
+    FrameListView *frameList = nullptr;
+    QMenu *frameMenu = nullptr;
 
 private:
     void createList();

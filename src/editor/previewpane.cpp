@@ -38,132 +38,132 @@ PreviewPane::PreviewPane(QAction *play, QAction *stop, QAction *deviceColours, Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pTop = makePaneHeader(this, QStringLiteral("Preview"), &lplPreview);
-    layout->addWidget(pTop);
-    tbPlay = makePaneToolBar(this, Qt::ToolButtonTextBesideIcon);
-    tbPlay->addAction(play);
-    tbPlay->addAction(stop);
-    auto *spacer = new QWidget(tbPlay);
+    topPanel = makePaneHeader(this, QStringLiteral("Preview"), &previewCaption);
+    layout->addWidget(topPanel);
+    playToolBar = makePaneToolBar(this, Qt::ToolButtonTextBesideIcon);
+    playToolBar->addAction(play);
+    playToolBar->addAction(stop);
+    auto *spacer = new QWidget(playToolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    tbPlay->addWidget(spacer);
-    tbPlay->addAction(deviceColours);
-    layout->addWidget(tbPlay);
+    playToolBar->addWidget(spacer);
+    playToolBar->addAction(deviceColours);
+    layout->addWidget(playToolBar);
     createWarning();
-    layout->addWidget(pWarning);
+    layout->addWidget(warningPanel);
     createClient();
-    layout->addWidget(pClient, 1);
+    layout->addWidget(clientArea, 1);
     createZoomAndCounter();
 }
 
 void PreviewPane::createWarning()
 {
-    pWarning = new QFrame(this);
-    pWarning->setObjectName(QStringLiteral("warningBar"));
-    pWarning->setFixedHeight(25);
-    pWarning->setAutoFillBackground(true);
-    QPalette palette = pWarning->palette();
+    warningPanel = new QFrame(this);
+    warningPanel->setObjectName(QStringLiteral("warningBar"));
+    warningPanel->setFixedHeight(25);
+    warningPanel->setAutoFillBackground(true);
+    QPalette palette = warningPanel->palette();
     palette.setColor(QPalette::Window, WarningColour);
-    pWarning->setPalette(palette);
-    pWarning->setToolTip(QStringLiteral("Warning"));
-    imgWarning = new QLabel(pWarning);
-    imgWarning->setPixmap(kbmIcon(KbmIcon::Warning).pixmap(16, 16));
-    imgWarning->setGeometry(4, 5, 16, 16);
-    lblWarning = new QLabel(WarningTenWallpapers, pWarning);
-    lblWarning->setObjectName(QStringLiteral("warningLabel"));
-    lblWarning->move(24, 6);
-    lblWarning->adjustSize();
-    pWarning->hide();
+    warningPanel->setPalette(palette);
+    warningPanel->setToolTip(QStringLiteral("Warning"));
+    warningIcon = new QLabel(warningPanel);
+    warningIcon->setPixmap(kbmIcon(KbmIcon::Warning).pixmap(16, 16));
+    warningIcon->setGeometry(4, 5, 16, 16);
+    warningLabel = new QLabel(WarningTenWallpapers, warningPanel);
+    warningLabel->setObjectName(QStringLiteral("warningLabel"));
+    warningLabel->move(24, 6);
+    warningLabel->adjustSize();
+    warningPanel->hide();
 }
 
 void PreviewPane::createClient()
 {
-    pClient = new QWidget(this);
-    pClient->setObjectName(QStringLiteral("previewArea"));
-    pClient->setAutoFillBackground(true);
-    QPalette palette = pClient->palette();
+    clientArea = new QWidget(this);
+    clientArea->setObjectName(QStringLiteral("previewArea"));
+    clientArea->setAutoFillBackground(true);
+    QPalette palette = clientArea->palette();
     palette.setColor(QPalette::Window, Qt::white);
-    pClient->setPalette(palette);
-    pClient->setMinimumSize(150, 120);
-    pClient->installEventFilter(this);
-    imgPreview = new FrameView(pClient);
-    imgPreview->setObjectName(QStringLiteral("preview"));
-    imgPreview->setZoomedSize(QSize(256, 64));
-    auto *clientLayout = new QVBoxLayout(pClient);
+    clientArea->setPalette(palette);
+    clientArea->setMinimumSize(150, 120);
+    clientArea->installEventFilter(this);
+    frameView = new FrameView(clientArea);
+    frameView->setObjectName(QStringLiteral("preview"));
+    frameView->setZoomedSize(QSize(256, 64));
+    auto *clientLayout = new QVBoxLayout(clientArea);
     clientLayout->setContentsMargins(0, 0, 0, 0);
-    clientLayout->addWidget(imgPreview);
+    clientLayout->addWidget(frameView);
 }
 
 void PreviewPane::createZoomAndCounter()
 {
     // Zoom choice and counter lie over the play bar.
-    cboZoom = new QComboBox(this);
-    cboZoom->setObjectName(QStringLiteral("zoomChoice"));
-    cboZoom->setEditable(false);
-    cboZoom->addItems({QStringLiteral("Auto"), QStringLiteral("100%"), QStringLiteral("120%"),
+    zoomBox = new QComboBox(this);
+    zoomBox->setObjectName(QStringLiteral("zoomChoice"));
+    zoomBox->setEditable(false);
+    zoomBox->addItems({QStringLiteral("Auto"), QStringLiteral("100%"), QStringLiteral("120%"),
                        QStringLiteral("140%"), QStringLiteral("180%"), QStringLiteral("200%"),
                        QStringLiteral("300%"), QStringLiteral("400%")});
-    cboZoom->setGeometry(122, 18, 71, 21);
-    cboZoom->setCurrentIndex(1);
-    cboZoom->raise();
-    pCnt = new QWidget(this);
-    pCnt->setGeometry(198, 18, 73, 21);
-    lblLeft = new QLabel(QStringLiteral("0"), pCnt);
-    lblLeft->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblLeft->setGeometry(0, 0, 26, 21);
-    lblSpace = new QLabel(QStringLiteral("/"), pCnt);
-    lblSpace->setAlignment(Qt::AlignCenter);
-    lblSpace->setGeometry(28, 0, 12, 21);
-    lblRight = new QLabel(QStringLiteral("0"), pCnt);
-    lblRight->setGeometry(42, 0, 31, 21);
-    pCnt->raise();
-    connect(cboZoom, &QComboBox::currentIndexChanged, this, &PreviewPane::updateZoom);
+    zoomBox->setGeometry(122, 18, 71, 21);
+    zoomBox->setCurrentIndex(1);
+    zoomBox->raise();
+    counterPanel = new QWidget(this);
+    counterPanel->setGeometry(198, 18, 73, 21);
+    counterLabel = new QLabel(QStringLiteral("0"), counterPanel);
+    counterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    counterLabel->setGeometry(0, 0, 26, 21);
+    counterSeparator = new QLabel(QStringLiteral("/"), counterPanel);
+    counterSeparator->setAlignment(Qt::AlignCenter);
+    counterSeparator->setGeometry(28, 0, 12, 21);
+    counterTotalLabel = new QLabel(QStringLiteral("0"), counterPanel);
+    counterTotalLabel->setGeometry(42, 0, 31, 21);
+    counterPanel->raise();
+    connect(zoomBox, &QComboBox::currentIndexChanged, this, &PreviewPane::updateZoom);
 }
 
 void PreviewPane::setFrameSize(QSize size)
 {
     frameSize = size;
-    imgPreview->setZoomedSize(size);
+    frameView->setZoomedSize(size);
 }
 
 void PreviewPane::showFrame(const QImage &image, int number, int count)
 {
-    imgPreview->setImage(image);
-    lblLeft->setText(QString::number(number));
-    lblRight->setText(QString::number(count));
+    frameView->setImage(image);
+    counterLabel->setText(QString::number(number));
+    counterTotalLabel->setText(QString::number(count));
 }
 
 void PreviewPane::clearFrame()
 {
-    imgPreview->clear();
-    lblLeft->setText(QStringLiteral("0"));
-    lblRight->setText(QStringLiteral("0"));
+    frameView->clear();
+    counterLabel->setText(QStringLiteral("0"));
+    counterTotalLabel->setText(QStringLiteral("0"));
 }
 
 void PreviewPane::showWarning(int frameCount)
 {
     if (frameCount <= 10) {
-        pWarning->hide();
+        warningPanel->hide();
         return;
     }
-    lblWarning->setText(frameCount <= 42 ? WarningTenWallpapers : WarningTooManyFrames);
-    lblWarning->adjustSize();
-    pWarning->show();
+    warningLabel->setText(frameCount <= 42 ? WarningTenWallpapers : WarningTooManyFrames);
+    warningLabel->adjustSize();
+    warningPanel->show();
 }
 
 void PreviewPane::updateZoom()
 {
-    const QString zoom = cboZoom->currentText();
-    int width = imgPreview->zoomedSize().width();
-    int height = imgPreview->zoomedSize().height();
+    const QString zoom = zoomBox->currentText();
+    int width = frameView->zoomedSize().width();
+    int height = frameView->zoomedSize().height();
     if (zoom == QStringLiteral("Auto")) {
         const int w0 = width;
         const int h0 = height;
         if (w0 <= 0 || h0 <= 0)
             return;
-        width = pClient->width() - 16;
+        width = clientArea->width() - 16;
         height = roundEven(double(h0) * width / w0);
-        if (pClient->height() - 16 < height) {
-            height = pClient->height() - 16;
+        if (clientArea->height() - 16 < height) {
+            height = clientArea->height() - 16;
             width = roundEven(double(w0) * height / h0);
         }
         if (width < 0 || height < 0)
@@ -176,13 +176,13 @@ void PreviewPane::updateZoom()
         height = roundEven(frameSize.height() * factor);
         width = roundEven(frameSize.width() * factor);
     }
-    imgPreview->setZoomedSize(QSize(width, height));
+    frameView->setZoomedSize(QSize(width, height));
 }
 
 bool PreviewPane::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pClient && event->type() == QEvent::Resize && cboZoom &&
-        cboZoom->currentText() == QStringLiteral("Auto"))
+    if (watched == clientArea && event->type() == QEvent::Resize && zoomBox &&
+        zoomBox->currentText() == QStringLiteral("Auto"))
         updateZoom();
     return QWidget::eventFilter(watched, event);
 }

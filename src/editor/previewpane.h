@@ -43,20 +43,20 @@ public:
     static const QString WarningTenWallpapers;
     static const QString WarningTooManyFrames;
 
-    QFrame *pTop = nullptr;
-    QLabel *lplPreview = nullptr;
-    QToolBar *tbPlay = nullptr;
-    QComboBox *cboZoom = nullptr;
-    QWidget *pCnt = nullptr;
-    QLabel *lblLeft = nullptr;
-    QLabel *lblSpace = nullptr;
-    QLabel *lblRight = nullptr;
-    QFrame *pWarning = nullptr;
-    QLabel *imgWarning = nullptr;
-    QLabel *lblWarning = nullptr;
-    QWidget *pClient = nullptr;
+    QFrame *topPanel = nullptr;
+    QLabel *previewCaption = nullptr;
+    QToolBar *playToolBar = nullptr;
+    QComboBox *zoomBox = nullptr;
+    QWidget *counterPanel = nullptr;
+    QLabel *counterLabel = nullptr;
+    QLabel *counterSeparator = nullptr;
+    QLabel *counterTotalLabel = nullptr;
+    QFrame *warningPanel = nullptr;
+    QLabel *warningIcon = nullptr;
+    QLabel *warningLabel = nullptr;
+    QWidget *clientArea = nullptr;
     /// The zoomed preview of the selected frame.
-    FrameView *imgPreview = nullptr;
+    FrameView *frameView = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

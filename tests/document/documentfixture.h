@@ -47,7 +47,7 @@ public:
             file.Frames().Add(frame(i));
         file.SetInterval(quint16(interval));
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(file.SaveToFile(path));
+        EXPECT_TRUE(file.saveToFile(path));
         return path;
     }
     /// A document loaded from a new file of @p count frames.

@@ -74,26 +74,26 @@ TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
         {"up",
          [&] {
              select(*window, {2});
-             window->actUp->trigger();
+             window->moveUpAction->trigger();
          },
          {0, 2, 1, 3}},
         {"up from the first wraps",
          [&] {
              select(*window, {0});
-             window->actUp->trigger();
+             window->moveUpAction->trigger();
          },
          {2, 1, 3, 0}},
         {"down from the last wraps",
          [&] {
              select(*window, {3});
-             window->actDown->trigger();
+             window->moveDownAction->trigger();
          },
          {0, 2, 1, 3}},
         {"remove",
          [&] {
              select(*window, {1, 3});
              messages.answers = {true};
-             window->actRemove->trigger();
+             window->removeAction->trigger();
          },
          {0, 1}},
         {"add",
@@ -101,14 +101,14 @@ TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
              const QString path = dir.filePath("pic.bmp");
              ASSERT_TRUE(frame(11).save(path, "BMP"));
              dialogs.push(path);
-             whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->btnApply->click(); });
-             window->actAddExecute();
+             whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->applyButton->click(); });
+             window->addPicture();
          },
          {0, 1, 11}},
-        {"undo add", [&] { window->actUndo->trigger(); }, {0, 1}},
-        {"undo remove", [&] { window->actUndo->trigger(); }, {0, 2, 1, 3}},
-        {"undo down", [&] { window->actUndo->trigger(); }, {2, 1, 3, 0}},
-        {"redo down", [&] { window->actRedo->trigger(); }, {0, 2, 1, 3}},
+        {"undo add", [&] { window->undoAction->trigger(); }, {0, 1}},
+        {"undo remove", [&] { window->undoAction->trigger(); }, {0, 2, 1, 3}},
+        {"undo down", [&] { window->undoAction->trigger(); }, {2, 1, 3, 0}},
+        {"redo down", [&] { window->redoAction->trigger(); }, {0, 2, 1, 3}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);

@@ -61,7 +61,7 @@ public:
             document.Frames().Add(frame(i));
         document.SetInterval(quint16(interval));
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(document.SaveToFile(path)) << messages.texts().join(';').toStdString();
+        EXPECT_TRUE(document.saveToFile(path)) << messages.texts().join(';').toStdString();
         return path;
     }
 
@@ -70,9 +70,9 @@ public:
     {
         auto window = std::make_unique<DocumentWindow>(false, false);
         window->setWindowTitle(QFileInfo(path).fileName());
-        window->SetFileName(path);
-        window->LoadKBM();
-        if (window->IsDiscarded())
+        window->setFileName(path);
+        window->loadKBM();
+        if (window->isDiscarded())
             ADD_FAILURE() << "could not load " << path.toStdString() << ": "
                           << messages.texts().join(';').toStdString();
         return window;
@@ -134,16 +134,16 @@ public:
     }
     static QString counter(const DocumentWindow &window)
     {
-        return window.lblLeft->text() + '/' + window.lblRight->text();
+        return window.counterLabel->text() + '/' + window.counterTotalLabel->text();
     }
     /// The id of the frame shown in the preview.
-    static int previewId(const DocumentWindow &window) { return idOf(window.imgPreview->image()); }
+    static int previewId(const DocumentWindow &window) { return idOf(window.frameView->image()); }
     /// Frames of @p path as read back by a fresh document.
     std::vector<int> fileIds(const QString &path)
     {
         KbmFile document(5);
         std::vector<int> ids;
-        if (!document.LoadFromFile(path))
+        if (!document.loadFromFile(path))
             return ids;
         for (int i = 0; i < document.Frames().Count(); ++i)
             ids.push_back(idOf(document.Frames().Items(i)));
