@@ -78,7 +78,7 @@ void BM_CaptureRange(benchmark::State &state)
         frames.reserve(CaptureFrames);
         bool missing = false;
         for (int i = 0; i < CaptureFrames; ++i) {
-            const QImage image = movie.GetFrame(i);
+            const QImage image = movie.getFrame(i);
             missing = missing || image.isNull();
             if (keep)
                 frames.push_back(image.copy(100, 100, 256, 64));
@@ -208,7 +208,7 @@ void BM_RandomAccess(benchmark::State &state)
         index = pick(random);
     for (auto _ : state) {
         for (const int index : indexes)
-            benchmark::DoNotOptimize(movie.GetFrame(index));
+            benchmark::DoNotOptimize(movie.getFrame(index));
     }
     if (messages.count > 0)
         state.SkipWithError("the reader reported a failure");

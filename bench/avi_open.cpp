@@ -118,7 +118,7 @@ void BM_OpenAndMiddleFrame(benchmark::State &state)
             state.SkipWithError("open failed");
             break;
         }
-        benchmark::DoNotOptimize(avi.GetFrame(avi.FrameCount() / 2).constBits());
+        benchmark::DoNotOptimize(avi.getFrame(avi.FrameCount() / 2).constBits());
     }
     if (messages.count > 0)
         state.SkipWithError("the reader reported a failure");

@@ -209,7 +209,7 @@ void BM_StillMovieRange(benchmark::State &state)
     for (auto _ : state) {
         frames.clear();
         for (int i = 0; i < RangeFrames; ++i) {
-            QImage frame = vistrel::CropGeometry::placeOnFrame(movie.GetFrame(i),
+            QImage frame = vistrel::CropGeometry::placeOnFrame(movie.getFrame(i),
                                                                photoPlacement(QSize(320, 208)), FrameSize);
             vistrel::applyDithering(frame, method);
             frames.push_back(frame);

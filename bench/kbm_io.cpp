@@ -39,7 +39,7 @@ struct Fixture {
             }
             doc.Frames().Add(frame);
         }
-        if (!doc.SaveToFile(source))
+        if (!doc.saveToFile(source))
             std::abort();
     }
 };
@@ -67,7 +67,7 @@ void BM_LoadFromFile(benchmark::State &state)
     const QString path = fixture().source;
     for (auto _ : state) {
         KbmFile doc;
-        if (!doc.LoadFromFile(path))
+        if (!doc.loadFromFile(path))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.Frames().Count());
     }
@@ -78,12 +78,12 @@ BENCHMARK(BM_LoadFromFile);
 void BM_SaveToFile(benchmark::State &state)
 {
     KbmFile doc;
-    if (!doc.LoadFromFile(fixture().source)) {
+    if (!doc.loadFromFile(fixture().source)) {
         state.SkipWithError("load failed");
         return;
     }
     for (auto _ : state) {
-        if (!doc.SaveToFile(fixture().target))
+        if (!doc.saveToFile(fixture().target))
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(FileBytes));
@@ -94,12 +94,12 @@ BENCHMARK(BM_SaveToFile);
 void BM_ConvertFrames(benchmark::State &state)
 {
     KbmFile doc;
-    if (!doc.LoadFromFile(fixture().source)) {
+    if (!doc.loadFromFile(fixture().source)) {
         state.SkipWithError("load failed");
         return;
     }
     for (auto _ : state) {
-        if (!doc.ConvertFrames())
+        if (!doc.convertFrames())
             state.SkipWithError("conversion failed");
     }
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(FileBytes));

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (movie.Open(path)) {
             const int count = movie.FrameCount();
             for (const int index : {count - 1, 0, count / 2, 1, count, -1})
-                movie.GetFrame(index);
+                movie.getFrame(index);
             movie.Close();
         }
         movie.Close();

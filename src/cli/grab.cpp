@@ -61,7 +61,7 @@ int runGrab(const QStringList &args)
     for (const int index : indexes) {
         // Out of range: the reader says so and hands the last frame, which is not what was asked for.
         const bool inRange = index >= 0 && index < reader.FrameCount();
-        const QImage frame = reader.GetFrame(index);
+        const QImage frame = reader.getFrame(index);
         if (!inRange || frame.isNull())
             return ExitRefused;
         const QString path = QDir(outputDir).filePath(QStringLiteral("%1_%2.bmp").arg(stem).arg(index));

@@ -14,7 +14,7 @@ int runInfo(const QStringList &arguments)
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-')))
         return usageError(QStringLiteral("info takes exactly one KBM file"));
     KbmFile document;
-    if (!document.LoadFromFile(args[0]))
+    if (!document.loadFromFile(args[0]))
         return ExitRefused; // the loader has printed its message
     const KbmHeader &h = document.Header();
     const std::pair<const char *, int> fields[] = {

@@ -308,7 +308,7 @@ int runMake(const QStringList &args)
 
     KbmFile document;
     if (type)
-        document.SetTyp(*type);
+        document.setTyp(*type);
     if (interval)
         document.SetInterval(*interval);
     const std::vector<PictureFrame> pictures =
@@ -328,7 +328,7 @@ int runMake(const QStringList &args)
             continue;
         }
         for (int index = source.in; index <= source.out; ++index) {
-            const QImage frame = movies[s]->GetFrame(index);
+            const QImage frame = movies[s]->getFrame(index);
             if (frame.isNull())
                 return ExitRefused; // the reader has shown its message
             if (!addPlaced(document, frame, source.placement, dithering))
@@ -336,7 +336,7 @@ int runMake(const QStringList &args)
         }
         movies[s]->Close();
     }
-    if (!document.SaveToFile(output))
+    if (!document.saveToFile(output))
         return ExitRefused; // the document has shown its message
     printOut(QStringLiteral("%1: %2 frames").arg(output).arg(document.Frames().Count()));
     return ExitDone;

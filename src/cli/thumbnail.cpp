@@ -34,7 +34,7 @@ int thumbnail(const QStringList &arguments)
     const QString output = args.at(1);
 
     KbmFile document;
-    if (!document.LoadFromFile(input))
+    if (!document.loadFromFile(input))
         return ExitRefused;
     if (document.Frames().Count() == 0) {
         printError(QStringLiteral("thumbnail: %1 holds no frame").arg(input));

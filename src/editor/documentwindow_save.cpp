@@ -22,21 +22,21 @@ namespace vistrel {
 /// Most frames a head unit accepts in one file.
 static constexpr int MaxSavedFrames = 42;
 
-bool DocumentWindow::actSaveKBMExecute()
+bool DocumentWindow::save()
 {
-    return SaveKBM(false);
+    return saveKBM(false);
 }
 
-bool DocumentWindow::actSaveKBMAsExecute()
+bool DocumentWindow::saveAs()
 {
-    return SaveKBM(true);
+    return saveKBM(true);
 }
 
-bool DocumentWindow::SaveKBM(bool askForName)
+bool DocumentWindow::saveKBM(bool askForName)
 {
     if (!kbmFile)
         return false;
-    const int n = lvFrames->count();
+    const int n = frameList->count();
     if (n > MaxSavedFrames) {
         Messages::error(QStringLiteral("Too many frames!"));
         return false;
@@ -68,14 +68,14 @@ bool DocumentWindow::SaveKBM(bool askForName)
         DocumentProgress progress(this);
         progress.show();
         if (progress.window())
-            progress.window()->SetPosition(0);
-        written = kbmFile && kbmFile->SaveToFile(target);
+            progress.window()->setPosition(0);
+        written = kbmFile && kbmFile->saveToFile(target);
     }
     if (written) {
         fileName = target;
         setWindowTitle(QFileInfo(target).fileName());
         undoStack->setClean();
-        SetSaved(true);
+        setSaved(true);
     } else {
         // The next file dialog must not start where writing failed.
         FileDialogs::noteFailedWrite(target);
@@ -83,32 +83,32 @@ bool DocumentWindow::SaveKBM(bool askForName)
     return written;
 }
 
-void DocumentWindow::actPropertiesExecute()
+void DocumentWindow::editProperties()
 {
     if (!kbmFile)
         return;
     PropertiesDialog properties(this);
-    properties.SetKTyp(kbmFile->Typ());
-    properties.SetKInterval(kbmFile->Interval());
-    properties.SetKHeight(kbmFile->Height());
-    properties.SetKWidth(kbmFile->Width());
-    properties.SetKVersion(kbmFile->Version());
-    properties.SetKTech(kbmFile->Tech());
-    properties.SetKMinRead(kbmFile->MinRead());
+    properties.setKTyp(kbmFile->Typ());
+    properties.setKInterval(kbmFile->Interval());
+    properties.setKHeight(kbmFile->Height());
+    properties.setKWidth(kbmFile->Width());
+    properties.setKVersion(kbmFile->Version());
+    properties.setKTech(kbmFile->Tech());
+    properties.setKMinRead(kbmFile->MinRead());
     if (properties.exec() != QDialog::Accepted || !kbmFile)
         return;
     const quint8 oldTyp = kbmFile->Typ();
     const quint16 oldInterval = kbmFile->Interval();
     if (quint8(properties.KTyp()) != kbmFile->Typ())
-        kbmFile->SetTyp(properties.KTyp());
+        kbmFile->setTyp(properties.KTyp());
     if (quint16(properties.KInterval()) != kbmFile->Interval())
         kbmFile->SetInterval(properties.KInterval());
-    RecordProperties(oldTyp, oldInterval);
+    recordProperties(oldTyp, oldInterval);
 }
 
-bool DocumentWindow::FormCloseQuery()
+bool DocumentWindow::formCloseQuery()
 {
-    if (saved || lvFrames->count() < 1)
+    if (saved || frameList->count() < 1)
         return true;
     switch (Messages::questionWithCancel(QStringLiteral("Do you want to save changes to ") + windowTitle() +
                                          QStringLiteral("?"))) {
@@ -116,16 +116,16 @@ bool DocumentWindow::FormCloseQuery()
         return true;
     case MessageAnswer::Yes:
         // A save that was refused, cancelled or failed keeps the window and its unsaved frames.
-        return actSaveKBMExecute();
+        return save();
     case MessageAnswer::Cancel:
         break;
     }
     return false;
 }
 
-void DocumentWindow::FormClose()
+void DocumentWindow::formClose()
 {
-    tmrInterval->stop();
+    playbackTimer->stop();
     undoStack->clear();
     kbmFile.reset();
 }
@@ -137,11 +137,11 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!discardedFlag && kbmFile && !FormCloseQuery()) {
+    if (!discardedFlag && kbmFile && !formCloseQuery()) {
         event->ignore();
         return;
     }
-    FormClose();
+    formClose();
     event->accept();
 }
 

@@ -16,7 +16,7 @@ namespace vistrel {
  * Matroska/WebM, MPEG-TS/PS, animated GIF ...) and animated WebP pictures.
  * Open reports its own failure (one error box through Messages) and holds
  * nothing afterwards. A file with an index opens from it at once; any other
- * is read through once, raising OnProgress as it goes. GetFrame returns
+ * is read through once, raising onProgress as it goes. getFrame returns
  * frame Index, the Index-th picture a player shows, decoded exactly whatever
  * the keyframe layout; consecutive indexes decode forward without seeking
  * again.
@@ -39,14 +39,14 @@ public:
     /// The path given to Open.
     QString FileName() const;
     /// True between a successful Open and Close.
-    bool IsOpen() const;
+    bool isOpen() const;
     /// A new upright Format_RGB32 image of frame @p Index at the movie's own size; null after a failure box.
-    QImage GetFrame(int Index);
+    QImage getFrame(int Index);
     /// Releases everything held; safe at any time.
     void Close();
 
     /// Raised while Open reads a file without an index: position and maximum (1000), and a text.
-    std::function<void(int position, int max, const QString &text)> OnProgress;
+    std::function<void(int position, int max, const QString &text)> onProgress;
 
 private:
     struct State;

@@ -31,7 +31,7 @@ protected:
         }
         document.SetInterval(Interval);
         kbm = dir.filePath(QStringLiteral("clip.kbm"));
-        ASSERT_TRUE(document.SaveToFile(kbm));
+        ASSERT_TRUE(document.saveToFile(kbm));
     }
 
     static constexpr int Frames = 6;

@@ -33,9 +33,9 @@ QImage twelveBit(const QImage &frame)
     for (int y = 0; y < result.height(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x)
-            line[x] = qRgb(KbmFile::RoundChannel(quint8(qRed(line[x]))),
-                           KbmFile::RoundChannel(quint8(qGreen(line[x]))),
-                           KbmFile::RoundChannel(quint8(qBlue(line[x]))));
+            line[x] = qRgb(KbmFile::roundChannel(quint8(qRed(line[x]))),
+                           KbmFile::roundChannel(quint8(qGreen(line[x]))),
+                           KbmFile::roundChannel(quint8(qBlue(line[x]))));
     }
     return result;
 }
@@ -66,7 +66,7 @@ TEST_F(MakeCommand, BuildsAFrameForEachPictureInOrder)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     KbmFile document;
-    ASSERT_TRUE(document.LoadFromFile(path("out.kbm")));
+    ASSERT_TRUE(document.loadFromFile(path("out.kbm")));
     EXPECT_EQ(document.Version(), 5);
     EXPECT_EQ(document.Typ(), 0);
     EXPECT_EQ(document.Interval(), 100);
@@ -87,7 +87,7 @@ TEST_F(MakeCommand, TypeIntervalAndPlacementsAreApplied)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     KbmFile document;
-    ASSERT_TRUE(document.LoadFromFile(path("placed.kbm")));
+    ASSERT_TRUE(document.loadFromFile(path("placed.kbm")));
     EXPECT_EQ(document.Typ(), 1);
     EXPECT_EQ(document.Interval(), 65535);
     ASSERT_EQ(document.Frames().Count(), 3);
@@ -106,7 +106,7 @@ TEST_F(MakeCommand, FortyTwoFramesAreWrittenAndFortyThreeRefused)
     const CliRun full = runCli(args);
     ASSERT_EQ(full.exitCode, 0) << full.err.toStdString();
     KbmFile document;
-    ASSERT_TRUE(document.LoadFromFile(path("full.kbm")));
+    ASSERT_TRUE(document.loadFromFile(path("full.kbm")));
     EXPECT_EQ(document.Frames().Count(), 42);
 
     args[2] = path("over.kbm");
@@ -184,7 +184,7 @@ TEST_F(MakeCommand, MovieRangesBecomeFramesInCaptureOrder)
                                "--place", "-10,-5,300,80", movie + "@12-10"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
-    ASSERT_TRUE(document.LoadFromFile(path("movie.kbm")));
+    ASSERT_TRUE(document.loadFromFile(path("movie.kbm")));
     ASSERT_EQ(document.Frames().Count(), 9);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(test::TestMovies::frameIndexOf(document.Frames().Items(i)), 3 + i) << "frame " << i;
@@ -196,7 +196,7 @@ TEST_F(MakeCommand, MovieRangesBecomeFramesInCaptureOrder)
     vistrel::MovieReader reader;
     ASSERT_TRUE(reader.Open(movie));
     for (int i = 0; i < 3; ++i) {
-        const QImage source = reader.GetFrame(10 + i);
+        const QImage source = reader.getFrame(10 + i);
         ASSERT_EQ(test::TestMovies::frameIndexOf(source), 10 + i);
         EXPECT_EQ(document.Frames().Items(6 + i),
                   twelveBit(CropGeometry::placeOnFrame(source, QRect(-10, -5, 300, 80), QSize(256, 64))))
@@ -206,7 +206,7 @@ TEST_F(MakeCommand, MovieRangesBecomeFramesInCaptureOrder)
     const CliRun whole = runCli({"make", "-o", path("whole.kbm"), movie});
     ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
     KbmFile all;
-    ASSERT_TRUE(all.LoadFromFile(path("whole.kbm")));
+    ASSERT_TRUE(all.loadFromFile(path("whole.kbm")));
     ASSERT_EQ(all.Frames().Count(), 30);
     EXPECT_EQ(test::TestMovies::frameIndexOf(all.Frames().Items(0)), 0);
     EXPECT_EQ(test::TestMovies::frameIndexOf(all.Frames().Items(29)), 29);
@@ -263,7 +263,7 @@ TEST_F(MakeCommand, PicturesOfAnyFormatAreReadByTheirContent)
     const CliRun run = runCli({"make", "-o", path("formats.kbm"), png, tiff, path("holiday.dat")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
-    ASSERT_TRUE(document.LoadFromFile(path("formats.kbm")));
+    ASSERT_TRUE(document.loadFromFile(path("formats.kbm")));
     ASSERT_EQ(document.Frames().Count(), 3);
     EXPECT_EQ(document.Frames().Items(0), twelveBit(resample(composed, QSize(256, 64))));
     EXPECT_EQ(document.Frames().Items(1), twelveBit(resample(opaque, QSize(256, 64))));
@@ -283,7 +283,7 @@ TEST_F(MakeCommand, ALargePhotoGivesTheFrameOfAFullDecodeWithinOneLevel)
     const CliRun run = runCli({"make", "-o", path("photo.kbm"), jpg});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
-    ASSERT_TRUE(document.LoadFromFile(path("photo.kbm")));
+    ASSERT_TRUE(document.loadFromFile(path("photo.kbm")));
     ASSERT_EQ(document.Frames().Count(), 1);
     QImageReader qtReader(jpg); // a full decode by Qt's own reader
     const QImage expected =
@@ -330,7 +330,7 @@ TEST_F(MakeCommand, MoviesOfEveryContainerGiveExactFramesAndAMovieFile)
         const CliRun run = runCli({"make", "-o", out, movie + "@17-13", renamed + "@2-4"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         KbmFile document;
-        ASSERT_TRUE(document.LoadFromFile(out));
+        ASSERT_TRUE(document.loadFromFile(out));
         ASSERT_EQ(document.Frames().Count(), 8);
         const int expected[] = {13, 14, 15, 16, 17, 2, 3, 4};
         for (int i = 0; i < 8; ++i)
@@ -376,7 +376,7 @@ TEST_F(MakeCommand, TypeAndIntervalFollowTheMoviesUnlessGiven)
         const CliRun run = runCli(QStringList{"make", "-o", path("pace.kbm")} + c.sources);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         KbmFile document;
-        ASSERT_TRUE(document.LoadFromFile(path("pace.kbm")));
+        ASSERT_TRUE(document.loadFromFile(path("pace.kbm")));
         EXPECT_EQ(document.Typ(), c.type);
         EXPECT_EQ(document.Interval(), c.interval);
     }

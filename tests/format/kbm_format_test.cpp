@@ -21,7 +21,7 @@ QByteArray hex(const char *text)
 QByteArray packed(ColorValue a, ColorValue b)
 {
     quint8 group[3] = {0xAA, 0xAA, 0xAA};
-    EXPECT_TRUE(KbmFile::PackPixelPair(a, b, group));
+    EXPECT_TRUE(KbmFile::packPixelPair(a, b, group));
     return QByteArray(reinterpret_cast<const char *>(group), 3);
 }
 
@@ -70,7 +70,7 @@ TEST(KbmFormat, OneWhiteFrameGivesTheKnownFile)
     KbmFile doc;
     doc.Frames().Add(filledFrame(qRgb(255, 255, 255)));
     const QString path = dir.filePath("white.kbm");
-    ASSERT_TRUE(doc.SaveToFile(path));
+    ASSERT_TRUE(doc.saveToFile(path));
     const QByteArray bytes = readBytes(path);
     ASSERT_EQ(bytes.size(), 24592);
     EXPECT_EQ(bytes.left(16), hex("05DD0003004001000064000106000000"));
@@ -87,7 +87,7 @@ TEST(KbmFormat, FortyTwoFramesFillTheDataBlocksWord)
         doc.Frames().Add(filledFrame(qRgb(i * 6, 0, 255 - i)));
     EXPECT_EQ(doc.Header().DataBlocks, 64512);
     const QString path = dir.filePath("full.kbm");
-    ASSERT_TRUE(doc.SaveToFile(path));
+    ASSERT_TRUE(doc.saveToFile(path));
     const QByteArray bytes = readBytes(path);
     EXPECT_EQ(bytes.size(), 1032208);
     EXPECT_EQ(bytes.mid(10, 4), hex("002AFC00"));
@@ -116,9 +116,9 @@ TEST(KbmFormat, RoundChannelMovesToTheNearestMultipleOf17)
     const std::pair<int, int> named[] = {{0, 0},     {8, 0},     {9, 17},   {17, 17},
                                          {246, 238}, {247, 255}, {255, 255}};
     for (auto [value, expected] : named)
-        EXPECT_EQ(KbmFile::RoundChannel(quint8(value)), expected) << value;
+        EXPECT_EQ(KbmFile::roundChannel(quint8(value)), expected) << value;
     for (int v = 0; v < 256; ++v)
-        EXPECT_EQ(KbmFile::RoundChannel(quint8(v)), (v + 8) / 17 * 17) << v;
+        EXPECT_EQ(KbmFile::roundChannel(quint8(v)), (v + 8) / 17 * 17) << v;
 }
 
 TEST(KbmFormat, SwapHeaderSwapsOnlyTheWords)
@@ -135,7 +135,7 @@ TEST(KbmFormat, SwapHeaderSwapsOnlyTheWords)
     h.DataBlocks = 0x0600;
     h.Reserved = 0x1234;
     KbmHeader swapped = h;
-    KbmFile::SwapHeader(swapped);
+    KbmFile::swapHeader(swapped);
     EXPECT_EQ(swapped.Version, 0x12);
     EXPECT_EQ(swapped.Tech, 0x34);
     EXPECT_EQ(swapped.Typ, 0x56);
@@ -146,7 +146,7 @@ TEST(KbmFormat, SwapHeaderSwapsOnlyTheWords)
     EXPECT_EQ(swapped.FrameCount, 0x0100);
     EXPECT_EQ(swapped.DataBlocks, 0x0006);
     EXPECT_EQ(swapped.Reserved, 0x3412);
-    KbmFile::SwapHeader(swapped);
+    KbmFile::swapHeader(swapped);
     EXPECT_EQ(std::memcmp(&swapped, &h, sizeof h), 0);
 }
 
@@ -163,14 +163,14 @@ TEST(KbmFormat, ColourIsReducedToTwelveBitsAndReadBack)
         line[10] = qRgb(8, 9, 246);
         line[11] = qRgb(247, 255, 0);
         doc.Frames().Add(frame);
-        ASSERT_TRUE(doc.SaveToFile(path));
+        ASSERT_TRUE(doc.saveToFile(path));
     }
     const QByteArray bytes = readBytes(path);
     EXPECT_EQ(bytes.mid(16, 3).toHex().toUpper(), QByteArray("966CC9"));
     EXPECT_EQ(bytes.mid(16 + 5 * 384 + 5 * 3, 3).toHex().toUpper(), QByteArray("10FE0F"));
 
     KbmFile loaded;
-    ASSERT_TRUE(loaded.LoadFromFile(path));
+    ASSERT_TRUE(loaded.loadFromFile(path));
     const QImage &frame = loaded.Frames().Items(0);
     EXPECT_EQ(frame.format(), QImage::Format_RGB32);
     EXPECT_EQ(frame.pixel(0, 0), qRgb(102, 153, 204));

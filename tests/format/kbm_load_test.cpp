@@ -85,7 +85,7 @@ TEST(KbmLoad, RefusesMalformedFilesInTheCheckOrder)
         ASSERT_TRUE(writeBytes(path, c.bytes));
         RecordingMessages messages;
         KbmFile doc;
-        EXPECT_FALSE(doc.LoadFromFile(path));
+        EXPECT_FALSE(doc.loadFromFile(path));
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, c.message);
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
@@ -108,7 +108,7 @@ TEST(KbmLoad, FilesThatCannotBeOpenedOrRead)
         SCOPED_TRACE(path.toStdString());
         RecordingMessages messages;
         KbmFile doc;
-        EXPECT_FALSE(doc.LoadFromFile(path));
+        EXPECT_FALSE(doc.loadFromFile(path));
         EXPECT_EQ(messages.texts(), QStringList{message});
     }
 }
@@ -129,14 +129,14 @@ TEST(KbmLoad, ValidFileGivesFramesEventsAndHeader)
     KbmFile doc;
     std::vector<std::tuple<int, int, QString>> progress;
     std::vector<int> changes; // frame count seen by each change event
-    doc.OnLoadProgress = [&](int position, int maximum, const QString &text) {
+    doc.onLoadProgress = [&](int position, int maximum, const QString &text) {
         progress.emplace_back(position, maximum, text);
     };
-    doc.OnChange = [&](KbmFile *sender) {
+    doc.onChange = [&](KbmFile *sender) {
         EXPECT_EQ(sender, &doc);
         changes.push_back(sender->Frames().Count());
     };
-    ASSERT_TRUE(doc.LoadFromFile(path));
+    ASSERT_TRUE(doc.loadFromFile(path));
     EXPECT_TRUE(messages.shown.empty());
 
     const QString text = QStringLiteral("Loading file...");
@@ -146,7 +146,7 @@ TEST(KbmLoad, ValidFileGivesFramesEventsAndHeader)
 
     KbmHeader expected;
     std::memcpy(&expected, bytes.constData(), 16);
-    KbmFile::SwapHeader(expected);
+    KbmFile::swapHeader(expected);
     EXPECT_EQ(std::memcmp(&doc.Header(), &expected, 16), 0);
     EXPECT_EQ(doc.Header().FrameCount, 3);
     EXPECT_EQ(doc.Header().DataBlocks, 4608);
@@ -203,7 +203,7 @@ TEST(KbmLoad, OtherGeometriesFollowTheGroupRule)
 
         RecordingMessages messages;
         KbmFile doc;
-        ASSERT_TRUE(doc.LoadFromFile(path));
+        ASSERT_TRUE(doc.loadFromFile(path));
         EXPECT_EQ(doc.PixelsPerGroup(), c.pixelsPerGroup);
         const QImage &frame = doc.Frames().Items(0);
         ASSERT_EQ(frame.size(), QSize(c.width, c.height));
@@ -259,7 +259,7 @@ TEST(KbmLoad, ForeignFilesAreRefusedWithoutHarm)
         SCOPED_TRACE(path.toStdString());
         RecordingMessages messages;
         KbmFile doc;
-        EXPECT_FALSE(doc.LoadFromFile(path));
+        EXPECT_FALSE(doc.loadFromFile(path));
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_TRUE(known.contains(messages.shown[0].text)) << messages.shown[0].text.toStdString();
         ++tried;

@@ -27,8 +27,8 @@ void recordProgress(KbmFile &doc, Events &events)
     const auto record = [&events](int position, int maximum, const QString &text) {
         events.emplace_back(position, maximum, text);
     };
-    doc.OnConvertProgress = record;
-    doc.OnSaveProgress = record;
+    doc.onConvertProgress = record;
+    doc.onSaveProgress = record;
 }
 
 } // namespace
@@ -48,14 +48,14 @@ TEST(KbmSave, LoadedFileSavesByteIdentical)
         const QString out = dir.filePath("out.kbm");
         ASSERT_TRUE(writeBytes(in, original));
         KbmFile doc;
-        ASSERT_TRUE(doc.LoadFromFile(in));
-        ASSERT_TRUE(doc.SaveToFile(out));
+        ASSERT_TRUE(doc.loadFromFile(in));
+        ASSERT_TRUE(doc.saveToFile(out));
         EXPECT_EQ(readBytes(out), original);
         // A second save gives the same bytes again.
-        ASSERT_TRUE(doc.SaveToFile(out));
+        ASSERT_TRUE(doc.saveToFile(out));
         EXPECT_EQ(readBytes(out), original);
         KbmFile reloaded;
-        ASSERT_TRUE(reloaded.LoadFromFile(out));
+        ASSERT_TRUE(reloaded.loadFromFile(out));
         EXPECT_EQ(reloaded.Typ(), fields.typ);
         EXPECT_EQ(reloaded.Interval(), fields.interval);
         EXPECT_EQ(reloaded.Header().Reserved, fields.reserved);
@@ -75,7 +75,7 @@ TEST(KbmSave, ProgressEventsOfConvertingThenSaving)
         doc.Frames().Add(filledFrame(qRgb(i, i, i)));
     Events events;
     recordProgress(doc, events);
-    ASSERT_TRUE(doc.SaveToFile(dir.filePath("three.kbm")));
+    ASSERT_TRUE(doc.saveToFile(dir.filePath("three.kbm")));
     const QString c = QStringLiteral("Converting data...");
     const QString s = QStringLiteral("Saving file...");
     EXPECT_EQ(events, (Events{{1, 3, c}, {2, 3, c}, {3, 3, c}, {1, 3, s}, {2, 3, s}, {3, 3, s}}));
@@ -102,9 +102,9 @@ TEST(KbmSave, FramesOfOtherFormatsAndSizesAreConverted)
         doc.Frames().Add(image);
 
     const QString path = dir.filePath("mixed.kbm");
-    ASSERT_TRUE(doc.SaveToFile(path));
+    ASSERT_TRUE(doc.saveToFile(path));
     KbmFile loaded;
-    ASSERT_TRUE(loaded.LoadFromFile(path));
+    ASSERT_TRUE(loaded.loadFromFile(path));
     ASSERT_EQ(loaded.Frames().Count(), 6);
     EXPECT_EQ(loaded.Frames().Items(0), filledFrame(qRgb(255, 0, 0)));
     EXPECT_EQ(loaded.Frames().Items(1), filledFrame(qRgb(0, 255, 0)));
@@ -132,7 +132,7 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
     ASSERT_TRUE(writeBytes(plainFile, "x"));
 
     KbmFile doc;
-    ASSERT_TRUE(doc.LoadFromFile(target));
+    ASSERT_TRUE(doc.loadFromFile(target));
     doc.Frames().Delete(0);
     const KbmHeader before = doc.Header();
 
@@ -153,12 +153,12 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
         Events events;
         recordProgress(doc, events);
         if (c.failWhileWriting) {
-            doc.OnSaveProgress = [&events](int position, int maximum, const QString &text) {
+            doc.onSaveProgress = [&events](int position, int maximum, const QString &text) {
                 events.emplace_back(position, maximum, text);
                 throw std::runtime_error("stopped");
             };
         }
-        EXPECT_FALSE(doc.SaveToFile(c.path));
+        EXPECT_FALSE(doc.saveToFile(c.path));
         EXPECT_EQ(messages.texts(), QStringList{SaveFailed});
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
         // The conversion ran before the file was tried.
@@ -173,10 +173,10 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{"keep.kbm", "plain"}));
 
-    doc.OnConvertProgress = nullptr;
-    doc.OnSaveProgress = nullptr;
+    doc.onConvertProgress = nullptr;
+    doc.onSaveProgress = nullptr;
     messages.clear();
-    ASSERT_TRUE(doc.SaveToFile(target));
+    ASSERT_TRUE(doc.saveToFile(target));
     EXPECT_TRUE(messages.shown.empty());
     const QByteArray saved = readBytes(target);
     EXPECT_EQ(saved.size(), 16 + 24576);
@@ -194,16 +194,16 @@ TEST(KbmSave, FailedConversionTouchesNoFile)
     // A document without geometry cannot be packed.
     KbmFile zero(0);
     zero.Frames().Add(filledFrame(qRgb(1, 2, 3)));
-    EXPECT_FALSE(zero.ConvertFrames());
-    EXPECT_FALSE(zero.SaveToFile(target));
+    EXPECT_FALSE(zero.convertFrames());
+    EXPECT_FALSE(zero.saveToFile(target));
     EXPECT_EQ(messages.texts(), QStringList{ConvertFailed});
 
     // A progress handler that fails ends the conversion.
     messages.clear();
     KbmFile doc;
     doc.Frames().Add(filledFrame(qRgb(1, 2, 3)));
-    doc.OnConvertProgress = [](int, int, const QString &) { throw std::runtime_error("stopped"); };
-    EXPECT_FALSE(doc.SaveToFile(target));
+    doc.onConvertProgress = [](int, int, const QString &) { throw std::runtime_error("stopped"); };
+    EXPECT_FALSE(doc.saveToFile(target));
     EXPECT_EQ(messages.texts(), QStringList{ConvertFailed});
     EXPECT_EQ(readBytes(target), QByteArray("earlier"));
 }
@@ -213,12 +213,12 @@ TEST(KbmSave, ConvertFramesRebuildsTheBody)
     KbmFile doc;
     doc.Frames().Add(filledFrame(qRgb(8, 8, 8)));
     doc.Frames().Add(filledFrame(qRgb(9, 9, 9)));
-    ASSERT_TRUE(doc.ConvertFrames());
+    ASSERT_TRUE(doc.convertFrames());
     ASSERT_EQ(doc.Body().Data.size(), 2u);
     EXPECT_EQ(doc.Body().Data[0], QByteArray(24576, '\0'));
     EXPECT_EQ(doc.Body().Data[1], QByteArray(24576, '\x11'));
     doc.Frames().Delete(0);
-    ASSERT_TRUE(doc.ConvertFrames());
+    ASSERT_TRUE(doc.convertFrames());
     ASSERT_EQ(doc.Body().Data.size(), 1u);
     EXPECT_EQ(doc.Body().Data[0], QByteArray(24576, '\x11'));
 }
@@ -228,26 +228,26 @@ TEST(KbmProperties, TypAndIntervalNotifyOnlyOnChange)
     RecordingMessages messages;
     KbmFile doc;
     int changes = 0;
-    doc.OnChange = [&](KbmFile *sender) {
+    doc.onChange = [&](KbmFile *sender) {
         EXPECT_EQ(sender, &doc);
         ++changes;
     };
     doc.SetInterval(100);
-    doc.SetTyp(0);
+    doc.setTyp(0);
     EXPECT_EQ(changes, 0);
     doc.SetInterval(40);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(doc.Interval(), 40);
-    doc.SetTyp(1);
+    doc.setTyp(1);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(doc.Typ(), 1);
     EXPECT_EQ(doc.Header().Typ, 1);
     EXPECT_TRUE(messages.shown.empty());
 
-    doc.OnChange = [](KbmFile *) { throw std::runtime_error("handler failed"); };
+    doc.onChange = [](KbmFile *) { throw std::runtime_error("handler failed"); };
     doc.SetInterval(65535);
     EXPECT_EQ(doc.Interval(), 65535);
-    doc.SetTyp(0);
+    doc.setTyp(0);
     EXPECT_EQ(doc.Typ(), 0);
     EXPECT_EQ(messages.texts(), (QStringList{SetInfoFailed, SetInfoFailed}));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
@@ -257,7 +257,7 @@ TEST(KbmFrames, ListChangesKeepTheHeaderCounts)
 {
     KbmFile doc;
     std::vector<std::pair<int, int>> seen; // FrameCount, DataBlocks at each change
-    doc.OnChange = [&](KbmFile *sender) {
+    doc.onChange = [&](KbmFile *sender) {
         seen.emplace_back(sender->Header().FrameCount, sender->Header().DataBlocks);
     };
     const QImage a = filledFrame(qRgb(255, 0, 0));
@@ -315,7 +315,7 @@ TEST(KbmSave, EveryRowWidthDecodesAndSavesExactly)
         const QByteArray original = kbmFileBytes(fields);
         ASSERT_TRUE(writeBytes(in, original));
         KbmFile doc;
-        ASSERT_TRUE(doc.LoadFromFile(in));
+        ASSERT_TRUE(doc.loadFromFile(in));
         const QImage &frame = doc.Frames().Items(0);
         ASSERT_EQ(frame.size(), QSize(width, height));
         const auto *block = reinterpret_cast<const quint8 *>(original.constData() + 16);
@@ -333,7 +333,7 @@ TEST(KbmSave, EveryRowWidthDecodesAndSavesExactly)
             }
         }
         EXPECT_EQ(wrong, 0);
-        ASSERT_TRUE(doc.SaveToFile(out));
+        ASSERT_TRUE(doc.saveToFile(out));
         if (width > 1)
             EXPECT_EQ(readBytes(out), original);
         else

@@ -98,7 +98,7 @@ TEST_P(ContainerTest, EveryFrameInAnyOrderIsTheRightOne)
     for (int n = 0; n < 60; ++n)
         order.push_back(pick(random));
     for (const int index : order) {
-        const QImage image = avi.GetFrame(index);
+        const QImage image = avi.getFrame(index);
         ASSERT_EQ(image.format(), QImage::Format_RGB32) << index;
         ASSERT_EQ(TestMovies::frameIndexOf(image), index);
     }
@@ -112,7 +112,7 @@ TEST_P(ContainerTest, AnIndexedFileOpensWithoutReadingPacketsAnyOtherShowsProgre
     ASSERT_FALSE(path.isEmpty());
     std::vector<std::pair<int, int>> steps;
     MovieReader avi;
-    avi.OnProgress = [&](int position, int max, const QString &text) {
+    avi.onProgress = [&](int position, int max, const QString &text) {
         EXPECT_EQ(text, OpeningMovie);
         steps.emplace_back(position, max);
     };
@@ -179,9 +179,9 @@ TEST_P(OpenGopTest, JumpsAroundEveryKeyframeGiveTheRightFrames)
         for (const int offset : {-1, -3, 0, -2, 1}) {
             // Each request comes from far away so that it starts a new decoding run.
             const int far = group * Group + offset > options.frames / 2 ? 0 : options.frames - 1;
-            ASSERT_EQ(TestMovies::frameIndexOf(avi.GetFrame(far)), far);
+            ASSERT_EQ(TestMovies::frameIndexOf(avi.getFrame(far)), far);
             const int index = group * Group + offset;
-            EXPECT_EQ(TestMovies::frameIndexOf(avi.GetFrame(index)), index) << "group " << group;
+            EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), index) << "group " << group;
         }
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
@@ -209,7 +209,7 @@ TEST_P(VariableRateTest, EveryPictureIsOneFrameAndTheFrameTimeIsTheAverage)
     EXPECT_GE(avi.FrameTime(), average - 2);
     EXPECT_LE(avi.FrameTime(), average + 1);
     for (const int index : {0, 1, 2, 59, 30, 31, 7, 8, 9, 10, 45})
-        EXPECT_EQ(TestMovies::frameIndexOf(avi.GetFrame(index)), index);
+        EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), index);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
 }
 
@@ -242,13 +242,13 @@ TEST_P(CutStartTest, FramesStartAtTheFirstDecodablePicture)
         MovieReader avi;
         ASSERT_TRUE(avi.Open(path)) << messages.texts().join(" | ").toStdString();
         ASSERT_GT(avi.FrameCount(), 0);
-        const int first = TestMovies::frameIndexOf(avi.GetFrame(0));
+        const int first = TestMovies::frameIndexOf(avi.getFrame(0));
         ASSERT_GT(first, 0);
         EXPECT_EQ(avi.FrameCount(), options.frames - first);
         for (const int index : {avi.FrameCount() - 1, 1, avi.FrameCount() / 2, 0, 2, 3})
-            EXPECT_EQ(TestMovies::frameIndexOf(avi.GetFrame(index)), first + index) << index;
+            EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), first + index) << index;
         for (int index = 0; index < avi.FrameCount(); ++index)
-            ASSERT_EQ(TestMovies::frameIndexOf(avi.GetFrame(index)), first + index) << index;
+            ASSERT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), first + index) << index;
         EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
     }
 }
@@ -316,7 +316,7 @@ TEST_F(MovieTest, StillPicturesInMovieContainersAreRefused)
         messages.clear();
         MovieReader avi;
         EXPECT_FALSE(avi.Open(path));
-        EXPECT_FALSE(avi.IsOpen());
+        EXPECT_FALSE(avi.isOpen());
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Could not load avi (unsupported format).")});
     }
 }

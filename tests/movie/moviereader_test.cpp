@@ -113,12 +113,12 @@ TEST_P(AviCodecTest, EveryFrameInAnyOrderIsTheRightOne)
 
     MovieReader avi;
     ASSERT_TRUE(avi.Open(path)) << messages.texts().join(" | ").toStdString();
-    EXPECT_TRUE(avi.IsOpen());
+    EXPECT_TRUE(avi.isOpen());
     EXPECT_EQ(avi.FileName(), path);
     ASSERT_EQ(avi.FrameCount(), c.frames);
 
     const auto check = [&](int index, const char *order) {
-        const QImage image = avi.GetFrame(index);
+        const QImage image = avi.getFrame(index);
         ASSERT_FALSE(image.isNull()) << order << " " << index;
         EXPECT_EQ(image.format(), QImage::Format_RGB32);
         EXPECT_EQ(image.size(), QSize(options.width, options.height));
@@ -141,7 +141,7 @@ TEST_P(AviCodecTest, EveryFrameInAnyOrderIsTheRightOne)
     check(7, "repeat");
     check(7, "repeat");
     check(9, "skip");
-    EXPECT_TRUE(opaque(avi.GetFrame(3)));
+    EXPECT_TRUE(opaque(avi.getFrame(3)));
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
 }
 
@@ -191,11 +191,11 @@ TEST_F(AviTest, IndexAtOrPastTheEndShowsTheLastFrameAfterAMessage)
 {
     MovieReader avi;
     ASSERT_TRUE(avi.Open(standardMovie()));
-    EXPECT_EQ(TestMovies::frameIndexOf(avi.GetFrame(9)), 9);
+    EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(9)), 9);
     EXPECT_TRUE(messages.shown.empty());
     for (const int index : {10, 11, 1000000}) {
         messages.clear();
-        EXPECT_EQ(TestMovies::frameIndexOf(avi.GetFrame(index)), 9);
+        EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), 9);
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, OutOfRange);
         EXPECT_EQ(messages.shown[0].icon, vistrel::MessageIcon::Error);
@@ -206,10 +206,10 @@ TEST_F(AviTest, NegativeIndexGivesAnEmptyImageAndTheReaderGoesOn)
 {
     MovieReader avi;
     ASSERT_TRUE(avi.Open(standardMovie()));
-    EXPECT_TRUE(avi.GetFrame(-1).isNull());
+    EXPECT_TRUE(avi.getFrame(-1).isNull());
     EXPECT_EQ(messages.texts(), QStringList{NoFrame});
     messages.clear();
-    EXPECT_EQ(TestMovies::frameIndexOf(avi.GetFrame(4)), 4);
+    EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(4)), 4);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -220,7 +220,7 @@ TEST_F(AviTest, StreamWithoutFramesReportsBothMessages)
     MovieReader avi;
     ASSERT_TRUE(avi.Open(path)) << messages.texts().join(" | ").toStdString();
     EXPECT_EQ(avi.FrameCount(), 0);
-    EXPECT_TRUE(avi.GetFrame(0).isNull());
+    EXPECT_TRUE(avi.getFrame(0).isNull());
     EXPECT_EQ(messages.texts(), (QStringList{OutOfRange, NoFrame}));
 }
 
@@ -277,7 +277,7 @@ TEST_P(AviRefusedTest, OpenFailsWithOneMessageAndHoldsNothing)
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
     EXPECT_FALSE(avi.Open(path));
-    EXPECT_FALSE(avi.IsOpen());
+    EXPECT_FALSE(avi.isOpen());
     EXPECT_EQ(messages.texts(), QStringList{QLatin1String(GetParam().message)});
     messages.clear();
     avi.Close();
@@ -320,7 +320,7 @@ TEST_F(AviTest, TruncatedMovieOpensWithTheFramesItHasOrFailsOnce)
         int previous = -1;
         for (int i = 0; i < avi.FrameCount(); ++i) {
             messages.clear();
-            const QImage image = avi.GetFrame(i);
+            const QImage image = avi.getFrame(i);
             const int code = TestMovies::frameIndexOf(image);
             if (i < avi.FrameCount() - 3) {
                 EXPECT_EQ(code, i);
@@ -340,22 +340,22 @@ TEST_F(AviTest, CloseIsSafeAtAnyTime)
     MovieReader never;
     never.Close();
     never.Close();
-    EXPECT_FALSE(never.IsOpen());
+    EXPECT_FALSE(never.isOpen());
 
     MovieReader avi;
     ASSERT_TRUE(avi.Open(standardMovie()));
-    EXPECT_FALSE(avi.GetFrame(2).isNull());
+    EXPECT_FALSE(avi.getFrame(2).isNull());
     avi.Close();
-    EXPECT_FALSE(avi.IsOpen());
+    EXPECT_FALSE(avi.isOpen());
     avi.Close();
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(avi.GetFrame(2).isNull());
+    EXPECT_TRUE(avi.getFrame(2).isNull());
     EXPECT_EQ(messages.texts().last(), NoFrame);
 
     // The reader can be opened again afterwards.
     messages.clear();
     ASSERT_TRUE(avi.Open(standardMovie()));
-    EXPECT_EQ(TestMovies::frameIndexOf(avi.GetFrame(5)), 5);
+    EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(5)), 5);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -384,7 +384,7 @@ TEST_F(AviTest, FramesLargerThanTheFrameSizeInTheMiddleStayUpright)
     const QString path = movie(QStringLiteral("odd.avi"), options);
     MovieReader avi;
     ASSERT_TRUE(avi.Open(path));
-    const QImage image = avi.GetFrame(2);
+    const QImage image = avi.getFrame(2);
     EXPECT_EQ(image.size(), QSize(161, 121));
     EXPECT_EQ(image, TestMovies::codedFrame(2, 161, 121));
 }
@@ -404,7 +404,7 @@ TEST_F(AviTest, EmptyChunksRepeatThePictureBeforeThem)
     ASSERT_TRUE(avi.Open(path));
     ASSERT_EQ(avi.FrameCount(), 28); // positions 0 .. 27, the last picture at 27
     for (const int index : {27, 0, 1, 2, 3, 13, 14, 26, 5}) {
-        const QImage image = avi.GetFrame(index);
+        const QImage image = avi.getFrame(index);
         EXPECT_EQ(TestMovies::frameIndexOf(image), index / 3) << index;
     }
     EXPECT_TRUE(messages.shown.empty());
@@ -452,7 +452,7 @@ TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
         QList<QImage> jumped;
         for (const int index : probes) {
             messages.clear();
-            const QImage image = avi.GetFrame(index);
+            const QImage image = avi.getFrame(index);
             if (image.isNull()) {
                 EXPECT_EQ(messages.texts(), QStringList{NoFrame});
             } else {
@@ -467,7 +467,7 @@ TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
         ASSERT_TRUE(forward.Open(path));
         QList<QImage> sequential;
         for (int i = 0; i < count; ++i)
-            sequential << forward.GetFrame(i);
+            sequential << forward.getFrame(i);
         for (int n = 0; n < probes.size(); ++n) {
             if (!jumped[n].isNull() && !sequential[probes[n]].isNull()) {
                 EXPECT_TRUE(jumped[n] == sequential[probes[n]]) << "frame " << probes[n];
@@ -495,7 +495,7 @@ TEST_F(AviTest, EveryColumnIsDecodedWhateverTheWidth)
         MovieReader avi;
         ASSERT_TRUE(avi.Open(path));
         for (const int index : {2, 0}) {
-            const QImage image = avi.GetFrame(index);
+            const QImage image = avi.getFrame(index);
             ASSERT_EQ(image.width(), width);
             EXPECT_EQ(TestMovies::frameIndexOf(image), index);
             EXPECT_TRUE(opaque(image));
