@@ -139,7 +139,7 @@ AddPictureDialog::AddPictureDialog(QWidget *owner) : QDialog(owner)
     setPalette(palette);
     buildLayout();
     resize(653, 557);
-    formCreate();
+    initialise();
 }
 
 AddPictureDialog::~AddPictureDialog()
@@ -242,7 +242,7 @@ void AddPictureDialog::buildLayout()
     setHint(ditherBox, QStringLiteral("how the colours of the frames are brought to 12 bits"));
     ditherLabel->setBuddy(ditherBox);
 
-    connect(pictureWidget, &PictureWidget::clicked, this, &AddPictureDialog::controlClick);
+    connect(pictureWidget, &PictureWidget::clicked, this, &AddPictureDialog::toggleMarks);
     connect(pictureWidget, &PictureWidget::mouseMoved, this, &AddPictureDialog::pictureMouseMoved);
     connect(gridWidget, &PictureWidget::clicked, this, &AddPictureDialog::releaseMarks);
     connect(widthField, &QSpinBox::valueChanged, this, &AddPictureDialog::widthChanged);
@@ -256,7 +256,7 @@ void AddPictureDialog::buildLayout()
     connect(ditherBox, &QComboBox::currentIndexChanged, this, &AddPictureDialog::paintPicture);
 }
 
-void AddPictureDialog::formCreate()
+void AddPictureDialog::initialise()
 {
     // Showing the first movie frame lets events run: the shared values may
     // change meanwhile, the dialog goes on with what it was created for.
@@ -480,7 +480,7 @@ void AddPictureDialog::setSpinValue(QSpinBox *box, int value)
     box->setValue(value);
 }
 
-void AddPictureDialog::controlClick()
+void AddPictureDialog::toggleMarks()
 {
     if (marks) {
         marks.reset();
@@ -593,7 +593,7 @@ void AddPictureDialog::placeWithAspect(bool cover)
     const int width = int(std::lround(std::clamp(sw * scale, 1.0, most)));
     const int height = int(std::lround(std::clamp(sh * scale, 1.0, most)));
     if (!marks)
-        controlClick();
+        toggleMarks();
     const QPoint origin = TargetOrigin();
     marks->setBounds(origin.y() + (frameHeight - height) / 2, origin.x() + (frameWidth - width) / 2, width,
                      height);
@@ -725,17 +725,17 @@ void AddPictureDialog::pictureMouseMoved()
         pictureWidget->setCursor(Qt::PointingHandCursor);
 }
 
-void AddPictureDialog::formResize()
+void AddPictureDialog::relayout()
 {
     drawGrid();
     updatePicture();
 }
 
-void AddPictureDialog::formActivate()
+void AddPictureDialog::activateFirstTime()
 {
     applyFrameSize();
     updatePicture();
-    controlClick();
+    toggleMarks();
 }
 
 void AddPictureDialog::showEvent(QShowEvent *event)
@@ -748,7 +748,7 @@ void AddPictureDialog::showEvent(QShowEvent *event)
         layout()->activate();
     if (gridWidget->geometry() != clientArea->rect())
         gridWidget->setGeometry(clientArea->rect());
-    formActivate();
+    activateFirstTime();
 }
 
 void AddPictureDialog::done(int result)
@@ -763,7 +763,7 @@ bool AddPictureDialog::eventFilter(QObject *watched, QEvent *event)
         if (watched == clientArea)
             gridWidget->setGeometry(clientArea->rect());
         else if (watched == gridWidget)
-            formResize();
+            relayout();
     } else if (event->type() == QEvent::KeyPress &&
                (watched == xField || watched == yField || watched == widthField || watched == heightField)) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -97,7 +97,7 @@ public:
     /// Covers the whole target window with the picture, its aspect kept, centred.
     void fill();
     /// Attaches the crop marks to pictureWidget, or removes them when they exist.
-    void controlClick();
+    void toggleMarks();
     /// Removes the crop marks and empties the fields.
     void releaseMarks();
     /**
@@ -126,8 +126,8 @@ public:
     void heightChanged();
     void apply();
     void pictureMouseMoved();
-    void formResize();
-    void formActivate();
+    void relayout();
+    void activateFirstTime();
 
     /// The source at its own size (for a movie: the frame shown last).
     QImage SourceBitmap;
@@ -181,7 +181,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void formCreate();
+    void initialise();
     void buildLayout();
     void setSpinValue(QSpinBox *box, int value);
     /// The part of pictureWidget that lies inside the picture area, in pictureWidget's coordinates.

@@ -251,9 +251,9 @@ void MainWindow::createMenusAndToolBar()
     addToolBar(Qt::TopToolBarArea, tb);
 }
 
-DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice)
+DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool newFile, bool chooseDevice)
 {
-    auto *window = new DocumentWindow(NewFile, ChooseDevice);
+    auto *window = new DocumentWindow(newFile, chooseDevice);
     if (window->isDiscarded()) {
         // The device chooser was cancelled: no document.
         delete window;
@@ -269,7 +269,7 @@ DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool
     connect(sub, &QObject::destroyed, this, [this](QObject *gone) { updateWindowCommands(gone); });
     connect(window, &DocumentWindow::discarded, this, [this, sub] { updateWindowCommands(sub); });
 
-    if (NewFile) {
+    if (newFile) {
         window->setWindowTitle(nameOrPath);
         static const QRegularExpression untitled(QStringLiteral("^Untitled(\\d+)$"));
         if (const QRegularExpressionMatch match = untitled.match(nameOrPath); match.hasMatch())
@@ -287,7 +287,7 @@ DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool
     placeInsideArea(sub);
     updateWindowCommands();
 
-    if (!NewFile) {
+    if (!newFile) {
         QPointer<DocumentWindow> guard(window);
         window->setFileName(nameOrPath);
         window->loadKBM();

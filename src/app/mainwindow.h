@@ -39,13 +39,13 @@ public:
     /**
      * Creates one document window in a new sub-window.
      *
-     * For @p NewFile the caption is @p nameOrPath and the window starts an empty
-     * document (asking for the device first when @p ChooseDevice). Otherwise the
+     * For @p newFile the caption is @p nameOrPath and the window starts an empty
+     * document (asking for the device first when @p chooseDevice). Otherwise the
      * caption is the file-name part of the path and the file is loaded; a file
      * that cannot be loaded is reported and its window removes itself.
      * @return the window, or null when it discarded itself while loading.
      */
-    DocumentWindow *createDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice);
+    DocumentWindow *createDocumentWindow(const QString &nameOrPath, bool newFile, bool chooseDevice);
 
     /// Opens every existing file of @p args; with no arguments at all one new document.
     void openCommandLineFiles(const QStringList &args);

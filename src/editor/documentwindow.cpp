@@ -120,7 +120,7 @@ void DocumentWindow::endBusy()
     focus->setFocus(Qt::OtherFocusReason);
 }
 
-DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent) : QWidget(parent)
+DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent) : QWidget(parent)
 {
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
@@ -130,7 +130,7 @@ DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent)
     CreateActions();
     createUndo();
     createControls();
-    formCreate(NewFile, ChooseDevice);
+    initialise(newFile, chooseDevice);
 }
 
 DocumentWindow::~DocumentWindow()
@@ -375,7 +375,7 @@ void DocumentWindow::createControls()
     connect(playbackTimer, &QTimer::timeout, this, [this] { playbackStep(); });
 }
 
-void DocumentWindow::formCreate(bool NewFile, bool ChooseDevice)
+void DocumentWindow::initialise(bool newFile, bool chooseDevice)
 {
     playbackTimer->stop();
     frameList->clear();
@@ -384,8 +384,8 @@ void DocumentWindow::formCreate(bool NewFile, bool ChooseDevice)
         zoomBox->setCurrentIndex(1);
     }
     quint8 version = 5;
-    if (NewFile) {
-        if (ChooseDevice) {
+    if (newFile) {
+        if (chooseDevice) {
             // Owned by the program's window, on which it is centred: this window is not shown yet.
             DeviceDialog device(DialogOwner());
             if (device.exec() != QDialog::Accepted) {

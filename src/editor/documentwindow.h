@@ -48,8 +48,8 @@ public:
     /// Direction for neighbourIndex.
     enum class Direction { Up, Down };
 
-    /// @p NewFile: start an empty document; @p ChooseDevice: ask for the target device first.
-    DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent = nullptr);
+    /// @p newFile: start an empty document; @p chooseDevice: ask for the target device first.
+    DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent = nullptr);
     ~DocumentWindow() override;
 
     /// Full path of the document's file; empty for a new document until saved.
@@ -245,7 +245,7 @@ protected:
 private:
     void createControls();
     void CreateActions();
-    void formCreate(bool NewFile, bool ChooseDevice);
+    void initialise(bool newFile, bool chooseDevice);
     /// Handles a key pressed in the list; true when the key is swallowed.
     bool frameListKeyPressed(QKeyEvent *event);
     void layoutPreview();
@@ -260,8 +260,8 @@ private:
     /// After an operation: gives Undo and Redo back to the document if it is the active one.
     void resumeUndo();
     /// The unsaved-changes question; false when the window must stay open.
-    bool formCloseQuery();
-    void formClose();
+    bool maybeSave();
+    void releaseDocument();
     /// The window itself or, when it lives in one, its MDI sub-window.
     QWidget *outerWindow();
     /// The window that owns dialogs shown before this one is: the active (main) window.

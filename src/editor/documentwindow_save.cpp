@@ -106,7 +106,7 @@ void DocumentWindow::editProperties()
     recordProperties(oldTyp, oldInterval);
 }
 
-bool DocumentWindow::formCloseQuery()
+bool DocumentWindow::maybeSave()
 {
     if (saved || frameList->count() < 1)
         return true;
@@ -123,7 +123,7 @@ bool DocumentWindow::formCloseQuery()
     return false;
 }
 
-void DocumentWindow::formClose()
+void DocumentWindow::releaseDocument()
 {
     playbackTimer->stop();
     undoStack->clear();
@@ -137,11 +137,11 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!discardedFlag && kbmFile && !formCloseQuery()) {
+    if (!discardedFlag && kbmFile && !maybeSave()) {
         event->ignore();
         return;
     }
-    formClose();
+    releaseDocument();
     event->accept();
 }
 

@@ -146,7 +146,7 @@ AboutBox::AboutBox(QWidget *mainWindow)
         y += 16;
     }
 
-    // formCreate
+    // initialise
     versionCaption->setText(GetVersionString());
     setWindowOpacity(0.0);
 }

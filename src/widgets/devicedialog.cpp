@@ -32,7 +32,7 @@ DeviceDialog::DeviceDialog(QWidget *owner)
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &DeviceDialog::confirm);
 
-    // formCreate
+    // initialise
     deviceBox->setCurrentIndex(0);
 }
 

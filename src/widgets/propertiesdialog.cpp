@@ -125,7 +125,7 @@ PropertiesDialog::PropertiesDialog(QWidget *owner)
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(intervalField, &QSpinBox::valueChanged, this, [this](int) { intervalChanged(); });
 
-    // formCreate
+    // initialise
     typeBox->setCurrentIndex(0);
     coloursBox->setCurrentIndex(0);
     intervalChanged();
