@@ -1,8 +1,9 @@
 #include "addpicture/movierangebar.h"
 
-#include "core/messages.h"
 #include "addpicture/dialogparts.h"
 #include "addpicture/rangeslider.h"
+#include "core/limits.h"
+#include "core/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,7 +102,7 @@ int MovieRangeBar::RangeFrameCount() const
 
 void MovieRangeBar::updateCount()
 {
-    const int room = std::max(MaxDocumentFrames - documentFrames, 0);
+    const int room = std::max(Limits::MaxFrames - documentFrames, 0);
     lblCount->setText(QStringLiteral("%1 frames (room for %2)").arg(RangeFrameCount()).arg(room));
 }
 

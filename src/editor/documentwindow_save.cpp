@@ -2,11 +2,12 @@
 
 #include "editor/documentwindow.h"
 
-#include "widgets/progresswindow.h"
 #include "core/filedialogs.h"
+#include "core/limits.h"
 #include "core/messages.h"
 #include "editor/documentprogress.h"
 #include "format/kbmfile.h"
+#include "widgets/progresswindow.h"
 #include "widgets/propertiesdialog.h"
 
 #include <QAction>
@@ -18,9 +19,6 @@
 #include <QUndoStack>
 
 namespace vistrel {
-
-/// Most frames a head unit accepts in one file.
-static constexpr int MaxSavedFrames = 42;
 
 bool DocumentWindow::actSaveKBMExecute()
 {
@@ -37,7 +35,7 @@ bool DocumentWindow::SaveKBM(bool askForName)
     if (!kbmFile)
         return false;
     const int n = lvFrames->count();
-    if (n > MaxSavedFrames) {
+    if (n > Limits::MaxFrames) {
         Messages::error(QStringLiteral("Too many frames!"));
         return false;
     }
@@ -69,7 +67,9 @@ bool DocumentWindow::SaveKBM(bool askForName)
         progress.show();
         if (progress.window())
             progress.window()->SetPosition(0);
-        written = kbmFile && kbmFile->SaveToFile(target);
+        written = kbmFile && kbmFile->save(target);
+        if (!written && kbmFile)
+            Messages::error(kbmFile->error().message());
     }
     if (written) {
         fileName = target;
@@ -99,10 +99,11 @@ void DocumentWindow::actPropertiesExecute()
         return;
     const quint8 oldTyp = kbmFile->Typ();
     const quint16 oldInterval = kbmFile->Interval();
-    if (quint8(properties.KTyp()) != kbmFile->Typ())
-        kbmFile->SetTyp(properties.KTyp());
-    if (quint16(properties.KInterval()) != kbmFile->Interval())
-        kbmFile->SetInterval(properties.KInterval());
+    if (quint8(properties.KTyp()) != kbmFile->Typ() && !kbmFile->setTyp(properties.KTyp()))
+        Messages::error(kbmFile->error().message());
+    if (quint16(properties.KInterval()) != kbmFile->Interval() &&
+        !kbmFile->setInterval(properties.KInterval()))
+        Messages::error(kbmFile->error().message());
     RecordProperties(oldTyp, oldInterval);
 }
 
