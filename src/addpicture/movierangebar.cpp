@@ -1,9 +1,9 @@
 #include "addpicture/movierangebar.h"
 
-#include "addpicture/dialogparts.h"
-#include "addpicture/rangeslider.h"
 #include "core/limits.h"
 #include "core/messages.h"
+#include "addpicture/dialogparts.h"
+#include "addpicture/rangeslider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

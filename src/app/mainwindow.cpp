@@ -1,11 +1,11 @@
 #include "app/mainwindow.h"
 
+#include "widgets/aboutbox.h"
+#include "help/helpsystem.h"
 #include "app/mainicons.h"
 #include "core/filedialogs.h"
 #include "core/messages.h"
 #include "editor/documentwindow.h"
-#include "help/helpsystem.h"
-#include "widgets/aboutbox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "editor/documentwindow.h"
 
+#include "widgets/progresswindow.h"
 #include "core/helptopic.h"
 #include "core/limits.h"
 #include "core/messages.h"
@@ -7,9 +8,8 @@
 #include "editor/framethumbnail.h"
 #include "editor/frameview.h"
 #include "editor/kbmicons.h"
-#include "format/kbmfile.h"
 #include "widgets/devicedialog.h"
-#include "widgets/progresswindow.h"
+#include "format/kbmfile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,12 @@
 
 #include "editor/documentwindow.h"
 
+#include "widgets/progresswindow.h"
 #include "core/filedialogs.h"
 #include "core/limits.h"
 #include "core/messages.h"
 #include "editor/documentprogress.h"
 #include "format/kbmfile.h"
-#include "widgets/progresswindow.h"
 #include "widgets/propertiesdialog.h"
 
 #include <QAction>

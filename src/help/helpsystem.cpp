@@ -1,7 +1,7 @@
 #include "help/helpsystem.h"
 
-#include "core/messages.h"
 #include "help/helpwindow.h"
+#include "core/messages.h"
 
 #include <QApplication>
 #include <QCoreApplication>
