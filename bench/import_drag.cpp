@@ -56,17 +56,17 @@ std::unique_ptr<AddPictureDialog> openDialog(bool largest)
     vistrel::SourceFileName = cameraFile();
     vistrel::AddingPicture = true;
     auto dialog = std::make_unique<AddPictureDialog>();
-    dialog->SetFrameWidth(256);
-    dialog->SetFrameHeight(64);
-    dialog->ApplyFrameSize();
+    dialog->setFrameWidth(256);
+    dialog->setFrameHeight(64);
+    dialog->applyFrameSize();
     dialog->show();
     if (largest) {
         const QPoint origin = dialog->TargetOrigin();
-        dialog->spX->setValue(origin.x() - 6000);
-        dialog->spY->setValue(origin.y() - 6000);
-        dialog->spW->setValue(AddPictureDialog::MaxPictureSide);
-        dialog->spH->setValue(AddPictureDialog::MaxPictureSide);
-        dialog->btnSetSize->click();
+        dialog->xField->setValue(origin.x() - 6000);
+        dialog->yField->setValue(origin.y() - 6000);
+        dialog->widthField->setValue(AddPictureDialog::MaxPictureSide);
+        dialog->heightField->setValue(AddPictureDialog::MaxPictureSide);
+        dialog->setButton->click();
     } else {
         dialog->Marks()->OriginalSizeItem()->trigger();
     }
@@ -84,7 +84,7 @@ void BM_DragStep(benchmark::State &state)
 {
     const auto dialog = openDialog(state.range(0) == 1);
     QWidget *handle =
-        state.range(1) == 0 ? static_cast<QWidget *>(dialog->imgPic) : dialog->Marks()->MarkPanel(2);
+        state.range(1) == 0 ? static_cast<QWidget *>(dialog->pictureWidget) : dialog->Marks()->markPanel(2);
     const QPoint down(3, 3);
     send(handle, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
     int step = 1;
@@ -92,11 +92,11 @@ void BM_DragStep(benchmark::State &state)
         // One pixel right, then one back: every step changes the placement.
         send(handle, QEvent::MouseMove, down + QPoint(step, 0), Qt::NoButton, Qt::LeftButton);
         step = -step;
-        benchmark::DoNotOptimize(dialog->imgPic->Picture().constBits());
+        benchmark::DoNotOptimize(dialog->pictureWidget->Picture().constBits());
     }
     send(handle, QEvent::MouseButtonRelease, down, Qt::LeftButton, Qt::NoButton);
     state.counters["preview_pixels"] =
-        double(dialog->imgPic->Picture().width()) * dialog->imgPic->Picture().height();
+        double(dialog->pictureWidget->Picture().width()) * dialog->pictureWidget->Picture().height();
 }
 
 /// The former step at the camera picture's own size, for comparison: the whole picture scaled

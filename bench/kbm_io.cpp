@@ -98,7 +98,7 @@ void BM_ConvertFrames(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        if (!doc.ConvertFrames())
+        if (!doc.convertFrames())
             state.SkipWithError("conversion failed");
     }
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(FileBytes));

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // What was loaded can be converted again; in the format's own geometry
         // (256 wide, two pixels a group) the frames pack to the very bytes they came from.
         const std::vector<QByteArray> loaded = document.Body().Data;
-        const bool converted = document.ConvertFrames();
+        const bool converted = document.convertFrames();
         if (document.Width() == 256 && document.PixelsPerGroup() == 2 &&
             (!converted || document.Body().Data != loaded)) {
             std::fprintf(stderr, "a loaded 256-wide file did not convert back to its own bytes\n");

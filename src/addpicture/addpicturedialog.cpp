@@ -119,17 +119,17 @@ bool OpenMovieFile(QWidget *parent)
     SourceMovie = new MovieReader();
     // A movie without an index is read through once: show how far, and keep the window alive.
     QPointer<ProgressWindow> progress;
-    SourceMovie->OnProgress = [&progress, parent](int position, int max, const QString &text) {
+    SourceMovie->onProgress = [&progress, parent](int position, int max, const QString &text) {
         if (!progress) {
             progress = new ProgressWindow(parent);
-            progress->SetMax(max);
-            progress->SetActionText(text);
+            progress->setMax(max);
+            progress->setActionText(text);
             progress->showCentred();
         }
-        progress->SetPosition(position);
+        progress->setPosition(position);
     };
     const bool opened = SourceMovie->open(*path);
-    SourceMovie->OnProgress = nullptr;
+    SourceMovie->onProgress = nullptr;
     // Shown while the progress window, if any, is still up.
     showMovieErrors(*SourceMovie);
     if (progress) {
@@ -141,7 +141,7 @@ bool OpenMovieFile(QWidget *parent)
 
 AddPictureDialog::AddPictureDialog(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmAdd"));
+    setObjectName(QStringLiteral("addPictureDialog"));
     setWindowTitle(QStringLiteral("Add Picture"));
     setHelpTopic(this, HelpTopic::AddPicture);
     setSizeGripEnabled(true);
@@ -154,7 +154,7 @@ AddPictureDialog::AddPictureDialog(QWidget *owner) : QDialog(owner)
     setPalette(palette);
     buildLayout();
     resize(653, 557);
-    FormCreate();
+    formCreate();
 }
 
 AddPictureDialog::~AddPictureDialog()
@@ -168,110 +168,110 @@ void AddPictureDialog::buildLayout()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    pClient = makePanel(this, DialogColor, "pClient");
-    imgGrid = new PictureWidget(pClient);
-    imgGrid->setObjectName(QStringLiteral("imgGrid"));
-    imgGrid->SetTransparent(true);
-    imgPic = new PictureWidget(pClient);
-    imgPic->setObjectName(QStringLiteral("imgPic"));
+    clientArea = makePanel(this, DialogColor, "clientArea");
+    gridWidget = new PictureWidget(clientArea);
+    gridWidget->setObjectName(QStringLiteral("gridWidget"));
+    gridWidget->setTransparent(true);
+    pictureWidget = new PictureWidget(clientArea);
+    pictureWidget->setObjectName(QStringLiteral("pictureWidget"));
     // The picture's own pixels, none drawn see-through: the preview shows what Apply cuts.
-    imgPic->SetTransparent(false);
-    imgPic->setCursor(Qt::PointingHandCursor);
-    imgPic->setGeometry(0, 0, 0, 0);
-    imgPic->raise();
-    pClient->installEventFilter(this);
-    imgGrid->installEventFilter(this);
-    root->addWidget(pClient, 1);
+    pictureWidget->setTransparent(false);
+    pictureWidget->setCursor(Qt::PointingHandCursor);
+    pictureWidget->setGeometry(0, 0, 0, 0);
+    pictureWidget->raise();
+    clientArea->installEventFilter(this);
+    gridWidget->installEventFilter(this);
+    root->addWidget(clientArea, 1);
 
-    pMovie = new MovieRangeBar(this);
-    pMovie->OnShowFrame = [this](int index) { ShowMovieFrame(index); };
-    root->addWidget(pMovie);
+    movieBar = new MovieRangeBar(this);
+    movieBar->onShowFrame = [this](int index) { showMovieFrame(index); };
+    root->addWidget(movieBar);
 
-    pBottom = makePanel(this, BarColor, "pBottom");
-    pBottom->setFixedHeight(81);
-    auto *bottomLayout = new QHBoxLayout(pBottom);
+    bottomPanel = makePanel(this, BarColor, "bottomPanel");
+    bottomPanel->setFixedHeight(81);
+    auto *bottomLayout = new QHBoxLayout(bottomPanel);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->setSpacing(0);
-    root->addWidget(pBottom);
+    root->addWidget(bottomPanel);
 
-    pLeft = makePanel(pBottom, DialogColor, "pLeft");
-    setHint(pLeft, QStringLiteral("Target Cropping Bar"));
-    auto *leftLayout = new QVBoxLayout(pLeft);
+    leftPanel = makePanel(bottomPanel, DialogColor, "leftPanel");
+    setHint(leftPanel, QStringLiteral("Target Cropping Bar"));
+    auto *leftLayout = new QVBoxLayout(leftPanel);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    pPreview = makeStrip(pLeft, QStringLiteral("Preview (Cropping) Control"), "pPreview", true);
-    leftLayout->addWidget(pPreview);
+    previewStrip = makeStrip(leftPanel, QStringLiteral("Preview (Cropping) Control"), "previewStrip", true);
+    leftLayout->addWidget(previewStrip);
     leftLayout->addStretch(1);
-    bottomLayout->addWidget(pLeft, 1);
+    bottomLayout->addWidget(leftPanel, 1);
 
-    lblX = makeLabel(pLeft, QStringLiteral("X:"), {8, 24});
-    lblY = makeLabel(pLeft, QStringLiteral("Y:"), {8, 48});
-    spX = makeSpin(pLeft, {24, 24}, QStringLiteral("set left"), -MaxPictureOffset, MaxPictureOffset);
-    spY = makeSpin(pLeft, {24, 48}, QStringLiteral("set top"), -MaxPictureOffset, MaxPictureOffset);
-    lblW = makeLabel(pLeft, QStringLiteral("W:"), {104, 24});
-    lblH = makeLabel(pLeft, QStringLiteral("H:"), {104, 48});
-    spW = makeSpin(pLeft, {128, 24}, QStringLiteral("set width"), -MaxPictureSide, MaxPictureSide);
-    spH = makeSpin(pLeft, {128, 48}, QStringLiteral("set height"), -MaxPictureSide, MaxPictureSide);
-    for (QSpinBox *spin : {spX, spY, spW, spH})
+    xLabel = makeLabel(leftPanel, QStringLiteral("X:"), {8, 24});
+    yLabel = makeLabel(leftPanel, QStringLiteral("Y:"), {8, 48});
+    xField = makeSpin(leftPanel, {24, 24}, QStringLiteral("set left"), -MaxPictureOffset, MaxPictureOffset);
+    yField = makeSpin(leftPanel, {24, 48}, QStringLiteral("set top"), -MaxPictureOffset, MaxPictureOffset);
+    widthLabel = makeLabel(leftPanel, QStringLiteral("W:"), {104, 24});
+    heightLabel = makeLabel(leftPanel, QStringLiteral("H:"), {104, 48});
+    widthField = makeSpin(leftPanel, {128, 24}, QStringLiteral("set width"), -MaxPictureSide, MaxPictureSide);
+    heightField = makeSpin(leftPanel, {128, 48}, QStringLiteral("set height"), -MaxPictureSide, MaxPictureSide);
+    for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->installEventFilter(this);
-    btnFit =
-        makeButton(pLeft, QStringLiteral("Fit"),
+    fitButton =
+        makeButton(leftPanel, QStringLiteral("Fit"),
                    QStringLiteral("show the whole picture in the target window, keeping its proportions"),
                    {348, 24, 49, 22});
-    btnFill =
-        makeButton(pLeft, QStringLiteral("Fill"),
+    fillButton =
+        makeButton(leftPanel, QStringLiteral("Fill"),
                    QStringLiteral("cover the whole target window with the picture, keeping its proportions"),
                    {348, 48, 49, 22});
-    makeLine(pLeft, {201, 34, 12, 2}); // shp1: from W
-    makeLine(pLeft, {201, 58, 12, 2}); // shp2: from H
-    makeLine(pLeft, {211, 34, 2, 26}); // shp3: joins them
-    makeLine(pLeft, {211, 46, 13, 2}); // shp4: to the check box
-    makeLine(pLeft, {240, 46, 16, 2}); // Shape1: check box to Set
-    chkProp = new QCheckBox(pLeft);
-    chkProp->setGeometry(224, 39, 16, 16);
-    setHint(chkProp, QStringLiteral("enable/disable proportional resize"));
-    chkProp->setEnabled(false);
-    btnSetSize = makeButton(pLeft, QStringLiteral("&Set"), QStringLiteral("apply size and position changes"),
+    makeLine(leftPanel, {201, 34, 12, 2}); // shp1: from W
+    makeLine(leftPanel, {201, 58, 12, 2}); // shp2: from H
+    makeLine(leftPanel, {211, 34, 2, 26}); // shp3: joins them
+    makeLine(leftPanel, {211, 46, 13, 2}); // shp4: to the check box
+    makeLine(leftPanel, {240, 46, 16, 2}); // Shape1: check box to Set
+    keepProportionsBox = new QCheckBox(leftPanel);
+    keepProportionsBox->setGeometry(224, 39, 16, 16);
+    setHint(keepProportionsBox, QStringLiteral("enable/disable proportional resize"));
+    keepProportionsBox->setEnabled(false);
+    setButton = makeButton(leftPanel, QStringLiteral("&Set"), QStringLiteral("apply size and position changes"),
                             {256, 35, 81, 25});
-    btnSetSize->setEnabled(false);
+    setButton->setEnabled(false);
 
-    pRight = makePanel(pBottom, BarColor, "pRight");
-    pRight->setFixedWidth(198);
-    auto *rightLayout = new QVBoxLayout(pRight);
+    rightPanel = makePanel(bottomPanel, BarColor, "rightPanel");
+    rightPanel->setFixedWidth(198);
+    auto *rightLayout = new QVBoxLayout(rightPanel);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    pComplete = makeStrip(pRight, QStringLiteral("Complete"), "pComplete", false);
-    rightLayout->addWidget(pComplete);
+    completeStrip = makeStrip(rightPanel, QStringLiteral("Complete"), "completeStrip", false);
+    rightLayout->addWidget(completeStrip);
     rightLayout->addStretch(1);
-    bottomLayout->addWidget(pRight);
-    btnCancel = makeButton(pRight, QStringLiteral("&Cancel"), QStringLiteral("abort adding image(s)"),
+    bottomLayout->addWidget(rightPanel);
+    cancelButton = makeButton(rightPanel, QStringLiteral("&Cancel"), QStringLiteral("abort adding image(s)"),
                            {21, 36, 81, 25});
-    btnApply = makeButton(pRight, QStringLiteral("&Apply"), QStringLiteral("add image(s) to the kbm now"),
+    applyButton = makeButton(rightPanel, QStringLiteral("&Apply"), QStringLiteral("add image(s) to the kbm now"),
                           {109, 36, 81, 25});
-    btnApply->setDefault(true);
+    applyButton->setDefault(true);
     // How Apply brings the colours to 12 bits; above the buttons, out of the way.
-    lblDither = makeLabel(pRight, QStringLiteral("Dithering:"), {21, 19});
-    cboDither = new QComboBox(pRight);
-    cboDither->setObjectName(QStringLiteral("cboDither"));
-    cboDither->addItems(
+    ditherLabel = makeLabel(rightPanel, QStringLiteral("Dithering:"), {21, 19});
+    ditherBox = new QComboBox(rightPanel);
+    ditherBox->setObjectName(QStringLiteral("ditherBox"));
+    ditherBox->addItems(
         {QStringLiteral("None"), QStringLiteral("Ordered"), QStringLiteral("Error diffusion")});
-    cboDither->setGeometry(85, 16, 105, 19);
-    setHint(cboDither, QStringLiteral("how the colours of the frames are brought to 12 bits"));
-    lblDither->setBuddy(cboDither);
+    ditherBox->setGeometry(85, 16, 105, 19);
+    setHint(ditherBox, QStringLiteral("how the colours of the frames are brought to 12 bits"));
+    ditherLabel->setBuddy(ditherBox);
 
-    connect(imgPic, &PictureWidget::clicked, this, &AddPictureDialog::ControlClick);
-    connect(imgPic, &PictureWidget::mouseMoved, this, &AddPictureDialog::imgPicMouseMove);
-    connect(imgGrid, &PictureWidget::clicked, this, &AddPictureDialog::ReleaseMarks);
-    connect(spW, &QSpinBox::valueChanged, this, &AddPictureDialog::spWChange);
-    connect(spH, &QSpinBox::valueChanged, this, &AddPictureDialog::spHChange);
-    connect(chkProp, &QCheckBox::clicked, this, &AddPictureDialog::chkPropClick);
-    connect(btnSetSize, &QPushButton::clicked, this, &AddPictureDialog::btnSetSizeClick);
-    connect(btnFit, &QPushButton::clicked, this, &AddPictureDialog::btnFitClick);
-    connect(btnFill, &QPushButton::clicked, this, &AddPictureDialog::btnFillClick);
-    connect(btnCancel, &QPushButton::clicked, this, &AddPictureDialog::reject);
-    connect(btnApply, &QPushButton::clicked, this, &AddPictureDialog::btnApplyClick);
-    connect(cboDither, &QComboBox::currentIndexChanged, this, &AddPictureDialog::PaintPicture);
+    connect(pictureWidget, &PictureWidget::clicked, this, &AddPictureDialog::controlClick);
+    connect(pictureWidget, &PictureWidget::mouseMoved, this, &AddPictureDialog::pictureMouseMoved);
+    connect(gridWidget, &PictureWidget::clicked, this, &AddPictureDialog::releaseMarks);
+    connect(widthField, &QSpinBox::valueChanged, this, &AddPictureDialog::widthChanged);
+    connect(heightField, &QSpinBox::valueChanged, this, &AddPictureDialog::heightChanged);
+    connect(keepProportionsBox, &QCheckBox::clicked, this, &AddPictureDialog::keepProportionsToggled);
+    connect(setButton, &QPushButton::clicked, this, &AddPictureDialog::setPlacement);
+    connect(fitButton, &QPushButton::clicked, this, &AddPictureDialog::fit);
+    connect(fillButton, &QPushButton::clicked, this, &AddPictureDialog::fill);
+    connect(cancelButton, &QPushButton::clicked, this, &AddPictureDialog::reject);
+    connect(applyButton, &QPushButton::clicked, this, &AddPictureDialog::apply);
+    connect(ditherBox, &QComboBox::currentIndexChanged, this, &AddPictureDialog::paintPicture);
 }
 
-void AddPictureDialog::FormCreate()
+void AddPictureDialog::formCreate()
 {
     // Showing the first movie frame lets events run: the shared values may
     // change meanwhile, the dialog goes on with what it was created for.
@@ -279,19 +279,19 @@ void AddPictureDialog::FormCreate()
     movie = addingPicture ? nullptr : SourceMovie;
     if (addingPicture) {
         SourceBitmap = loadPictureFile(SourceFileName);
-        pMovie->setEnabled(false);
-        pMovie->hide();
+        movieBar->setEnabled(false);
+        movieBar->hide();
     } else {
-        pMovie->setEnabled(true);
-        pMovie->show();
-        pMovie->SetFrameCount(movie ? movie->FrameCount() : 0);
-        ShowMovieFrame(0);
+        movieBar->setEnabled(true);
+        movieBar->show();
+        movieBar->setFrameCount(movie ? movie->FrameCount() : 0);
+        showMovieFrame(0);
     }
 }
 
-void AddPictureDialog::SetDocumentFrameCount(int count)
+void AddPictureDialog::setDocumentFrameCount(int count)
 {
-    pMovie->SetDocumentFrameCount(count);
+    movieBar->setDocumentFrameCount(count);
 }
 
 void AddPictureDialog::setDeviceColours(bool on)
@@ -299,25 +299,25 @@ void AddPictureDialog::setDeviceColours(bool on)
     if (deviceColoursOn == on)
         return;
     deviceColoursOn = on;
-    PaintPicture();
+    paintPicture();
 }
 
 Dithering AddPictureDialog::dithering() const
 {
-    return Dithering(std::clamp(cboDither->currentIndex(), 0, int(Dithering::Diffusion)));
+    return Dithering(std::clamp(ditherBox->currentIndex(), 0, int(Dithering::Diffusion)));
 }
 
 void AddPictureDialog::setDithering(Dithering method)
 {
-    cboDither->setCurrentIndex(int(method));
+    ditherBox->setCurrentIndex(int(method));
 }
 
-void AddPictureDialog::SetFrameWidth(int value)
+void AddPictureDialog::setFrameWidth(int value)
 {
     frameWidth = value;
 }
 
-void AddPictureDialog::SetFrameHeight(int value)
+void AddPictureDialog::setFrameHeight(int value)
 {
     frameHeight = value;
 }
@@ -329,13 +329,13 @@ std::unique_ptr<FrameList> AddPictureDialog::takeFrames()
 
 QPoint AddPictureDialog::TargetOrigin() const
 {
-    return CropGeometry::targetOrigin(imgGrid->size(), QSize(frameWidth, frameHeight));
+    return CropGeometry::targetOrigin(gridWidget->size(), QSize(frameWidth, frameHeight));
 }
 
-void AddPictureDialog::CalcGuides()
+void AddPictureDialog::calcGuides()
 {
-    const int gw = imgGrid->width();
-    const int gh = imgGrid->height();
+    const int gw = gridWidget->width();
+    const int gh = gridWidget->height();
     const QPoint origin = TargetOrigin();
     const int gx = origin.x();
     const int gy = origin.y();
@@ -345,12 +345,12 @@ void AddPictureDialog::CalcGuides()
     Guides[3] = QLine(gx + frameWidth, 0, gx + frameWidth, gh);
 }
 
-void AddPictureDialog::DrawGrid()
+void AddPictureDialog::drawGrid()
 {
-    imgGrid->Clear();
-    CalcGuides();
-    const int gw = imgGrid->width();
-    const int gh = imgGrid->height();
+    gridWidget->Clear();
+    calcGuides();
+    const int gw = gridWidget->width();
+    const int gh = gridWidget->height();
     if (gw <= 0 || gh <= 0)
         return;
     QImage grid(gw, gh, FrameFormat);
@@ -369,29 +369,29 @@ void AddPictureDialog::DrawGrid()
         const QFontMetrics metrics(font, &grid);
         painter.drawText(gw / 2 - metrics.horizontalAdvance(title) / 2, 10 + metrics.ascent(), title);
     }
-    imgGrid->SetPicture(grid);
+    gridWidget->setPicture(grid);
 }
 
-void AddPictureDialog::ApplyFrameSize()
+void AddPictureDialog::applyFrameSize()
 {
     const QPoint origin = TargetOrigin();
-    imgPic->setGeometry(origin.x(), origin.y(), frameWidth, frameHeight);
+    pictureWidget->setGeometry(origin.x(), origin.y(), frameWidth, frameHeight);
 }
 
 QRect AddPictureDialog::visiblePart() const
 {
-    return QRect(-imgPic->pos(), pClient->size()).intersected(imgPic->rect());
+    return QRect(-pictureWidget->pos(), clientArea->size()).intersected(pictureWidget->rect());
 }
 
-void AddPictureDialog::UpdatePicture()
+void AddPictureDialog::updatePicture()
 {
-    const QSize size = imgPic->size();
+    const QSize size = pictureWidget->size();
     const QRect visible = visiblePart();
     if (size.isEmpty() || visible.isEmpty()) {
         ScaledBitmap = QImage();
         WorkBitmap = QImage();
         PreviewOrigin = QPoint();
-        imgPic->Clear();
+        pictureWidget->Clear();
         return;
     }
     // Only what the picture area can show is scaled, however large the picture
@@ -399,7 +399,7 @@ void AddPictureDialog::UpdatePicture()
     ScaledBitmap = SourceBitmap.isNull() ? newFrameBitmap(visible.width(), visible.height())
                                          : resampleRegion(SourceBitmap, size, visible);
     PreviewOrigin = visible.topLeft();
-    PaintPicture();
+    paintPicture();
 }
 
 namespace {
@@ -438,12 +438,12 @@ void drawFrameInto(QImage &image, const QImage &frame, QPoint target)
 
 } // namespace
 
-void AddPictureDialog::PaintPicture()
+void AddPictureDialog::paintPicture()
 {
     WorkBitmap = ScaledBitmap.isNull() ? QImage() : ScaledBitmap.copy();
     if (!WorkBitmap.isNull()) {
         // Picture-area coordinates to preview coordinates.
-        const QPoint shift = -(imgPic->pos() + PreviewOrigin);
+        const QPoint shift = -(pictureWidget->pos() + PreviewOrigin);
         dimOutside(WorkBitmap, QRect(TargetOrigin() + shift, QSize(frameWidth, frameHeight)));
         // The target window shows the frame exactly as Apply cuts it (as far
         // as the picture area shows it). The whole frame is cut: dithering
@@ -463,13 +463,13 @@ void AddPictureDialog::PaintPicture()
         for (const QLine &guide : Guides)
             painter.drawLine(guide.translated(shift));
     }
-    imgPic->SetPicture(WorkBitmap, PreviewOrigin);
-    imgPic->repaint();
+    pictureWidget->setPicture(WorkBitmap, PreviewOrigin);
+    pictureWidget->repaint();
 }
 
 QRect AddPictureDialog::frameCrop() const
 {
-    return CropGeometry::cropRect(imgPic->geometry(), TargetOrigin(), QSize(frameWidth, frameHeight));
+    return CropGeometry::cropRect(pictureWidget->geometry(), TargetOrigin(), QSize(frameWidth, frameHeight));
 }
 
 QImage AddPictureDialog::cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const
@@ -477,14 +477,14 @@ QImage AddPictureDialog::cutFrame(const QImage &part, QPoint partOrigin, QRect c
     return CropGeometry::cut(part, crop.translated(-partOrigin));
 }
 
-QImage AddPictureDialog::CaptureFrame(const QImage &source) const
+QImage AddPictureDialog::captureFrame(const QImage &source) const
 {
     const QRect crop = frameCrop();
     // Only the part of the scaled picture inside the target window is computed.
-    const QRect needed = crop.intersected(imgPic->rect());
+    const QRect needed = crop.intersected(pictureWidget->rect());
     if (source.isNull() || needed.isEmpty())
         return cutFrame(QImage(), QPoint(), crop); // nothing of the picture in the window: black
-    const QImage part = resampleRegion(source, imgPic->size(), needed);
+    const QImage part = resampleRegion(source, pictureWidget->size(), needed);
     if (part.isNull())
         return QImage();
     return cutFrame(part, needed.topLeft(), crop);
@@ -495,102 +495,102 @@ void AddPictureDialog::setSpinValue(QSpinBox *box, int value)
     box->setValue(value);
 }
 
-void AddPictureDialog::ControlClick()
+void AddPictureDialog::controlClick()
 {
     if (marks) {
         marks.reset();
         return;
     }
-    marks = std::make_unique<CropMarks>(imgPic);
+    marks = std::make_unique<CropMarks>(pictureWidget);
     marks->OnSizeChange = [this](QWidget *sender, int t, int l, int w, int h) {
-        SizeChange(sender, t, l, w, h);
+        sizeChange(sender, t, l, w, h);
     };
     marks->OnMove = [this](QWidget *sender, int t, int l, int w, int h) {
-        PositionChange(sender, t, l, w, h);
+        positionChange(sender, t, l, w, h);
     };
-    marks->OnOriginalSize = [this](QWidget *sender) { RestoreOriginalSize(sender); };
+    marks->OnOriginalSize = [this](QWidget *sender) { restoreOriginalSize(sender); };
     marks->OnAfterResize = [this](QWidget *sender) { AfterResize(sender); };
-    for (QSpinBox *spin : {spX, spY, spW, spH})
+    for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->setEnabled(true);
-    setSpinValue(spX, imgPic->x());
-    setSpinValue(spY, imgPic->y());
-    setSpinValue(spW, imgPic->width());
-    setSpinValue(spH, imgPic->height());
-    LastWidth = spW->value();
-    LastHeight = spH->value();
-    btnSetSize->setEnabled(true);
-    chkProp->setEnabled(true);
+    setSpinValue(xField, pictureWidget->x());
+    setSpinValue(yField, pictureWidget->y());
+    setSpinValue(widthField, pictureWidget->width());
+    setSpinValue(heightField, pictureWidget->height());
+    LastWidth = widthField->value();
+    LastHeight = heightField->value();
+    setButton->setEnabled(true);
+    keepProportionsBox->setEnabled(true);
 }
 
-void AddPictureDialog::ReleaseMarks()
+void AddPictureDialog::releaseMarks()
 {
     if (!marks)
         return;
     marks.reset();
-    for (QSpinBox *spin : {spX, spY, spW, spH}) {
+    for (QSpinBox *spin : {xField, yField, widthField, heightField}) {
         spin->setEnabled(false);
         setSpinValue(spin, 0);
     }
     LastWidth = 0;
     LastHeight = 0;
-    btnSetSize->setEnabled(false);
-    chkProp->setEnabled(false);
+    setButton->setEnabled(false);
+    keepProportionsBox->setEnabled(false);
 }
 
-void AddPictureDialog::SizeChange(QWidget *Sender, int Top, int Left, int Width, int Height)
+void AddPictureDialog::sizeChange(QWidget *Sender, int Top, int Left, int Width, int Height)
 {
-    if (Sender != imgPic)
+    if (Sender != pictureWidget)
         return;
-    setSpinValue(spX, Left);
-    setSpinValue(spY, Top);
+    setSpinValue(xField, Left);
+    setSpinValue(yField, Top);
     LastHeight = Height;
     LastWidth = Width;
-    setSpinValue(spW, Width);
-    setSpinValue(spH, Height);
-    for (QSpinBox *spin : {spX, spY, spW, spH})
+    setSpinValue(widthField, Width);
+    setSpinValue(heightField, Height);
+    for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->repaint();
-    UpdatePicture();
+    updatePicture();
 }
 
-void AddPictureDialog::PositionChange(QWidget *, int Top, int Left, int, int)
+void AddPictureDialog::positionChange(QWidget *, int Top, int Left, int, int)
 {
-    setSpinValue(spX, Left);
-    setSpinValue(spY, Top);
-    spX->repaint();
-    spY->repaint();
-    UpdatePicture();
+    setSpinValue(xField, Left);
+    setSpinValue(yField, Top);
+    xField->repaint();
+    yField->repaint();
+    updatePicture();
 }
 
 void AddPictureDialog::AfterResize(QWidget *Sender)
 {
-    if (Sender == imgPic)
-        UpdatePicture();
+    if (Sender == pictureWidget)
+        updatePicture();
 }
 
-void AddPictureDialog::RestoreOriginalSize(QWidget *)
+void AddPictureDialog::restoreOriginalSize(QWidget *)
 {
     const QPoint origin = TargetOrigin();
-    imgPic->move(origin);
+    pictureWidget->move(origin);
     if (marks)
-        marks->SetBounds(origin.y(), origin.x(), SourceBitmap.width(), SourceBitmap.height());
+        marks->setBounds(origin.y(), origin.x(), SourceBitmap.width(), SourceBitmap.height());
 }
 
-void AddPictureDialog::btnSetSizeClick()
+void AddPictureDialog::setPlacement()
 {
-    if (spW->value() < CropMarks::MinimumSize || spH->value() < CropMarks::MinimumSize) {
+    if (widthField->value() < CropMarks::MinimumSize || heightField->value() < CropMarks::MinimumSize) {
         Messages::information(QStringLiteral("Please set H and W values higher than 19 pixels!"));
         return;
     }
     if (marks)
-        marks->SetBounds(spY->value(), spX->value(), spW->value(), spH->value());
+        marks->setBounds(yField->value(), xField->value(), widthField->value(), heightField->value());
 }
 
-void AddPictureDialog::btnFitClick()
+void AddPictureDialog::fit()
 {
     placeWithAspect(false);
 }
 
-void AddPictureDialog::btnFillClick()
+void AddPictureDialog::fill()
 {
     placeWithAspect(true);
 }
@@ -608,16 +608,16 @@ void AddPictureDialog::placeWithAspect(bool cover)
     const int width = int(std::lround(std::clamp(sw * scale, 1.0, most)));
     const int height = int(std::lround(std::clamp(sh * scale, 1.0, most)));
     if (!marks)
-        ControlClick();
+        controlClick();
     const QPoint origin = TargetOrigin();
-    marks->SetBounds(origin.y() + (frameHeight - height) / 2, origin.x() + (frameWidth - width) / 2, width,
+    marks->setBounds(origin.y() + (frameHeight - height) / 2, origin.x() + (frameWidth - width) / 2, width,
                      height);
 }
 
-void AddPictureDialog::chkPropClick()
+void AddPictureDialog::keepProportionsToggled()
 {
-    const bool ticked = chkProp->isChecked();
-    for (QSpinBox *spin : {spW, spH}) {
+    const bool ticked = keepProportionsBox->isChecked();
+    for (QSpinBox *spin : {widthField, heightField}) {
         // Only typing is blocked: the spin buttons and arrow keys still step.
         if (auto *edit = spin->findChild<QLineEdit *>())
             edit->setReadOnly(ticked);
@@ -641,36 +641,36 @@ bool roundToInt(double value, int &result)
 
 } // namespace
 
-void AddPictureDialog::spWChange()
+void AddPictureDialog::widthChanged()
 {
-    if (!chkProp->isChecked() || spW->value() == LastWidth || LastWidth == 0 || LastHeight == 0)
+    if (!keepProportionsBox->isChecked() || widthField->value() == LastWidth || LastWidth == 0 || LastHeight == 0)
         return;
     const double ratio = double(LastWidth) / double(LastHeight);
     int height = 0;
-    if (roundToInt(double(spW->value()) / ratio, height))
-        spH->setValue(height);
+    if (roundToInt(double(widthField->value()) / ratio, height))
+        heightField->setValue(height);
 }
 
-void AddPictureDialog::spHChange()
+void AddPictureDialog::heightChanged()
 {
-    if (!chkProp->isChecked() || spH->value() == LastHeight || LastWidth == 0 || LastHeight == 0)
+    if (!keepProportionsBox->isChecked() || heightField->value() == LastHeight || LastWidth == 0 || LastHeight == 0)
         return;
     const double ratio = double(LastWidth) / double(LastHeight);
     int width = 0;
-    if (roundToInt(double(spH->value()) * ratio, width))
-        spW->setValue(width);
+    if (roundToInt(double(heightField->value()) * ratio, width))
+        widthField->setValue(width);
 }
 
-void AddPictureDialog::btnApplyClick()
+void AddPictureDialog::apply()
 {
     int first = 0;
     int last = 0;
     if (!addingPicture) {
         // Declining keeps the dialog open with nothing captured.
-        if (!pMovie->PrepareCapture())
+        if (!movieBar->prepareCapture())
             return;
-        first = pMovie->RangeStart;
-        last = pMovie->RangeEnd;
+        first = movieBar->RangeStart;
+        last = movieBar->RangeEnd;
     }
 
     setEnabled(false);
@@ -679,21 +679,21 @@ void AddPictureDialog::btnApplyClick()
         frames = std::make_unique<FrameList>();
         progress = new ProgressWindow(this);
         progress->showCentred();
-        progress->SetMax(last - first);
-        progress->SetActionText(QStringLiteral("Capturing Frames..."));
-        progress->SetPosition(0);
+        progress->setMax(last - first);
+        progress->setActionText(QStringLiteral("Capturing Frames..."));
+        progress->setPosition(0);
         // A picture that could not be read gives no frame at all.
         if (addingPicture && SourceBitmap.isNull())
             throw std::runtime_error("no picture");
         for (int i = first; i <= last; ++i) {
-            progress->SetPosition(progress->GetPosition() + 1);
+            progress->setPosition(progress->getPosition() + 1);
             if (!addingPicture) {
                 // The preview follows the capture; events run in the progress step only.
                 SourceBitmap = movie ? fetchFrame(*movie, i) : QImage();
                 shownFrame = i;
-                UpdatePicture();
+                updatePicture();
             }
-            QImage frame = CaptureFrame(SourceBitmap);
+            QImage frame = captureFrame(SourceBitmap);
             // Dithered frames hold exactly the colours that are stored; without
             // dithering saving rounds them.
             if (frame.isNull() || (dithering() != Dithering::None && !applyDithering(frame, dithering())))
@@ -711,7 +711,7 @@ void AddPictureDialog::btnApplyClick()
     accept();
 }
 
-void AddPictureDialog::ShowMovieFrame(int index)
+void AddPictureDialog::showMovieFrame(int index)
 {
     wantedFrame = index;
     // Called again while a frame is fetched: the loop below shows the latest
@@ -724,7 +724,7 @@ void AddPictureDialog::ShowMovieFrame(int index)
             const int fetch = wantedFrame;
             SourceBitmap = movie ? fetchFrame(*movie, fetch) : QImage();
             shownFrame = fetch;
-            UpdatePicture();
+            updatePicture();
             QCoreApplication::processEvents();
         }
     } catch (...) {
@@ -734,23 +734,23 @@ void AddPictureDialog::ShowMovieFrame(int index)
     fetchingFrame = false;
 }
 
-void AddPictureDialog::imgPicMouseMove()
+void AddPictureDialog::pictureMouseMoved()
 {
-    if (!marks && imgPic->cursor().shape() != Qt::PointingHandCursor)
-        imgPic->setCursor(Qt::PointingHandCursor);
+    if (!marks && pictureWidget->cursor().shape() != Qt::PointingHandCursor)
+        pictureWidget->setCursor(Qt::PointingHandCursor);
 }
 
-void AddPictureDialog::FormResize()
+void AddPictureDialog::formResize()
 {
-    DrawGrid();
-    UpdatePicture();
+    drawGrid();
+    updatePicture();
 }
 
-void AddPictureDialog::FormActivate()
+void AddPictureDialog::formActivate()
 {
-    ApplyFrameSize();
-    UpdatePicture();
-    ControlClick();
+    applyFrameSize();
+    updatePicture();
+    controlClick();
 }
 
 void AddPictureDialog::showEvent(QShowEvent *event)
@@ -761,31 +761,31 @@ void AddPictureDialog::showEvent(QShowEvent *event)
     activated = true;
     if (layout())
         layout()->activate();
-    if (imgGrid->geometry() != pClient->rect())
-        imgGrid->setGeometry(pClient->rect());
-    FormActivate();
+    if (gridWidget->geometry() != clientArea->rect())
+        gridWidget->setGeometry(clientArea->rect());
+    formActivate();
 }
 
 void AddPictureDialog::done(int result)
 {
-    ReleaseMarks();
+    releaseMarks();
     QDialog::done(result);
 }
 
 bool AddPictureDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
-        if (watched == pClient)
-            imgGrid->setGeometry(pClient->rect());
-        else if (watched == imgGrid)
-            FormResize();
+        if (watched == clientArea)
+            gridWidget->setGeometry(clientArea->rect());
+        else if (watched == gridWidget)
+            formResize();
     } else if (event->type() == QEvent::KeyPress &&
-               (watched == spX || watched == spY || watched == spW || watched == spH)) {
+               (watched == xField || watched == yField || watched == widthField || watched == heightField)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Enter sets the fields; it does not reach the default button.
-            if (btnSetSize->isEnabled())
-                btnSetSizeClick();
+            if (setButton->isEnabled())
+                setPlacement();
             return true;
         }
     }

@@ -45,13 +45,13 @@ bool OpenMovieFile(QWidget *parent);
  * The "Add Picture" dialog: places and scales a picture (or the frames of a
  * movie range) over the target window and cuts the frames.
  *
- * Use: set AddingPicture and the source, construct, SetFrameWidth and
- * SetFrameHeight, ApplyFrameSize, exec(). After Accepted, takeFrames() hands
+ * Use: set AddingPicture and the source, construct, setFrameWidth and
+ * setFrameHeight, applyFrameSize, exec(). After Accepted, takeFrames() hands
  * over the captured frames (null when nothing was captured). The dialog keeps
  * its own copy of AddingPicture and SourceMovie from its construction.
  *
- * The picture control imgPic lies over the grid imgGrid in the picture area
- * pClient; the target window is the frame-sized rectangle centred in the
+ * The picture control pictureWidget lies over the grid gridWidget in the picture area
+ * clientArea; the target window is the frame-sized rectangle centred in the
  * grid. Whatever part of the scaled picture lies inside it becomes a frame.
  * The preview holds only the part of the scaled picture that lies inside the
  * picture area, however large the picture is scaled; the part outside the
@@ -63,79 +63,79 @@ public:
     explicit AddPictureDialog(QWidget *owner = nullptr);
     ~AddPictureDialog() override;
 
-    void SetFrameWidth(int value);
-    void SetFrameHeight(int value);
+    void setFrameWidth(int value);
+    void setFrameHeight(int value);
     int FrameWidth() const { return frameWidth; }
     int FrameHeight() const { return frameHeight; }
     /// Puts the picture over the target window at the frame size.
-    void ApplyFrameSize();
+    void applyFrameSize();
     /// Number of frames the document holds already (for the room left in a movie range).
-    void SetDocumentFrameCount(int count);
+    void setDocumentFrameCount(int count);
     /// Shows the cut area in the colours the head unit shows: as the chosen dithering stores them.
     void setDeviceColours(bool on);
     bool deviceColours() const { return deviceColoursOn; }
-    /// How Apply brings the frames' colours to 12 bits: the choice in cboDither.
+    /// How Apply brings the frames' colours to 12 bits: the choice in ditherBox.
     Dithering dithering() const;
-    /// Chooses @p method in cboDither.
+    /// Chooses @p method in ditherBox.
     void setDithering(Dithering method);
     /// The frames captured by Apply; the caller owns them afterwards.
     std::unique_ptr<FrameList> takeFrames();
 
     /// Computes the four guide lines from the grid's size and the frame size.
-    void CalcGuides();
+    void calcGuides();
     /// Draws the guides and the "Cropping" title into the grid.
-    void DrawGrid();
-    /// Rebuilds the preview: the visible part of the source scaled to imgPic's size.
-    void UpdatePicture();
+    void drawGrid();
+    /// Rebuilds the preview: the visible part of the source scaled to pictureWidget's size.
+    void updatePicture();
     /// Dims the preview outside the target window, draws the cut into it and the guides over it.
-    void PaintPicture();
-    /// Scales @p source to imgPic's size and cuts the target window out of it: one finished frame.
+    void paintPicture();
+    /// Scales @p source to pictureWidget's size and cuts the target window out of it: one finished frame.
     /// A null image when the scaled picture cannot be held.
-    QImage CaptureFrame(const QImage &source) const;
+    QImage captureFrame(const QImage &source) const;
     /// Fits the whole picture into the target window, its aspect kept, centred.
-    void btnFitClick();
+    void fit();
     /// Covers the whole target window with the picture, its aspect kept, centred.
-    void btnFillClick();
-    /// Attaches the crop marks to imgPic, or removes them when they exist.
-    void ControlClick();
+    void fill();
+    /// Attaches the crop marks to pictureWidget, or removes them when they exist.
+    void controlClick();
     /// Removes the crop marks and empties the fields.
-    void ReleaseMarks();
+    void releaseMarks();
     /**
      * Makes movie frame @p index the source picture. Requests that arrive
      * while a frame is fetched (events run meanwhile) are not nested: the
      * latest one is shown next and those passed over are skipped.
      */
-    void ShowMovieFrame(int index);
+    void showMovieFrame(int index);
     /// The movie frame the preview shows; -1 before the first one.
-    int ShownMovieFrame() const { return shownFrame; }
+    int shownMovieFrame() const { return shownFrame; }
     /// Upper left corner of the target window in the picture area.
     QPoint TargetOrigin() const;
     /// Closes the dialog; the crop marks are released first.
     void done(int result) override;
-    /// The crop marks on imgPic, or null.
+    /// The crop marks on pictureWidget, or null.
     CropMarks *Marks() const { return marks.get(); }
 
     // Handlers.
-    void SizeChange(QWidget *Sender, int Top, int Left, int Width, int Height);
-    void PositionChange(QWidget *Sender, int Top, int Left, int Width, int Height);
+    void sizeChange(QWidget *Sender, int Top, int Left, int Width, int Height);
+    void positionChange(QWidget *Sender, int Top, int Left, int Width, int Height);
     void AfterResize(QWidget *Sender);
-    void RestoreOriginalSize(QWidget *Sender);
-    void btnSetSizeClick();
-    void chkPropClick();
-    void spWChange();
-    void spHChange();
-    void btnApplyClick();
-    void imgPicMouseMove();
-    void FormResize();
-    void FormActivate();
+    void restoreOriginalSize(QWidget *Sender);
+    void setPlacement();
+    void keepProportionsToggled();
+    void widthChanged();
+    void heightChanged();
+    void apply();
+    void pictureMouseMoved();
+    void formResize();
+    void formActivate();
 
     /// The source at its own size (for a movie: the frame shown last).
     QImage SourceBitmap;
     /// The preview as shown: the visible part of the scaled picture, dimmed, cut and guides drawn.
     QImage WorkBitmap;
-    /// The visible part of the scaled picture, as computed; it starts at PreviewOrigin in imgPic.
+    /// The visible part of the scaled picture, as computed; it starts at PreviewOrigin in pictureWidget.
     QImage ScaledBitmap;
-    /// Where ScaledBitmap and WorkBitmap lie in imgPic's coordinates.
+    /// Where ScaledBitmap and WorkBitmap lie in pictureWidget's coordinates.
     QPoint PreviewOrigin;
     /// The guide lines in picture-area coordinates.
     std::array<QLine, 4> Guides;
@@ -143,33 +143,33 @@ public:
     int LastHeight = 0;
 
     // Controls.
-    QFrame *pClient = nullptr;
-    PictureWidget *imgGrid = nullptr;
-    PictureWidget *imgPic = nullptr;
+    QFrame *clientArea = nullptr;
+    PictureWidget *gridWidget = nullptr;
+    PictureWidget *pictureWidget = nullptr;
     /// The movie bar with the In and Out marks.
-    MovieRangeBar *pMovie = nullptr;
-    QFrame *pBottom = nullptr;
-    QFrame *pLeft = nullptr;
-    QLabel *pPreview = nullptr;
-    QLabel *lblX = nullptr;
-    QLabel *lblY = nullptr;
-    QLabel *lblW = nullptr;
-    QLabel *lblH = nullptr;
-    QSpinBox *spX = nullptr;
-    QSpinBox *spY = nullptr;
-    QSpinBox *spW = nullptr;
-    QSpinBox *spH = nullptr;
-    QCheckBox *chkProp = nullptr;
-    QPushButton *btnSetSize = nullptr;
-    QPushButton *btnFit = nullptr;
-    QPushButton *btnFill = nullptr;
-    QFrame *pRight = nullptr;
-    QLabel *pComplete = nullptr;
-    QPushButton *btnCancel = nullptr;
-    QPushButton *btnApply = nullptr;
-    QLabel *lblDither = nullptr;
+    MovieRangeBar *movieBar = nullptr;
+    QFrame *bottomPanel = nullptr;
+    QFrame *leftPanel = nullptr;
+    QLabel *previewStrip = nullptr;
+    QLabel *xLabel = nullptr;
+    QLabel *yLabel = nullptr;
+    QLabel *widthLabel = nullptr;
+    QLabel *heightLabel = nullptr;
+    QSpinBox *xField = nullptr;
+    QSpinBox *yField = nullptr;
+    QSpinBox *widthField = nullptr;
+    QSpinBox *heightField = nullptr;
+    QCheckBox *keepProportionsBox = nullptr;
+    QPushButton *setButton = nullptr;
+    QPushButton *fitButton = nullptr;
+    QPushButton *fillButton = nullptr;
+    QFrame *rightPanel = nullptr;
+    QLabel *completeStrip = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *applyButton = nullptr;
+    QLabel *ditherLabel = nullptr;
     /// "None", "Ordered", "Error diffusion", in the order of Dithering.
-    QComboBox *cboDither = nullptr;
+    QComboBox *ditherBox = nullptr;
 
     /// Largest width or height the W and H fields accept.
     static constexpr int MaxPictureSide = 16384;
@@ -181,16 +181,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
+    void formCreate();
     void buildLayout();
     void setSpinValue(QSpinBox *box, int value);
-    /// The part of imgPic that lies inside the picture area, in imgPic's coordinates.
+    /// The part of pictureWidget that lies inside the picture area, in pictureWidget's coordinates.
     QRect visiblePart() const;
-    /// The target window in imgPic's coordinates (the crop rectangle).
+    /// The target window in pictureWidget's coordinates (the crop rectangle).
     QRect frameCrop() const;
     /**
      * The pixels of @p crop (the crop rectangle or a part of it) cut out of
-     * @p part, scaled pixels that start at @p partOrigin of imgPic; black
+     * @p part, scaled pixels that start at @p partOrigin of pictureWidget; black
      * where @p part has none. Apply and the preview make frames here only.
      */
     QImage cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const;

@@ -53,7 +53,7 @@ CropMarks::CropMarks(QWidget *control_) : control(control_)
 
     for (int i = 0; i < 4; ++i) {
         auto *mark = new QWidget(parent);
-        mark->setObjectName(QStringLiteral("MarkPanel%1").arg(i));
+        mark->setObjectName(QStringLiteral("markPanel%1").arg(i));
         mark->setProperty("Tag", i);
         mark->setAutoFillBackground(true);
         QPalette palette = mark->palette();
@@ -65,7 +65,7 @@ CropMarks::CropMarks(QWidget *control_) : control(control_)
         mark->installEventFilter(this);
         markPanels[size_t(i)] = mark;
     }
-    PlaceMarks();
+    placeMarks();
 
     initialBounds = {control->width(), control->height(), control->y(), control->x()};
 
@@ -117,7 +117,7 @@ CropMarks::~CropMarks()
     delete marksMenu.data();
 }
 
-void CropMarks::PlaceMarks()
+void CropMarks::placeMarks()
 {
     if (!control)
         return;
@@ -138,13 +138,13 @@ void CropMarks::PlaceMarks()
     }
 }
 
-void CropMarks::TakeCurrentBounds()
+void CropMarks::takeCurrentBounds()
 {
     NewBounds = {control->width(), control->height(), control->y(), control->x()};
     PreviousBounds = NewBounds;
 }
 
-void CropMarks::ApplyBounds()
+void CropMarks::applyBounds()
 {
     if (!control)
         return;
@@ -167,23 +167,23 @@ void CropMarks::ApplyBounds()
         if (OnMove)
             OnMove(control, control->y(), control->x(), control->width(), control->height());
     }
-    PlaceMarks();
+    placeMarks();
 }
 
 void CropMarks::Reset()
 {
-    // No fresh TakeCurrentBounds: the fallback is the one of the last change.
+    // No fresh takeCurrentBounds: the fallback is the one of the last change.
     NewBounds = initialBounds;
-    ApplyBounds();
+    applyBounds();
 }
 
-void CropMarks::SetBounds(int Top, int Left, int Width, int Height)
+void CropMarks::setBounds(int Top, int Left, int Width, int Height)
 {
     if (!control)
         return;
-    TakeCurrentBounds();
+    takeCurrentBounds();
     NewBounds = {Width, Height, Top, Left};
-    ApplyBounds();
+    applyBounds();
     afterResize();
 }
 
@@ -261,13 +261,13 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
     const QPoint at = mouse->position().toPoint();
     DeltaX = at.x() - DownX;
     DeltaY = at.y() - DownY;
-    TakeCurrentBounds();
+    takeCurrentBounds();
 
     if (tag < 0) {
         NewBounds.Left += DeltaX;
-        ApplyBounds();
+        applyBounds();
         NewBounds.Top += DeltaY;
-        ApplyBounds();
+        applyBounds();
         if (control)
             infoPanel->setText(QStringLiteral("x: %1, y: %2").arg(control->x()).arg(control->y()));
         infoPanel->repaint();
@@ -305,7 +305,7 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
         NewBounds.Height += DeltaY;
         break;
     }
-    ApplyBounds();
+    applyBounds();
     if (control)
         infoPanel->setText(QStringLiteral("w: %1, h: %2").arg(control->width()).arg(control->height()));
     infoPanel->repaint();
@@ -333,7 +333,7 @@ void CropMarks::keepAspect(int tag, int cornerX, int cornerY)
     NewBounds.Height = int(height);
     NewBounds.Left = leftMoves ? anchorX - NewBounds.Width : anchorX;
     NewBounds.Top = topMoves ? anchorY - NewBounds.Height : anchorY;
-    ApplyBounds();
+    applyBounds();
 }
 
 bool CropMarks::mouseRelease()
@@ -359,7 +359,7 @@ bool CropMarks::keyDown(QEvent *event)
     if ((!shift && !ctrl) || !control)
         return false;
 
-    TakeCurrentBounds();
+    takeCurrentBounds();
     if (shift) {
         switch (code) {
         case Qt::Key_Left:
@@ -375,7 +375,7 @@ bool CropMarks::keyDown(QEvent *event)
             NewBounds.Height += 1;
             break;
         }
-        ApplyBounds();
+        applyBounds();
         afterResize();
     }
     if (ctrl && control) {
@@ -393,7 +393,7 @@ bool CropMarks::keyDown(QEvent *event)
             NewBounds.Top += 1;
             break;
         }
-        ApplyBounds();
+        applyBounds();
         afterResize();
     }
     event->accept();

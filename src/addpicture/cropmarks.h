@@ -43,7 +43,7 @@ public:
     ~CropMarks() override;
 
     /// Moves and resizes the control under the minimum-size rule, then fires OnAfterResize.
-    void SetBounds(int Top, int Left, int Width, int Height);
+    void setBounds(int Top, int Left, int Width, int Height);
 
     /// After applied bounds changed the control's width or height.
     BoundsEvent OnSizeChange;
@@ -51,13 +51,13 @@ public:
     BoundsEvent OnMove;
     /// When "&Original Size" is chosen.
     NotifyEvent OnOriginalSize;
-    /// When a change is finished (drag released, keyboard step, SetBounds).
+    /// When a change is finished (drag released, keyboard step, setBounds).
     NotifyEvent OnAfterResize;
 
     /// The control the marks are attached to.
     QWidget *Control() const { return control; }
     /// Mark @p tag: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
-    QWidget *MarkPanel(int tag) const { return markPanels[size_t(tag)]; }
+    QWidget *markPanel(int tag) const { return markPanels[size_t(tag)]; }
     /// The panel that shows the position or size during a drag.
     QLabel *InfoPanel() const { return infoPanel; }
     /// The popup menu attached to the control.
@@ -81,9 +81,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void PlaceMarks();
-    void TakeCurrentBounds();
-    void ApplyBounds();
+    void placeMarks();
+    void takeCurrentBounds();
+    void applyBounds();
     void Reset();
     bool mousePress(QWidget *pressed, QEvent *event);
     bool mouseMove(QWidget *over, QEvent *event);

@@ -17,7 +17,7 @@ namespace vistrel {
 
 MovieRangeBar::MovieRangeBar(QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("pMovie"));
+    setObjectName(QStringLiteral("movieBar"));
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -30,80 +30,80 @@ MovieRangeBar::MovieRangeBar(QWidget *parent) : QFrame(parent)
     movieLayout->setContentsMargins(0, 0, 0, 0);
     movieLayout->setSpacing(0);
 
-    pMovieControl = makePanel(this, DialogColor, "pMovieControl");
-    auto *controlLayout = new QVBoxLayout(pMovieControl);
+    movieControls = makePanel(this, DialogColor, "movieControls");
+    auto *controlLayout = new QVBoxLayout(movieControls);
     controlLayout->setContentsMargins(0, 0, 0, 0);
-    pMovieControlD = makeStrip(pMovieControl, QStringLiteral("Movie Control"), "pMovieControlD", true);
-    controlLayout->addWidget(pMovieControlD);
+    movieValues = makeStrip(movieControls, QStringLiteral("Movie Control"), "movieValues", true);
+    controlLayout->addWidget(movieValues);
     controlLayout->addStretch(1);
-    movieLayout->addWidget(pMovieControl, 1);
+    movieLayout->addWidget(movieControls, 1);
 
-    trMovie = new RangeSlider(pMovieControl);
-    trMovie->setGeometry(16, 24, 329, 18);
-    trMovie->setRange(0, 0);
-    setHint(trMovie, QStringLiteral("Use slider to jump to a movie frame"));
-    lblCurrent = new QLabel(QStringLiteral("0"), pMovieControl);
-    lblCurrent->setGeometry(345, 24, 33, 13);
-    setLabelTag(lblCurrent, 0);
-    btnSetIn = makeButton(pMovieControl, QStringLiteral("Set In"),
+    slider = new RangeSlider(movieControls);
+    slider->setGeometry(16, 24, 329, 18);
+    slider->setRange(0, 0);
+    setHint(slider, QStringLiteral("Use slider to jump to a movie frame"));
+    currentLabel = new QLabel(QStringLiteral("0"), movieControls);
+    currentLabel->setGeometry(345, 24, 33, 13);
+    setLabelTag(currentLabel, 0);
+    setInButton = makeButton(movieControls, QStringLiteral("Set In"),
                           QStringLiteral("Select current frame as start position"), {384, 19, 49, 17});
-    btnSetOut = makeButton(pMovieControl, QStringLiteral("Set Out"),
+    setOutButton = makeButton(movieControls, QStringLiteral("Set Out"),
                            QStringLiteral("Select current frame as end position"), {384, 35, 49, 17});
 
-    pInfos = makePanel(this, BarColor, "pInfos");
-    pInfos->setFixedWidth(198);
-    auto *infoLayout = new QVBoxLayout(pInfos);
+    infoPanel = makePanel(this, BarColor, "infoPanel");
+    infoPanel->setFixedWidth(198);
+    auto *infoLayout = new QVBoxLayout(infoPanel);
     infoLayout->setContentsMargins(0, 0, 0, 0);
-    pInfosD = makeStrip(pInfos, QStringLiteral("Info"), "pInfosD", true);
-    infoLayout->addWidget(pInfosD);
+    infoValues = makeStrip(infoPanel, QStringLiteral("Info"), "infoValues", true);
+    infoLayout->addWidget(infoValues);
     infoLayout->addStretch(1);
-    movieLayout->addWidget(pInfos);
-    lblInD = makeLabel(pInfos, QStringLiteral("In:"), {24, 16});
-    lblOutD = makeLabel(pInfos, QStringLiteral("Out:"), {24, 32});
-    lblIn = new QLabel(QStringLiteral("0"), pInfos);
-    lblIn->setGeometry(56, 16, 41, 13);
-    lblIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setHint(lblIn, QStringLiteral("start of selection"));
-    setLabelTag(lblIn, 0);
-    lblOut = new QLabel(QStringLiteral("0"), pInfos);
-    lblOut->setGeometry(56, 32, 41, 13);
-    lblOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setHint(lblOut, QStringLiteral("end of selection"));
-    setLabelTag(lblOut, 0);
-    lblCount = new QLabel(pInfos);
-    lblCount->setObjectName(QStringLiteral("lblCount"));
-    lblCount->setGeometry(104, 16, 90, 30);
-    lblCount->setWordWrap(true);
-    setHint(lblCount, QStringLiteral("frames to add, and the room left in the document"));
+    movieLayout->addWidget(infoPanel);
+    inValue = makeLabel(infoPanel, QStringLiteral("In:"), {24, 16});
+    outValue = makeLabel(infoPanel, QStringLiteral("Out:"), {24, 32});
+    inLabel = new QLabel(QStringLiteral("0"), infoPanel);
+    inLabel->setGeometry(56, 16, 41, 13);
+    inLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setHint(inLabel, QStringLiteral("start of selection"));
+    setLabelTag(inLabel, 0);
+    outLabel = new QLabel(QStringLiteral("0"), infoPanel);
+    outLabel->setGeometry(56, 32, 41, 13);
+    outLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setHint(outLabel, QStringLiteral("end of selection"));
+    setLabelTag(outLabel, 0);
+    countLabel = new QLabel(infoPanel);
+    countLabel->setObjectName(QStringLiteral("countLabel"));
+    countLabel->setGeometry(104, 16, 90, 30);
+    countLabel->setWordWrap(true);
+    setHint(countLabel, QStringLiteral("frames to add, and the room left in the document"));
     updateCount();
 
-    connect(trMovie, &QSlider::valueChanged, this, &MovieRangeBar::trChange);
-    connect(btnSetIn, &QPushButton::clicked, this, &MovieRangeBar::btnSetInClick);
-    connect(btnSetOut, &QPushButton::clicked, this, &MovieRangeBar::btnSetOutClick);
+    connect(slider, &QSlider::valueChanged, this, &MovieRangeBar::sliderChanged);
+    connect(setInButton, &QPushButton::clicked, this, &MovieRangeBar::setIn);
+    connect(setOutButton, &QPushButton::clicked, this, &MovieRangeBar::setOut);
 }
 
-void MovieRangeBar::SetFrameCount(int count)
+void MovieRangeBar::setFrameCount(int count)
 {
-    trMovie->setMaximum(std::max(count - 1, 0));
+    slider->setMaximum(std::max(count - 1, 0));
 }
 
-void MovieRangeBar::SetDocumentFrameCount(int count)
+void MovieRangeBar::setDocumentFrameCount(int count)
 {
     documentFrames = count;
     updateCount();
 }
 
-int MovieRangeBar::RangeFrameCount() const
+int MovieRangeBar::rangeFrameCount() const
 {
     if (!inSet && !outSet)
         return 1;
-    return std::abs(labelTag(lblOut) - labelTag(lblIn)) + 1;
+    return std::abs(labelTag(outLabel) - labelTag(inLabel)) + 1;
 }
 
 void MovieRangeBar::updateCount()
 {
     const int room = std::max(Limits::MaxFrames - documentFrames, 0);
-    lblCount->setText(QStringLiteral("%1 frames (room for %2)").arg(RangeFrameCount()).arg(room));
+    countLabel->setText(QStringLiteral("%1 frames (room for %2)").arg(rangeFrameCount()).arg(room));
 }
 
 int MovieRangeBar::labelTag(const QLabel *label)
@@ -116,21 +116,21 @@ void MovieRangeBar::setLabelTag(QLabel *label, int value)
     label->setProperty("Tag", value);
 }
 
-bool MovieRangeBar::PrepareCapture()
+bool MovieRangeBar::prepareCapture()
 {
-    const int in = labelTag(lblIn);
-    const int out = labelTag(lblOut);
+    const int in = labelTag(inLabel);
+    const int out = labelTag(outLabel);
     if (in > out) {
-        lblIn->setText(lblOut->text());
-        lblOut->setText(QString::number(in));
-        setLabelTag(lblOut, in);
-        setLabelTag(lblIn, lblIn->text().toInt());
+        inLabel->setText(outLabel->text());
+        outLabel->setText(QString::number(in));
+        setLabelTag(outLabel, in);
+        setLabelTag(inLabel, inLabel->text().toInt());
     }
-    RangeStart = labelTag(lblIn);
-    RangeEnd = labelTag(lblOut);
+    RangeStart = labelTag(inLabel);
+    RangeEnd = labelTag(outLabel);
     if (!inSet && !outSet) {
         // Without marks the frame on screen is the one the user chose.
-        RangeStart = trMovie->value();
+        RangeStart = slider->value();
         RangeEnd = RangeStart;
     }
     return RangeEnd - RangeStart <= LongRange ||
@@ -138,35 +138,35 @@ bool MovieRangeBar::PrepareCapture()
                                    QStringLiteral("Do you really want to add that many frames?"));
 }
 
-void MovieRangeBar::trChange()
+void MovieRangeBar::sliderChanged()
 {
     // The number follows the track bar at once; showing the frame lets events
     // run, among them later moves of the track bar, which must not be undone.
-    const int position = trMovie->value();
-    lblCurrent->setText(QString::number(position));
-    setLabelTag(lblCurrent, position);
-    if (OnShowFrame)
-        OnShowFrame(position);
+    const int position = slider->value();
+    currentLabel->setText(QString::number(position));
+    setLabelTag(currentLabel, position);
+    if (onShowFrame)
+        onShowFrame(position);
 }
 
-void MovieRangeBar::btnSetInClick()
+void MovieRangeBar::setIn()
 {
-    const int position = trMovie->value();
-    lblIn->setText(QString::number(position));
-    setLabelTag(lblIn, position);
+    const int position = slider->value();
+    inLabel->setText(QString::number(position));
+    setLabelTag(inLabel, position);
     RangeStart = position;
-    trMovie->SetSelStart(position);
+    slider->setSelStart(position);
     inSet = true;
     updateCount();
 }
 
-void MovieRangeBar::btnSetOutClick()
+void MovieRangeBar::setOut()
 {
-    const int position = trMovie->value();
-    lblOut->setText(QString::number(position));
-    setLabelTag(lblOut, position);
+    const int position = slider->value();
+    outLabel->setText(QString::number(position));
+    setLabelTag(outLabel, position);
     RangeEnd = position;
-    trMovie->SetSelEnd(position);
+    slider->setSelEnd(position);
     outSet = true;
     updateCount();
 }

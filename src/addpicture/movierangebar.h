@@ -25,11 +25,11 @@ public:
     explicit MovieRangeBar(QWidget *parent = nullptr);
 
     /// Sets the track bar to run over @p count frames (0 to count - 1).
-    void SetFrameCount(int count);
+    void setFrameCount(int count);
     /// Number of frames the document holds already; the count line shows the room left.
-    void SetDocumentFrameCount(int count);
+    void setDocumentFrameCount(int count);
     /// Frames the marks select now: the range between In and Out, or the frame shown without marks.
-    int RangeFrameCount() const;
+    int rangeFrameCount() const;
 
     /**
      * Readies the range for a capture: marks set in reverse order are
@@ -37,36 +37,36 @@ public:
      * range of more than LongRange + 1 frames is captured only when the user
      * agrees. False when the user declined.
      */
-    bool PrepareCapture();
+    bool prepareCapture();
 
     /// Raised with the track bar's position after the frame number shows it: the dialog shows that frame.
-    std::function<void(int index)> OnShowFrame;
+    std::function<void(int index)> onShowFrame;
 
     // Handlers.
-    void trChange();
-    void btnSetInClick();
-    void btnSetOutClick();
+    void sliderChanged();
+    void setIn();
+    void setOut();
 
     /// First and last frame index that Apply captures.
     int RangeStart = 0;
     int RangeEnd = 0;
 
     // Controls.
-    QFrame *pMovieControl = nullptr;
-    QLabel *pMovieControlD = nullptr;
+    QFrame *movieControls = nullptr;
+    QLabel *movieValues = nullptr;
     /// The movie track bar ("tr"; the name tr is taken by QObject::tr).
-    RangeSlider *trMovie = nullptr;
-    QLabel *lblCurrent = nullptr;
-    QPushButton *btnSetIn = nullptr;
-    QPushButton *btnSetOut = nullptr;
-    QFrame *pInfos = nullptr;
-    QLabel *pInfosD = nullptr;
-    QLabel *lblInD = nullptr;
-    QLabel *lblOutD = nullptr;
-    QLabel *lblIn = nullptr;
-    QLabel *lblOut = nullptr;
+    RangeSlider *slider = nullptr;
+    QLabel *currentLabel = nullptr;
+    QPushButton *setInButton = nullptr;
+    QPushButton *setOutButton = nullptr;
+    QFrame *infoPanel = nullptr;
+    QLabel *infoValues = nullptr;
+    QLabel *inValue = nullptr;
+    QLabel *outValue = nullptr;
+    QLabel *inLabel = nullptr;
+    QLabel *outLabel = nullptr;
     /// "N frames (room for M)": the frames of the range and those the document can still take.
-    QLabel *lblCount = nullptr;
+    QLabel *countLabel = nullptr;
 
     /// A range longer than this many frames (Out - In) is captured only after a question.
     static constexpr int LongRange = 200;

@@ -10,7 +10,7 @@ PictureWidget::PictureWidget(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-void PictureWidget::SetPicture(const QImage &image, QPoint at)
+void PictureWidget::setPicture(const QImage &image, QPoint at)
 {
     picture = image;
     origin = at;
@@ -20,10 +20,10 @@ void PictureWidget::SetPicture(const QImage &image, QPoint at)
 
 void PictureWidget::Clear()
 {
-    SetPicture(QImage());
+    setPicture(QImage());
 }
 
-void PictureWidget::SetTransparent(bool value)
+void PictureWidget::setTransparent(bool value)
 {
     if (transparent == value)
         return;

@@ -20,17 +20,17 @@ public:
     /// The picture shown (a copy is kept).
     const QImage &Picture() const { return picture; }
     /// Shows @p image with its upper left corner at @p origin of the control.
-    void SetPicture(const QImage &image, QPoint origin = QPoint());
+    void setPicture(const QImage &image, QPoint origin = QPoint());
     /// Where the picture's upper left corner lies in the control.
-    QPoint PictureOrigin() const { return origin; }
+    QPoint pictureOrigin() const { return origin; }
     /// Removes the picture.
     void Clear();
 
     bool Transparent() const { return transparent; }
-    void SetTransparent(bool value);
+    void setTransparent(bool value);
 
     /// The picture as it is drawn (transparent pixels with alpha 0).
-    const QImage &DisplayedPicture() const { return displayed; }
+    const QImage &displayedPicture() const { return displayed; }
 
 signals:
     /// A left-button press and release on the control.

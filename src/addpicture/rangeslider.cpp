@@ -10,13 +10,13 @@ namespace vistrel {
 
 RangeSlider::RangeSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {}
 
-void RangeSlider::SetSelStart(int value)
+void RangeSlider::setSelStart(int value)
 {
     selStart = value;
     update();
 }
 
-void RangeSlider::SetSelEnd(int value)
+void RangeSlider::setSelEnd(int value)
 {
     selEnd = value;
     update();

@@ -16,8 +16,8 @@ public:
 
     int SelStart() const { return selStart; }
     int SelEnd() const { return selEnd; }
-    void SetSelStart(int value);
-    void SetSelEnd(int value);
+    void setSelStart(int value);
+    void setSelEnd(int value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

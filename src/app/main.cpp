@@ -50,6 +50,6 @@ int main(int argc, char **argv)
 
     vistrel::MainWindow window;
     window.show();
-    window.OpenCommandLineFiles(commandLine.Files);
+    window.openCommandLineFiles(commandLine.Files);
     return app.exec();
 }

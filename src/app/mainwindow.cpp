@@ -60,7 +60,7 @@ QAction *makeAction(QAction *action, const char *name, const QString &caption, c
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(Caption);
     setHelpTopic(this, HelpTopic::MainWindow);
 
@@ -69,14 +69,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     font.setPixelSize(11);
     setFont(font);
 
-    HelpSystem::SetupHelp();
+    HelpSystem::setupHelp();
     // F1 anywhere in the program asks for the help of the window it was pressed in.
     qApp->installEventFilter(this);
 
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     ShowHelpTopic = [](HelpTopic topic) { HelpSystem::showTopic(topic); };
     const QString configured = qEnvironmentVariable("VISTREL_WEBSITE");
-    SetWebsiteBase(configured.isEmpty() ? DefaultWebsite() : configured);
+    setWebsiteBase(configured.isEmpty() ? defaultWebsite() : configured);
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -97,7 +97,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     updateWindowCommands();
 
     if (const QScreen *screen = QApplication::primaryScreen())
-        setGeometry(InitialGeometry(screen->availableGeometry()));
+        setGeometry(initialGeometry(screen->availableGeometry()));
     else
         resize(DesignSize);
 
@@ -126,7 +126,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isHelpKey(event)) {
-        ShowHelpTopic(HelpTopicFor(static_cast<QWidget *>(watched)));
+        ShowHelpTopic(helpTopicFor(static_cast<QWidget *>(watched)));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -134,99 +134,99 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::createActions()
 {
-    actNewKBMFile = makeAction(new QAction(this), "actNewKBMFile", QStringLiteral("&New KBM"),
+    newAction = makeAction(new QAction(this), "newAction", QStringLiteral("&New KBM"),
                                QStringLiteral("Create a new KBM file"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    actNewKBMFile->setIcon(mainicons::newFile());
-    connect(actNewKBMFile, &QAction::triggered, this, &MainWindow::actNewKBMFileExecute);
+    newAction->setIcon(mainicons::newFile());
+    connect(newAction, &QAction::triggered, this, &MainWindow::newDocument);
 
-    actOpenKBMFile = makeAction(new QAction(this), "actOpenKBMFile", QStringLiteral("&Open KBM..."),
+    openAction = makeAction(new QAction(this), "openAction", QStringLiteral("&Open KBM..."),
                                 QStringLiteral("Open a KBM file"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    actOpenKBMFile->setIcon(mainicons::openFile());
-    connect(actOpenKBMFile, &QAction::triggered, this, &MainWindow::actOpenKBMFileExecute);
+    openAction->setIcon(mainicons::openFile());
+    connect(openAction, &QAction::triggered, this, &MainWindow::openDocument);
 
-    actExit = makeAction(new QAction(this), "actExit", QStringLiteral("&Exit"),
+    exitAction = makeAction(new QAction(this), "exitAction", QStringLiteral("&Exit"),
                          QStringLiteral("Terminates Application"));
-    actExit->setMenuRole(QAction::QuitRole);
-    connect(actExit, &QAction::triggered, this, &QWidget::close);
+    exitAction->setMenuRole(QAction::QuitRole);
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
     undoGroup = new QUndoGroup(this);
-    actUndo = undoGroup->createUndoAction(this, QStringLiteral("Undo"));
-    actUndo->setObjectName(QStringLiteral("actUndo"));
-    actUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    actUndo->setStatusTip(QStringLiteral("Undo the last edit"));
-    actRedo = undoGroup->createRedoAction(this, QStringLiteral("Redo"));
-    actRedo->setObjectName(QStringLiteral("actRedo"));
-    actRedo->setShortcuts(
+    undoAction = undoGroup->createUndoAction(this, QStringLiteral("Undo"));
+    undoAction->setObjectName(QStringLiteral("undoAction"));
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undoAction->setStatusTip(QStringLiteral("Undo the last edit"));
+    redoAction = undoGroup->createRedoAction(this, QStringLiteral("Redo"));
+    redoAction->setObjectName(QStringLiteral("redoAction"));
+    redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    actRedo->setStatusTip(QStringLiteral("Redo the edit undone last"));
+    redoAction->setStatusTip(QStringLiteral("Redo the edit undone last"));
 
-    actCascadeWindows = makeAction(new QAction(this), "actCascadeWindows", QStringLiteral("&Cascade Windows"),
+    cascadeAction = makeAction(new QAction(this), "cascadeAction", QStringLiteral("&Cascade Windows"),
                                    QStringLiteral("Cascade Windows"));
-    actCascadeWindows->setIcon(mainicons::cascade());
-    connect(actCascadeWindows, &QAction::triggered, this, &MainWindow::actCascadeWindowsExecute);
+    cascadeAction->setIcon(mainicons::cascade());
+    connect(cascadeAction, &QAction::triggered, this, &MainWindow::cascadeWindows);
 
-    actTileHorizontal = makeAction(new QAction(this), "actTileHorizontal", QStringLiteral("&Tile Windows"),
+    tileAction = makeAction(new QAction(this), "tileAction", QStringLiteral("&Tile Windows"),
                                    QStringLiteral("Tile Windows"));
-    actTileHorizontal->setIcon(mainicons::tileHorizontal());
-    connect(actTileHorizontal, &QAction::triggered, this, &MainWindow::actTileHorizontalExecute);
+    tileAction->setIcon(mainicons::tileHorizontal());
+    connect(tileAction, &QAction::triggered, this, &MainWindow::tileWindows);
 
-    actHelp = makeAction(new QAction(this), "actHelp", QStringLiteral("Vistrel &Help (F1)"),
+    helpAction = makeAction(new QAction(this), "helpAction", QStringLiteral("Vistrel &Help (F1)"),
                          QStringLiteral("Open Vistrel help file"), QKeySequence(Qt::Key_F1));
-    connect(actHelp, &QAction::triggered, this, &MainWindow::actHelpExecute);
+    connect(helpAction, &QAction::triggered, this, &MainWindow::showHelp);
 
-    actWebsite = makeAction(new QAction(this), "actWebsite", QStringLiteral("Tellanor &Web Site"),
+    websiteAction = makeAction(new QAction(this), "websiteAction", QStringLiteral("Tellanor &Web Site"),
                             QStringLiteral("Visit Tellanor Web Site"));
-    connect(actWebsite, &QAction::triggered, this, &MainWindow::actWebsiteExecute);
+    connect(websiteAction, &QAction::triggered, this, &MainWindow::openWebsite);
 
-    actSupport = makeAction(new QAction(this), "actSupport", QStringLiteral("&Support Site"),
+    supportAction = makeAction(new QAction(this), "supportAction", QStringLiteral("&Support Site"),
                             QStringLiteral("Opens Vistrel Support Site"));
-    connect(actSupport, &QAction::triggered, this, &MainWindow::actSupportExecute);
+    connect(supportAction, &QAction::triggered, this, &MainWindow::openSupportSite);
 
-    actSupportedDev = makeAction(new QAction(this), "actSupportedDev", QStringLiteral("Supported &Devices"),
+    supportedDevicesAction = makeAction(new QAction(this), "supportedDevicesAction", QStringLiteral("Supported &Devices"),
                                  QStringLiteral("List supported devices"));
-    connect(actSupportedDev, &QAction::triggered, this, &MainWindow::actSupportedDevExecute);
+    connect(supportedDevicesAction, &QAction::triggered, this, &MainWindow::showSupportedDevices);
 
-    actAbout = makeAction(new QAction(this), "actAbout", QStringLiteral("&About Vistrel"),
+    aboutAction = makeAction(new QAction(this), "aboutAction", QStringLiteral("&About Vistrel"),
                           QStringLiteral("About Vistrel"));
-    actAbout->setMenuRole(QAction::AboutRole);
-    connect(actAbout, &QAction::triggered, this, &MainWindow::actAboutExecute);
+    aboutAction->setMenuRole(QAction::AboutRole);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::about);
 }
 
 void MainWindow::createMenusAndToolBar()
 {
-    mnuMain = new QMenuBar(this);
-    mnuMain->setObjectName(QStringLiteral("mnuMain"));
-    setMenuBar(mnuMain);
+    mainMenu = new QMenuBar(this);
+    mainMenu->setObjectName(QStringLiteral("mainMenu"));
+    setMenuBar(mainMenu);
 
-    mnuFile = mnuMain->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFile->addAction(actNewKBMFile);
-    mnuFile->addAction(actOpenKBMFile);
-    mnuFile->addSeparator();
-    mnuFile->addAction(actExit);
+    fileMenu = mainMenu->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    fileMenu->addAction(newAction);
+    fileMenu->addAction(openAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(exitAction);
 
-    mnuEdit = mnuMain->addMenu(QStringLiteral("&Edit"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEdit->addAction(actUndo);
-    mnuEdit->addAction(actRedo);
+    editMenu = mainMenu->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    editMenu->addAction(undoAction);
+    editMenu->addAction(redoAction);
 
-    mnuWindows = mnuMain->addMenu(QStringLiteral("&Windows"));
-    mnuWindows->setObjectName(QStringLiteral("mnuWindows"));
-    mnuWindows->addAction(actCascadeWindows);
-    mnuWindows->addAction(actTileHorizontal);
-    windowListSeparator = mnuWindows->addSeparator();
+    windowsMenu = mainMenu->addMenu(QStringLiteral("&Windows"));
+    windowsMenu->setObjectName(QStringLiteral("windowsMenu"));
+    windowsMenu->addAction(cascadeAction);
+    windowsMenu->addAction(tileAction);
+    windowListSeparator = windowsMenu->addSeparator();
     windowListSeparator->setVisible(false);
-    connect(mnuWindows, &QMenu::aboutToShow, this, [this] { updateWindowList(); });
+    connect(windowsMenu, &QMenu::aboutToShow, this, [this] { updateWindowList(); });
 
-    mnuHelp = mnuMain->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelp->addAction(actHelp);
-    mnuHelp->addSeparator();
-    mnuHelp->addAction(actWebsite);
-    mnuHelp->addAction(actSupport);
-    mnuHelp->addSeparator();
-    mnuHelp->addAction(actSupportedDev);
-    mnuHelp->addAction(actAbout);
+    helpMenu = mainMenu->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    helpMenu->addAction(helpAction);
+    helpMenu->addSeparator();
+    helpMenu->addAction(websiteAction);
+    helpMenu->addAction(supportAction);
+    helpMenu->addSeparator();
+    helpMenu->addAction(supportedDevicesAction);
+    helpMenu->addAction(aboutAction);
 
     tb = new QToolBar(this);
     tb->setObjectName(QStringLiteral("tb"));
@@ -236,11 +236,11 @@ void MainWindow::createMenusAndToolBar()
     tb->setIconSize(QSize(16, 16));
     tb->setFixedHeight(30);
     tb->setContentsMargins(2, 0, 0, 0);
-    tb->addAction(actNewKBMFile);
-    tb->addAction(actOpenKBMFile);
+    tb->addAction(newAction);
+    tb->addAction(openAction);
     tb->addSeparator();
-    tb->addAction(actCascadeWindows);
-    tb->addAction(actTileHorizontal);
+    tb->addAction(cascadeAction);
+    tb->addAction(tileAction);
     for (QAction *action : tb->actions()) {
         if (QWidget *button = tb->widgetForAction(action); button && !action->isSeparator())
             button->setFixedSize(25, 23);
@@ -248,10 +248,10 @@ void MainWindow::createMenusAndToolBar()
     addToolBar(Qt::TopToolBarArea, tb);
 }
 
-DocumentWindow *MainWindow::CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice)
+DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool newFile, bool chooseDevice)
 {
-    auto *window = new DocumentWindow(NewFile, ChooseDevice);
-    if (window->IsDiscarded()) {
+    auto *window = new DocumentWindow(newFile, chooseDevice);
+    if (window->isDiscarded()) {
         // The device chooser was cancelled: no document.
         delete window;
         return nullptr;
@@ -266,7 +266,7 @@ DocumentWindow *MainWindow::CreateDocumentWindow(const QString &nameOrPath, bool
     connect(sub, &QObject::destroyed, this, [this](QObject *gone) { updateWindowCommands(gone); });
     connect(window, &DocumentWindow::discarded, this, [this, sub] { updateWindowCommands(sub); });
 
-    if (NewFile) {
+    if (newFile) {
         window->setWindowTitle(nameOrPath);
         static const QRegularExpression untitled(QStringLiteral("^Untitled(\\d+)$"));
         if (const QRegularExpressionMatch match = untitled.match(nameOrPath); match.hasMatch())
@@ -284,41 +284,41 @@ DocumentWindow *MainWindow::CreateDocumentWindow(const QString &nameOrPath, bool
     placeInsideArea(sub);
     updateWindowCommands();
 
-    if (!NewFile) {
+    if (!newFile) {
         QPointer<DocumentWindow> guard(window);
-        window->SetFileName(nameOrPath);
-        window->LoadKBM();
-        if (!guard || guard->IsDiscarded())
+        window->setFileName(nameOrPath);
+        window->loadKBM();
+        if (!guard || guard->isDiscarded())
             return nullptr;
     }
     return window;
 }
 
-void MainWindow::OpenCommandLineFiles(const QStringList &args)
+void MainWindow::openCommandLineFiles(const QStringList &args)
 {
     for (const QString &arg : args) {
         if (QFileInfo(arg).isFile())
-            CreateDocumentWindow(arg, false, false);
+            createDocumentWindow(arg, false, false);
     }
     if (args.isEmpty())
-        CreateDocumentWindow(NewDocumentName(), true, false);
+        createDocumentWindow(newDocumentName(), true, false);
 }
 
-void MainWindow::HandleDroppedFiles(const QStringList &paths)
+void MainWindow::handleDroppedFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (QFileInfo(path).isFile())
-            CreateDocumentWindow(path, false, false);
+            createDocumentWindow(path, false, false);
     }
 }
 
-QString MainWindow::NewDocumentName() const
+QString MainWindow::newDocumentName() const
 {
-    const int number = std::max(int(DocumentWindows().size()) + 1, highestUntitled + 1);
+    const int number = std::max(int(documentWindows().size()) + 1, highestUntitled + 1);
     return QStringLiteral("Untitled") + QString::number(number);
 }
 
-QRect MainWindow::InitialGeometry(const QRect &available)
+QRect MainWindow::initialGeometry(const QRect &available)
 {
     // About two thirds of the screen, never below the window's own size, never beyond the screen.
     QSize size(std::max(DesignSize.width(), available.width() * 2 / 3),
@@ -347,7 +347,7 @@ void MainWindow::placeInsideArea(QMdiSubWindow *sub) const
 void MainWindow::updateWindowList(const QObject *leaving)
 {
     for (QAction *action : std::as_const(windowListActions)) {
-        mnuWindows->removeAction(action);
+        windowsMenu->removeAction(action);
         action->deleteLater();
     }
     windowListActions.clear();
@@ -369,7 +369,7 @@ void MainWindow::updateWindowList(const QObject *leaving)
             if (sub)
                 mdiArea->setActiveSubWindow(sub);
         });
-        mnuWindows->addAction(action);
+        windowsMenu->addAction(action);
         windowListActions << action;
     }
 }
@@ -381,14 +381,14 @@ QList<QMdiSubWindow *> MainWindow::openSubWindows(const QObject *leaving) const
         if (static_cast<const QObject *>(sub) == leaving || sub->isHidden())
             continue;
         auto *window = qobject_cast<DocumentWindow *>(sub->widget());
-        if (!window || window->IsDiscarded())
+        if (!window || window->isDiscarded())
             continue;
         result << sub;
     }
     return result;
 }
 
-QList<DocumentWindow *> MainWindow::DocumentWindows() const
+QList<DocumentWindow *> MainWindow::documentWindows() const
 {
     QList<DocumentWindow *> result;
     for (QMdiSubWindow *sub : openSubWindows())
@@ -399,8 +399,8 @@ QList<DocumentWindow *> MainWindow::DocumentWindows() const
 void MainWindow::updateWindowCommands(const QObject *leaving)
 {
     const bool any = !openSubWindows(leaving).isEmpty();
-    actCascadeWindows->setEnabled(any);
-    actTileHorizontal->setEnabled(any);
+    cascadeAction->setEnabled(any);
+    tileAction->setEnabled(any);
     updateWindowList(leaving);
 }
 
@@ -408,25 +408,25 @@ void MainWindow::updateUndoStack()
 {
     QMdiSubWindow *sub = mdiArea->currentSubWindow();
     auto *window = sub ? qobject_cast<DocumentWindow *>(sub->widget()) : nullptr;
-    undoGroup->setActiveStack(window && !window->IsBusy() && !window->IsDiscarded() ? window->UndoStack()
+    undoGroup->setActiveStack(window && !window->isBusy() && !window->isDiscarded() ? window->UndoStack()
                                                                                     : nullptr);
 }
 
-void MainWindow::actNewKBMFileExecute()
+void MainWindow::newDocument()
 {
-    CreateDocumentWindow(NewDocumentName(), true, true);
+    createDocumentWindow(newDocumentName(), true, true);
 }
 
-void MainWindow::actOpenKBMFileExecute()
+void MainWindow::openDocument()
 {
     FileDialogRequest request;
     request.filter = KbmFilter;
     const std::optional<QString> path = FileDialogs::current().openFile(this, request);
     if (path && !path->isEmpty())
-        CreateDocumentWindow(*path, false, false);
+        createDocumentWindow(*path, false, false);
 }
 
-void MainWindow::actTileHorizontalExecute()
+void MainWindow::tileWindows()
 {
     QList<QMdiSubWindow *> strips;
     for (QMdiSubWindow *sub : openSubWindows()) {
@@ -454,7 +454,7 @@ void MainWindow::actTileHorizontalExecute()
     }
 }
 
-void MainWindow::actCascadeWindowsExecute()
+void MainWindow::cascadeWindows()
 {
     QList<QMdiSubWindow *> order;
     QMdiSubWindow *active = mdiArea->activeSubWindow();
@@ -482,7 +482,7 @@ void MainWindow::actCascadeWindowsExecute()
         mdiArea->setActiveSubWindow(active);
 }
 
-HelpTopic MainWindow::HelpTopicFor(const QWidget *widget) const
+HelpTopic MainWindow::helpTopicFor(const QWidget *widget) const
 {
     for (const QWidget *w = widget; w && w != this; w = w->parentWidget()) {
         const QVariant topic = w->property(HelpTopicProperty);
@@ -498,44 +498,44 @@ HelpTopic MainWindow::HelpTopicFor(const QWidget *widget) const
     return HelpTopic::MainWindow;
 }
 
-void MainWindow::actHelpExecute()
+void MainWindow::showHelp()
 {
     ShowHelpTopic(HelpTopic::Contents);
 }
 
-QString MainWindow::DefaultWebsite()
+QString MainWindow::defaultWebsite()
 {
     return QStringLiteral("https://tellanor.example/");
 }
 
-void MainWindow::SetWebsiteBase(const QString &base)
+void MainWindow::setWebsiteBase(const QString &base)
 {
     websiteBase = base;
     if (!websiteBase.endsWith(QLatin1Char('/')))
         websiteBase += QLatin1Char('/');
 }
 
-QUrl MainWindow::WebsiteUrl() const
+QUrl MainWindow::websiteUrl() const
 {
     return QUrl(websiteBase);
 }
 
-QUrl MainWindow::SupportUrl() const
+QUrl MainWindow::supportUrl() const
 {
     return QUrl(websiteBase + SupportPage);
 }
 
-void MainWindow::actWebsiteExecute()
+void MainWindow::openWebsite()
 {
-    OpenUrl(WebsiteUrl());
+    OpenUrl(websiteUrl());
 }
 
-void MainWindow::actSupportExecute()
+void MainWindow::openSupportSite()
 {
-    OpenUrl(SupportUrl());
+    OpenUrl(supportUrl());
 }
 
-QString MainWindow::SupportedDevicesText()
+QString MainWindow::supportedDevicesText()
 {
     return QString::fromUtf8("Currently supported devices: \r\n\r\n"
                              "* Kennwood\u00AE KDC-PSW9531\u2122\r\n"
@@ -544,14 +544,14 @@ QString MainWindow::SupportedDevicesText()
                              "* Kennwood\u00AE L909\u2122");
 }
 
-void MainWindow::actSupportedDevExecute()
+void MainWindow::showSupportedDevices()
 {
-    Messages::information(SupportedDevicesText());
+    Messages::information(supportedDevicesText());
 }
 
-void MainWindow::actAboutExecute()
+void MainWindow::about()
 {
-    AboutBox::Execute(this);
+    AboutBox::execute(this);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -601,7 +601,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     // Opened once the drop has finished, so the source is not kept waiting while files load.
     QMetaObject::invokeMethod(
-        this, [this, paths] { HandleDroppedFiles(paths); }, Qt::QueuedConnection);
+        this, [this, paths] { handleDroppedFiles(paths); }, Qt::QueuedConnection);
 }
 
 } // namespace vistrel

@@ -41,39 +41,39 @@ public:
     /**
      * Creates one document window in a new sub-window.
      *
-     * For @p NewFile the caption is @p nameOrPath and the window starts an empty
-     * document (asking for the device first when @p ChooseDevice). Otherwise the
+     * For @p newFile the caption is @p nameOrPath and the window starts an empty
+     * document (asking for the device first when @p chooseDevice). Otherwise the
      * caption is the file-name part of the path and the file is loaded; a file
      * that cannot be loaded is reported and its window removes itself.
      * @return the window, or null when it discarded itself while loading.
      */
-    DocumentWindow *CreateDocumentWindow(const QString &nameOrPath, bool NewFile, bool ChooseDevice);
+    DocumentWindow *createDocumentWindow(const QString &nameOrPath, bool newFile, bool chooseDevice);
 
     /// Opens every existing file of @p args; with no arguments at all one new document.
-    void OpenCommandLineFiles(const QStringList &args);
+    void openCommandLineFiles(const QStringList &args);
     /// Opens every existing file of @p paths in order; folders and missing paths are skipped.
-    void HandleDroppedFiles(const QStringList &paths);
+    void handleDroppedFiles(const QStringList &paths);
 
     /**
      * "Untitled" followed by the number of open document windows plus one, or by
      * one more than the highest number a new document had in this run when that
      * is higher, so that two new documents never share a name.
      */
-    QString NewDocumentName() const;
+    QString newDocumentName() const;
     /// The open document windows, in the order they were created.
-    QList<DocumentWindow *> DocumentWindows() const;
+    QList<DocumentWindow *> documentWindows() const;
 
     /// The maker's home page (with a trailing slash).
-    QUrl WebsiteUrl() const;
+    QUrl websiteUrl() const;
     /// The maker's support page.
-    QUrl SupportUrl() const;
+    QUrl supportUrl() const;
     /// Changes the address of the maker's site; the support page follows it.
-    void SetWebsiteBase(const QString &base);
+    void setWebsiteBase(const QString &base);
 
     /// The text of the supported-devices message.
-    static QString SupportedDevicesText();
-    /// The address used when neither VISTREL_WEBSITE nor SetWebsiteBase names one.
-    static QString DefaultWebsite();
+    static QString supportedDevicesText();
+    /// The address used when neither VISTREL_WEBSITE nor setWebsiteBase names one.
+    static QString defaultWebsite();
 
     /// Opens a web address; QDesktopServices::openUrl unless replaced (tests).
     std::function<bool(const QUrl &)> OpenUrl;
@@ -85,57 +85,57 @@ public:
      * up its parents that carries one (property "helpTopic"); in the main window
      * itself the active document's topic, else the main window's.
      */
-    HelpTopic HelpTopicFor(const QWidget *widget) const;
+    HelpTopic helpTopicFor(const QWidget *widget) const;
 
-    void actNewKBMFileExecute();
-    void actOpenKBMFileExecute();
+    void newDocument();
+    void openDocument();
     /**
      * Tiles the document windows as full-width strips, one above the other; a
      * strip is never lower than its document needs to show its bars (the area
      * scrolls instead).
      */
-    void actTileHorizontalExecute();
+    void tileWindows();
     /**
      * Cascades the document windows at the size they opened at, each one title bar lower
      * and further right than the one before, the active one last and in front,
      * so that every title bar stays visible.
      */
-    void actCascadeWindowsExecute();
+    void cascadeWindows();
 
     /// The size and place the main window opens at on a screen whose available area is @p available.
-    static QRect InitialGeometry(const QRect &available);
+    static QRect initialGeometry(const QRect &available);
     /// The entries of the Windows menu that list the open documents, in creation order.
     QList<QAction *> WindowListActions() const { return windowListActions; }
-    void actHelpExecute();
-    void actWebsiteExecute();
-    void actSupportExecute();
-    void actSupportedDevExecute();
-    void actAboutExecute();
+    void showHelp();
+    void openWebsite();
+    void openSupportSite();
+    void showSupportedDevices();
+    void about();
 
     QMdiArea *mdiArea = nullptr;
-    QMenuBar *mnuMain = nullptr;
+    QMenuBar *mainMenu = nullptr;
     QToolBar *tb = nullptr;
     QStatusBar *StatusBar = nullptr;
-    QMenu *mnuFile = nullptr;
-    QMenu *mnuEdit = nullptr;
-    QMenu *mnuWindows = nullptr;
-    QMenu *mnuHelp = nullptr;
+    QMenu *fileMenu = nullptr;
+    QMenu *editMenu = nullptr;
+    QMenu *windowsMenu = nullptr;
+    QMenu *helpMenu = nullptr;
 
-    QAction *actNewKBMFile = nullptr;
-    QAction *actOpenKBMFile = nullptr;
-    QAction *actExit = nullptr;
+    QAction *newAction = nullptr;
+    QAction *openAction = nullptr;
+    QAction *exitAction = nullptr;
     /// Undo and Redo of the active document.
-    QAction *actUndo = nullptr;
-    QAction *actRedo = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
     /// The documents' undo histories; Undo and Redo follow the active document's.
     QUndoGroup *undoGroup = nullptr;
-    QAction *actCascadeWindows = nullptr;
-    QAction *actTileHorizontal = nullptr;
-    QAction *actHelp = nullptr;
-    QAction *actWebsite = nullptr;
-    QAction *actSupport = nullptr;
-    QAction *actSupportedDev = nullptr;
-    QAction *actAbout = nullptr;
+    QAction *cascadeAction = nullptr;
+    QAction *tileAction = nullptr;
+    QAction *helpAction = nullptr;
+    QAction *websiteAction = nullptr;
+    QAction *supportAction = nullptr;
+    QAction *supportedDevicesAction = nullptr;
+    QAction *aboutAction = nullptr;
 
 protected:
     /// Routes F1, wherever it is pressed, to the help topic of that window.

@@ -24,14 +24,14 @@ namespace {
 /// Writes the animation of @p input to @p output, each pixel enlarged @p scaleText times when given.
 int exportAnimation(const QString &input, const QString &output, const std::optional<QString> &scaleText)
 {
-    const std::optional<AnimationFormat> format = AnimationWriter::FormatForPath(output);
+    const std::optional<AnimationFormat> format = AnimationWriter::formatForPath(output);
     if (!format)
         return usageError(QStringLiteral("--animation needs a .gif, .webp or .mp4 file"));
     AnimationWriter writer(*format);
     if (scaleText) {
         bool ok = false;
         const int scale = scaleText->toInt(&ok);
-        if (!ok || !writer.SetScale(scale))
+        if (!ok || !writer.setScale(scale))
             return usageError(
                 QStringLiteral("--scale takes a whole number from 1 to %1").arg(AnimationWriter::MaxScale));
     }

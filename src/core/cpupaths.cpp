@@ -74,7 +74,7 @@ CpuPath CpuPaths::Limit()
     return limit().load(std::memory_order_relaxed);
 }
 
-CpuPath CpuPaths::SetLimit(CpuPath value)
+CpuPath CpuPaths::setLimit(CpuPath value)
 {
     return limit().exchange(value, std::memory_order_relaxed);
 }

@@ -25,7 +25,7 @@ public:
     /// The present limit.
     static CpuPath Limit();
     /// Sets the limit for every following call; returns the previous one.
-    static CpuPath SetLimit(CpuPath limit);
+    static CpuPath setLimit(CpuPath limit);
     /// "plain", "sse" or "avx2".
     static const char *Name(CpuPath path);
 };

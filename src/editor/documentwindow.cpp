@@ -80,7 +80,7 @@ QToolBar *makeToolBar(QWidget *parent, Qt::ToolButtonStyle style)
 DocumentWindow::Busy::Busy(DocumentWindow *window) : window(window)
 {
     if (window->busy++ == 0) {
-        window->BeginBusy();
+        window->beginBusy();
         // Undo and Redo of the main window wait until the operation has finished.
         if (window->undoStack && window->undoStack->isActive())
             window->undoStack->setActive(false);
@@ -90,12 +90,12 @@ DocumentWindow::Busy::Busy(DocumentWindow *window) : window(window)
 DocumentWindow::Busy::~Busy()
 {
     if (--window->busy == 0) {
-        window->EndBusy();
-        window->ResumeUndo();
+        window->endBusy();
+        window->resumeUndo();
     }
 }
 
-void DocumentWindow::BeginBusy()
+void DocumentWindow::beginBusy()
 {
     // Disabling the widget that has the keyboard focus would pass the focus on to
     // the next window of the workspace, which would then become the active
@@ -110,7 +110,7 @@ void DocumentWindow::BeginBusy()
     setEnabled(false);
 }
 
-void DocumentWindow::EndBusy()
+void DocumentWindow::endBusy()
 {
     setEnabled(true);
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
@@ -119,11 +119,11 @@ void DocumentWindow::EndBusy()
     if (QMdiArea *area = sub->mdiArea(); area && area->currentSubWindow() != sub)
         area->setActiveSubWindow(sub);
     QWidget *focus =
-        busyFocus && busyFocus->isEnabled() && busyFocus->isVisible() ? busyFocus.data() : lvFrames;
+        busyFocus && busyFocus->isEnabled() && busyFocus->isVisible() ? busyFocus.data() : frameList;
     focus->setFocus(Qt::OtherFocusReason);
 }
 
-DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent) : QWidget(parent)
+DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent) : QWidget(parent)
 {
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
@@ -131,15 +131,15 @@ DocumentWindow::DocumentWindow(bool NewFile, bool ChooseDevice, QWidget *parent)
     setHelpTopic(this, HelpTopic::DocumentWindow);
     resize(676, 304);
     CreateActions();
-    CreateUndo();
-    CreateControls();
-    FormCreate(NewFile, ChooseDevice);
+    createUndo();
+    createControls();
+    formCreate(newFile, chooseDevice);
 }
 
 DocumentWindow::~DocumentWindow()
 {
-    if (tmrInterval)
-        tmrInterval->stop();
+    if (playbackTimer)
+        playbackTimer->stop();
     // The history goes first: clearing it must not reach the commands and controls going away.
     if (undoStack) {
         undoStack->disconnect(this);
@@ -153,12 +153,12 @@ QString DocumentWindow::FileName() const
     return fileName;
 }
 
-void DocumentWindow::SetFileName(const QString &name)
+void DocumentWindow::setFileName(const QString &name)
 {
     fileName = name;
 }
 
-bool DocumentWindow::IsDiscarded() const
+bool DocumentWindow::isDiscarded() const
 {
     return discardedFlag;
 }
@@ -183,212 +183,212 @@ void DocumentWindow::CreateActions()
         }
         return action;
     };
-    actAdd = make(QStringLiteral("&Add Image"), QStringLiteral("Add Image"), KbmIcon::AddImage, true);
-    actAddMovie = make(QStringLiteral("Add frames from an AVI"), QStringLiteral("Insert frames from an AVI"),
+    addPictureAction = make(QStringLiteral("&Add Image"), QStringLiteral("Add Image"), KbmIcon::AddImage, true);
+    addMovieAction = make(QStringLiteral("Add frames from an AVI"), QStringLiteral("Insert frames from an AVI"),
                        KbmIcon::AddMovie, true);
-    actRemove = make(QStringLiteral("&Remove Selected Frames"), QStringLiteral("Remove Selected Frames"),
+    removeAction = make(QStringLiteral("&Remove Selected Frames"), QStringLiteral("Remove Selected Frames"),
                      KbmIcon::Remove, false);
-    actDown = make(QStringLiteral("&Down"), QStringLiteral("Move Down"), KbmIcon::Down, false);
-    actUp = make(QStringLiteral("&Up"), QStringLiteral("Move Up"), KbmIcon::Up, false);
-    actExport = make(QStringLiteral("&Export"), QStringLiteral("Export Image"), KbmIcon::Export, false);
-    actExportAnimation = make(QStringLiteral("Export &Animation..."), QStringLiteral("Export Animation"),
+    moveDownAction = make(QStringLiteral("&Down"), QStringLiteral("Move Down"), KbmIcon::Down, false);
+    moveUpAction = make(QStringLiteral("&Up"), QStringLiteral("Move Up"), KbmIcon::Up, false);
+    exportAction = make(QStringLiteral("&Export"), QStringLiteral("Export Image"), KbmIcon::Export, false);
+    exportAnimationAction = make(QStringLiteral("Export &Animation..."), QStringLiteral("Export Animation"),
                               KbmIcon::Play, false);
-    actSelectAll = make(QStringLiteral("&Select All"), QStringLiteral("Select All Frames"), KbmIcon::Frame,
+    selectAllAction = make(QStringLiteral("&Select All"), QStringLiteral("Select All Frames"), KbmIcon::Frame,
                         true, QKeySequence(Qt::CTRL | Qt::Key_A));
-    actSaveKBM = make(QStringLiteral("&Save KBM"), QStringLiteral("Save this KBM"), KbmIcon::Save, true,
+    saveAction = make(QStringLiteral("&Save KBM"), QStringLiteral("Save this KBM"), KbmIcon::Save, true,
                       QKeySequence(Qt::CTRL | Qt::Key_S));
-    actSaveKBMAs =
+    saveAsAction =
         make(QStringLiteral("Save KBM &as..."), QStringLiteral("Save this KBM as..."), KbmIcon::SaveAs, true);
-    actProperties =
+    propertiesAction =
         make(QStringLiteral("&Properties"), QStringLiteral("Edit Properties"), KbmIcon::Properties, true);
-    actPlay = make(QStringLiteral("&Play"), QStringLiteral("Play Sequence"), KbmIcon::Play, false,
+    playAction = make(QStringLiteral("&Play"), QStringLiteral("Play Sequence"), KbmIcon::Play, false,
                    QKeySequence(Qt::CTRL | Qt::Key_P));
-    actStop = make(QStringLiteral("&Stop"), QStringLiteral("Stop playing sequence"), KbmIcon::Stop, false,
+    stopAction = make(QStringLiteral("&Stop"), QStringLiteral("Stop playing sequence"), KbmIcon::Stop, false,
                    QKeySequence(Qt::CTRL | Qt::Key_B));
-    actSelectAll->setIcon(QIcon());
+    selectAllAction->setIcon(QIcon());
     // Tool buttons would drop the trailing dots of the caption.
-    actSaveKBMAs->setIconText(QStringLiteral("Save KBM as..."));
+    saveAsAction->setIconText(QStringLiteral("Save KBM as..."));
 
-    connect(actAdd, &QAction::triggered, this, [this] { actAddExecute(); });
-    connect(actAddMovie, &QAction::triggered, this, [this] { actAddMovieExecute(); });
-    connect(actRemove, &QAction::triggered, this, [this] { actRemoveExecute(); });
-    connect(actDown, &QAction::triggered, this, [this] { actDownExecute(); });
-    connect(actUp, &QAction::triggered, this, [this] { actUpExecute(); });
-    connect(actExport, &QAction::triggered, this, [this] { actExportExecute(); });
-    connect(actExportAnimation, &QAction::triggered, this, [this] { actExportAnimationExecute(); });
-    connect(actSelectAll, &QAction::triggered, this, [this] { actSelectAllExecute(); });
-    connect(actSaveKBM, &QAction::triggered, this, [this] { actSaveKBMExecute(); });
-    connect(actSaveKBMAs, &QAction::triggered, this, [this] { actSaveKBMAsExecute(); });
-    connect(actProperties, &QAction::triggered, this, [this] { actPropertiesExecute(); });
-    connect(actPlay, &QAction::triggered, this, [this] { actPlayExecute(); });
-    connect(actStop, &QAction::triggered, this, [this] { actStopExecute(); });
+    connect(addPictureAction, &QAction::triggered, this, [this] { addPicture(); });
+    connect(addMovieAction, &QAction::triggered, this, [this] { addMovieFrames(); });
+    connect(removeAction, &QAction::triggered, this, [this] { removeSelectedFrames(); });
+    connect(moveDownAction, &QAction::triggered, this, [this] { moveDown(); });
+    connect(moveUpAction, &QAction::triggered, this, [this] { moveUp(); });
+    connect(exportAction, &QAction::triggered, this, [this] { exportFrames(); });
+    connect(exportAnimationAction, &QAction::triggered, this, [this] { exportAnimation(); });
+    connect(selectAllAction, &QAction::triggered, this, [this] { selectAllFrames(); });
+    connect(saveAction, &QAction::triggered, this, [this] { save(); });
+    connect(saveAsAction, &QAction::triggered, this, [this] { saveAs(); });
+    connect(propertiesAction, &QAction::triggered, this, [this] { editProperties(); });
+    connect(playAction, &QAction::triggered, this, [this] { play(); });
+    connect(stopAction, &QAction::triggered, this, [this] { stop(); });
 }
 
-void DocumentWindow::CreateControls()
+void DocumentWindow::createControls()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    tbMain = makeToolBar(this, Qt::ToolButtonTextBesideIcon);
-    tbMain->addAction(actSaveKBM);
-    tbMain->addAction(actSaveKBMAs);
-    tbMain->addSeparator();
-    tbMain->addAction(actProperties);
-    outer->addWidget(tbMain);
+    mainToolBar = makeToolBar(this, Qt::ToolButtonTextBesideIcon);
+    mainToolBar->addAction(saveAction);
+    mainToolBar->addAction(saveAsAction);
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(propertiesAction);
+    outer->addWidget(mainToolBar);
 
-    vSplit = new QSplitter(Qt::Horizontal, this);
-    vSplit->setHandleWidth(5);
-    vSplit->setChildrenCollapsible(false);
-    outer->addWidget(vSplit, 1);
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setHandleWidth(5);
+    splitter->setChildrenCollapsible(false);
+    outer->addWidget(splitter, 1);
 
     // Left: the preview side.
-    pLeft = new QWidget(vSplit);
-    auto *left = new QVBoxLayout(pLeft);
+    leftPanel = new QWidget(splitter);
+    auto *left = new QVBoxLayout(leftPanel);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    pTop = makeHeader(pLeft, QStringLiteral("Preview"), &lplPreview);
-    left->addWidget(pTop);
-    tbPlay = makeToolBar(pLeft, Qt::ToolButtonTextBesideIcon);
-    tbPlay->addAction(actPlay);
-    tbPlay->addAction(actStop);
+    topPanel = makeHeader(leftPanel, QStringLiteral("Preview"), &previewCaption);
+    left->addWidget(topPanel);
+    playToolBar = makeToolBar(leftPanel, Qt::ToolButtonTextBesideIcon);
+    playToolBar->addAction(playAction);
+    playToolBar->addAction(stopAction);
     {
-        auto *spacer = new QWidget(tbPlay);
+        auto *spacer = new QWidget(playToolBar);
         spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        tbPlay->addWidget(spacer);
+        playToolBar->addWidget(spacer);
     }
-    tbPlay->addAction(actDeviceColours);
-    left->addWidget(tbPlay);
+    playToolBar->addAction(deviceColoursAction);
+    left->addWidget(playToolBar);
 
-    pWarning = new QFrame(pLeft);
-    pWarning->setFixedHeight(25);
-    pWarning->setAutoFillBackground(true);
+    warningPanel = new QFrame(leftPanel);
+    warningPanel->setFixedHeight(25);
+    warningPanel->setAutoFillBackground(true);
     {
-        QPalette palette = pWarning->palette();
+        QPalette palette = warningPanel->palette();
         palette.setColor(QPalette::Window, WarningColour);
-        pWarning->setPalette(palette);
+        warningPanel->setPalette(palette);
     }
-    pWarning->setToolTip(QStringLiteral("Warning"));
-    imgWarning = new QLabel(pWarning);
-    imgWarning->setPixmap(kbmIcon(KbmIcon::Warning).pixmap(16, 16));
-    imgWarning->setGeometry(4, 5, 16, 16);
-    lblWarning = new QLabel(WarningTenWallpapers, pWarning);
-    lblWarning->move(24, 6);
-    lblWarning->adjustSize();
-    pWarning->hide();
-    left->addWidget(pWarning);
+    warningPanel->setToolTip(QStringLiteral("Warning"));
+    warningIcon = new QLabel(warningPanel);
+    warningIcon->setPixmap(kbmIcon(KbmIcon::Warning).pixmap(16, 16));
+    warningIcon->setGeometry(4, 5, 16, 16);
+    warningLabel = new QLabel(WarningTenWallpapers, warningPanel);
+    warningLabel->move(24, 6);
+    warningLabel->adjustSize();
+    warningPanel->hide();
+    left->addWidget(warningPanel);
 
-    pClient = new QWidget(pLeft);
-    pClient->setAutoFillBackground(true);
+    clientArea = new QWidget(leftPanel);
+    clientArea->setAutoFillBackground(true);
     {
-        QPalette palette = pClient->palette();
+        QPalette palette = clientArea->palette();
         palette.setColor(QPalette::Window, Qt::white);
-        pClient->setPalette(palette);
+        clientArea->setPalette(palette);
     }
-    pClient->setMinimumSize(150, 120);
-    pClient->installEventFilter(this);
-    imgPreview = new FrameView(pClient);
-    imgPreview->setZoomedSize(QSize(256, 64));
-    auto *clientLayout = new QVBoxLayout(pClient);
+    clientArea->setMinimumSize(150, 120);
+    clientArea->installEventFilter(this);
+    frameView = new FrameView(clientArea);
+    frameView->setZoomedSize(QSize(256, 64));
+    auto *clientLayout = new QVBoxLayout(clientArea);
     clientLayout->setContentsMargins(0, 0, 0, 0);
-    clientLayout->addWidget(imgPreview);
-    left->addWidget(pClient, 1);
+    clientLayout->addWidget(frameView);
+    left->addWidget(clientArea, 1);
 
     // Zoom choice and counter lie over the play bar.
-    cboZoom = new QComboBox(pLeft);
-    cboZoom->setEditable(false);
-    cboZoom->addItems({QStringLiteral("Auto"), QStringLiteral("100%"), QStringLiteral("120%"),
+    zoomBox = new QComboBox(leftPanel);
+    zoomBox->setEditable(false);
+    zoomBox->addItems({QStringLiteral("Auto"), QStringLiteral("100%"), QStringLiteral("120%"),
                        QStringLiteral("140%"), QStringLiteral("180%"), QStringLiteral("200%"),
                        QStringLiteral("300%"), QStringLiteral("400%")});
-    cboZoom->setGeometry(122, 18, 71, 21);
-    cboZoom->raise();
-    pCnt = new QWidget(pLeft);
-    pCnt->setGeometry(198, 18, 73, 21);
-    lblLeft = new QLabel(QStringLiteral("0"), pCnt);
-    lblLeft->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblLeft->setGeometry(0, 0, 26, 21);
-    lblSpace = new QLabel(QStringLiteral("/"), pCnt);
-    lblSpace->setAlignment(Qt::AlignCenter);
-    lblSpace->setGeometry(28, 0, 12, 21);
-    lblRight = new QLabel(QStringLiteral("0"), pCnt);
-    lblRight->setGeometry(42, 0, 31, 21);
-    pCnt->raise();
+    zoomBox->setGeometry(122, 18, 71, 21);
+    zoomBox->raise();
+    counterPanel = new QWidget(leftPanel);
+    counterPanel->setGeometry(198, 18, 73, 21);
+    counterLabel = new QLabel(QStringLiteral("0"), counterPanel);
+    counterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    counterLabel->setGeometry(0, 0, 26, 21);
+    counterSeparator = new QLabel(QStringLiteral("/"), counterPanel);
+    counterSeparator->setAlignment(Qt::AlignCenter);
+    counterSeparator->setGeometry(28, 0, 12, 21);
+    counterTotalLabel = new QLabel(QStringLiteral("0"), counterPanel);
+    counterTotalLabel->setGeometry(42, 0, 31, 21);
+    counterPanel->raise();
 
     // Right: the frame list.
-    pRight = new QWidget(vSplit);
-    auto *right = new QVBoxLayout(pRight);
+    rightPanel = new QWidget(splitter);
+    auto *right = new QVBoxLayout(rightPanel);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
-    p = makeHeader(pRight, QStringLiteral("Frames"), &lblFrames);
+    p = makeHeader(rightPanel, QStringLiteral("Frames"), &framesCaption);
     right->addWidget(p);
-    tbFrames = makeToolBar(pRight, Qt::ToolButtonIconOnly);
-    tbFrames->addAction(actAdd);
-    tbFrames->addAction(actAddMovie);
-    tbFrames->addAction(actRemove);
-    tbFrames->addSeparator();
-    tbFrames->addAction(actDown);
-    tbFrames->addAction(actUp);
-    tbFrames->addSeparator();
-    tbFrames->addAction(actExport);
-    tbFrames->addAction(actExportAnimation);
-    right->addWidget(tbFrames);
-    lvFrames = new QListWidget(pRight);
-    lvFrames->setFrameShape(QFrame::NoFrame);
-    lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvFrames->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvFrames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFrames->setIconSize(FrameThumbnailSize);
-    lvFrames->setViewMode(QListView::ListMode);
-    lvFrames->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvFrames->installEventFilter(this);
-    right->addWidget(lvFrames, 1);
+    framesToolBar = makeToolBar(rightPanel, Qt::ToolButtonIconOnly);
+    framesToolBar->addAction(addPictureAction);
+    framesToolBar->addAction(addMovieAction);
+    framesToolBar->addAction(removeAction);
+    framesToolBar->addSeparator();
+    framesToolBar->addAction(moveDownAction);
+    framesToolBar->addAction(moveUpAction);
+    framesToolBar->addSeparator();
+    framesToolBar->addAction(exportAction);
+    framesToolBar->addAction(exportAnimationAction);
+    right->addWidget(framesToolBar);
+    frameList = new QListWidget(rightPanel);
+    frameList->setFrameShape(QFrame::NoFrame);
+    frameList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    frameList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    frameList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frameList->setIconSize(FrameThumbnailSize);
+    frameList->setViewMode(QListView::ListMode);
+    frameList->setContextMenuPolicy(Qt::CustomContextMenu);
+    frameList->installEventFilter(this);
+    right->addWidget(frameList, 1);
 
-    popFrames = new QMenu(this);
-    popFrames->addAction(actAdd);
-    popFrames->addAction(actAddMovie);
-    popFrames->addAction(actRemove);
-    popFrames->addSeparator();
-    popFrames->addAction(actDown);
-    popFrames->addAction(actUp);
-    popFrames->addSeparator();
-    popFrames->addAction(actExport);
-    popFrames->addAction(actExportAnimation);
-    popFrames->addSeparator();
-    popFrames->addAction(actUndo);
-    popFrames->addAction(actRedo);
-    popFrames->addSeparator();
-    popFrames->addAction(actDeviceColours);
+    frameMenu = new QMenu(this);
+    frameMenu->addAction(addPictureAction);
+    frameMenu->addAction(addMovieAction);
+    frameMenu->addAction(removeAction);
+    frameMenu->addSeparator();
+    frameMenu->addAction(moveDownAction);
+    frameMenu->addAction(moveUpAction);
+    frameMenu->addSeparator();
+    frameMenu->addAction(exportAction);
+    frameMenu->addAction(exportAnimationAction);
+    frameMenu->addSeparator();
+    frameMenu->addAction(undoAction);
+    frameMenu->addAction(redoAction);
+    frameMenu->addSeparator();
+    frameMenu->addAction(deviceColoursAction);
 
-    vSplit->addWidget(pLeft);
-    vSplit->addWidget(pRight);
-    vSplit->setStretchFactor(0, 1);
-    vSplit->setStretchFactor(1, 0);
-    vSplit->setSizes({676 - 188 - 5, 188});
+    splitter->addWidget(leftPanel);
+    splitter->addWidget(rightPanel);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({676 - 188 - 5, 188});
 
     // The keyboard starts in the frame list: its keys work as soon as the window is in use.
-    lvFrames->setFocus(Qt::OtherFocusReason);
+    frameList->setFocus(Qt::OtherFocusReason);
 
-    tmrInterval = new QTimer(this);
-    tmrInterval->setInterval(100);
+    playbackTimer = new QTimer(this);
+    playbackTimer->setInterval(100);
 
-    connect(lvFrames, &QListWidget::itemSelectionChanged, this, [this] { lvFramesSelectItem(); });
-    connect(lvFrames, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popFrames->popup(lvFrames->viewport()->mapToGlobal(pos)); });
-    connect(cboZoom, &QComboBox::currentIndexChanged, this, [this] { cboZoomChange(); });
-    connect(tmrInterval, &QTimer::timeout, this, [this] { tmrIntervalTimer(); });
+    connect(frameList, &QListWidget::itemSelectionChanged, this, [this] { updateSelection(); });
+    connect(frameList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { frameMenu->popup(frameList->viewport()->mapToGlobal(pos)); });
+    connect(zoomBox, &QComboBox::currentIndexChanged, this, [this] { setZoom(); });
+    connect(playbackTimer, &QTimer::timeout, this, [this] { playbackStep(); });
 }
 
-void DocumentWindow::FormCreate(bool NewFile, bool ChooseDevice)
+void DocumentWindow::formCreate(bool newFile, bool chooseDevice)
 {
-    tmrInterval->stop();
-    lvFrames->clear();
+    playbackTimer->stop();
+    frameList->clear();
     {
-        const QSignalBlocker blocker(cboZoom);
-        cboZoom->setCurrentIndex(1);
+        const QSignalBlocker blocker(zoomBox);
+        zoomBox->setCurrentIndex(1);
     }
     quint8 version = 5;
-    if (NewFile) {
-        if (ChooseDevice) {
+    if (newFile) {
+        if (chooseDevice) {
             // Owned by the program's window, on which it is centred: this window is not shown yet.
             DeviceDialog device(DialogOwner());
             if (device.exec() != QDialog::Accepted) {
@@ -398,21 +398,21 @@ void DocumentWindow::FormCreate(bool NewFile, bool ChooseDevice)
             }
             version = device.KVersion();
         }
-        actSaveKBM->setEnabled(false);
-        actSaveKBMAs->setEnabled(false);
+        saveAction->setEnabled(false);
+        saveAsAction->setEnabled(false);
     }
     kbmFile = std::make_unique<KbmFile>(version);
-    kbmFile->OnChange = [this](KbmFile *) { KBMChange(); };
+    kbmFile->onChange = [this](KbmFile *) { KBMChange(); };
     const auto progress = [this](int position, int maximum, const QString &text) {
         KBMUpdateProgress(position, maximum, text);
     };
-    kbmFile->OnLoadProgress = progress;
-    kbmFile->OnSaveProgress = progress;
-    kbmFile->OnConvertProgress = progress;
-    imgPreview->setZoomedSize(QSize(kbmFile->Width(), kbmFile->Height()));
+    kbmFile->onLoadProgress = progress;
+    kbmFile->onSaveProgress = progress;
+    kbmFile->onConvertProgress = progress;
+    frameView->setZoomedSize(QSize(kbmFile->Width(), kbmFile->Height()));
 }
 
-void DocumentWindow::LoadKBM()
+void DocumentWindow::loadKBM()
 {
     if (!kbmFile)
         return;
@@ -421,194 +421,194 @@ void DocumentWindow::LoadKBM()
         DocumentProgress progress(this);
         progress.show();
         if (progress.window())
-            progress.window()->SetPosition(0);
+            progress.window()->setPosition(0);
         if (!kbmFile->load(fileName)) {
             // Shown while the progress window is up, before the window goes.
             Messages::error(kbmFile->error().message());
-            DiscardWindow();
+            discardWindow();
             return;
         }
         QApplication::processEvents();
-        lvFrames->clear();
+        frameList->clear();
         for (int i = 0; i < kbmFile->Frames().Count(); ++i)
             new QListWidgetItem(frameThumbnailIcon(kbmFile->Frames().Items(i)),
-                                QStringLiteral("Image") + QString::number(i + 1), lvFrames);
+                                QStringLiteral("Image") + QString::number(i + 1), frameList);
         undoStack->clear();
         undoStack->setClean();
-        SetSaved(true);
+        setSaved(true);
 
         // A loaded document ends in the state that Stop leaves.
-        StopPlaying();
+        stopPlaying();
     }
-    UpdateWarning();
+    updateWarning();
 }
 
-int DocumentWindow::ItemIndex() const
+int DocumentWindow::itemIndex() const
 {
-    for (int i = 0; i < lvFrames->count(); ++i)
-        if (lvFrames->item(i)->isSelected())
+    for (int i = 0; i < frameList->count(); ++i)
+        if (frameList->item(i)->isSelected())
             return i;
     return -1;
 }
 
-void DocumentWindow::SetItemIndex(int index)
+void DocumentWindow::setItemIndex(int index)
 {
-    if (index < 0 || index >= lvFrames->count()) {
-        lvFrames->clearSelection();
+    if (index < 0 || index >= frameList->count()) {
+        frameList->clearSelection();
         return;
     }
-    if (lvFrames->selectionMode() == QAbstractItemView::SingleSelection)
-        lvFrames->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    if (frameList->selectionMode() == QAbstractItemView::SingleSelection)
+        frameList->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     else
-        lvFrames->setCurrentRow(index, QItemSelectionModel::Select);
+        frameList->setCurrentRow(index, QItemSelectionModel::Select);
 }
 
-int DocumentWindow::NeighbourIndex(int index, Direction direction) const
+int DocumentWindow::neighbourIndex(int index, Direction direction) const
 {
     if (direction == Direction::Down) {
         const int next = index + 1;
-        return next > lvFrames->count() - 1 ? 0 : next;
+        return next > frameList->count() - 1 ? 0 : next;
     }
     const int previous = index - 1;
-    return previous < 0 ? lvFrames->count() - 1 : previous;
+    return previous < 0 ? frameList->count() - 1 : previous;
 }
 
-void DocumentWindow::actRemoveExecute()
+void DocumentWindow::removeSelectedFrames()
 {
     if (!kbmFile)
         return;
-    if (!lvFrames->selectedItems().isEmpty()) {
+    if (!frameList->selectedItems().isEmpty()) {
         if (!Messages::question(QStringLiteral("Do you really want to delete the selected frames?")))
             return;
         QList<FrameEntry> removed;
         for (int row : SelectedRows())
             if (row < kbmFile->Frames().Count())
-                removed.append({row, kbmFile->Frames().Items(row), lvFrames->item(row)->text()});
-        for (int i = lvFrames->count() - 1; i >= 0; --i) {
-            if (!lvFrames->item(i)->isSelected())
+                removed.append({row, kbmFile->Frames().Items(row), frameList->item(row)->text()});
+        for (int i = frameList->count() - 1; i >= 0; --i) {
+            if (!frameList->item(i)->isSelected())
                 continue;
             kbmFile->Frames().Delete(i);
-            delete lvFrames->takeItem(i);
+            delete frameList->takeItem(i);
         }
-        RecordRemovedFrames(removed);
+        recordRemovedFrames(removed);
     }
-    ShowAfterRemoving();
+    showAfterRemoving();
 }
 
-void DocumentWindow::ShowAfterRemoving()
+void DocumentWindow::showAfterRemoving()
 {
     if (!kbmFile)
         return;
     if (kbmFile->Frames().Count() > 0) {
-        ShowNextFrame();
+        showNextFrame();
     } else {
-        imgPreview->clear();
-        lblLeft->setText(QStringLiteral("0"));
-        lblRight->setText(QStringLiteral("0"));
-        actRemove->setEnabled(false);
-        actPlay->setEnabled(false);
-        actUp->setEnabled(false);
-        actDown->setEnabled(false);
-        actExport->setEnabled(false);
-        actSaveKBM->setEnabled(false);
-        actSaveKBMAs->setEnabled(false);
+        frameView->clear();
+        counterLabel->setText(QStringLiteral("0"));
+        counterTotalLabel->setText(QStringLiteral("0"));
+        removeAction->setEnabled(false);
+        playAction->setEnabled(false);
+        moveUpAction->setEnabled(false);
+        moveDownAction->setEnabled(false);
+        exportAction->setEnabled(false);
+        saveAction->setEnabled(false);
+        saveAsAction->setEnabled(false);
     }
 }
 
-void DocumentWindow::MoveFrame(int from, int to)
+void DocumentWindow::moveFrame(int from, int to)
 {
     kbmFile->Frames().Move(from, to);
     // The captions and thumbnails move with their frames, also when the first frame wraps to the end
     // or the last to the start.
     QStringList captions;
     QList<QIcon> icons;
-    for (int i = 0; i < lvFrames->count(); ++i) {
-        captions << lvFrames->item(i)->text();
-        icons << lvFrames->item(i)->icon();
+    for (int i = 0; i < frameList->count(); ++i) {
+        captions << frameList->item(i)->text();
+        icons << frameList->item(i)->icon();
     }
     captions.move(from, to);
     icons.move(from, to);
-    for (int i = 0; i < lvFrames->count(); ++i) {
-        lvFrames->item(i)->setText(captions.at(i));
-        lvFrames->item(i)->setIcon(icons.at(i));
+    for (int i = 0; i < frameList->count(); ++i) {
+        frameList->item(i)->setText(captions.at(i));
+        frameList->item(i)->setIcon(icons.at(i));
     }
-    lvFrames->item(from)->setSelected(false);
-    lvFrames->item(to)->setSelected(true);
-    lvFrames->setCurrentRow(to, QItemSelectionModel::NoUpdate);
-    lvFrames->setFocus();
+    frameList->item(from)->setSelected(false);
+    frameList->item(to)->setSelected(true);
+    frameList->setCurrentRow(to, QItemSelectionModel::NoUpdate);
+    frameList->setFocus();
 }
 
-void DocumentWindow::actUpExecute()
+void DocumentWindow::moveUp()
 {
-    const int i = ItemIndex();
+    const int i = itemIndex();
     if (i < 0 || !kbmFile)
         return;
-    const int t = NeighbourIndex(i, Direction::Up);
+    const int t = neighbourIndex(i, Direction::Up);
     if (t == i)
         return;
-    MoveFrame(i, t);
-    RecordMovedFrame(i, t, QStringLiteral("Move Up"));
+    moveFrame(i, t);
+    recordMovedFrame(i, t, QStringLiteral("Move Up"));
 }
 
-void DocumentWindow::actDownExecute()
+void DocumentWindow::moveDown()
 {
     int i = -1;
-    for (int k = lvFrames->count() - 1; k >= 0; --k)
-        if (lvFrames->item(k)->isSelected()) {
+    for (int k = frameList->count() - 1; k >= 0; --k)
+        if (frameList->item(k)->isSelected()) {
             i = k;
             break;
         }
     if (i < 0 || !kbmFile)
         return;
-    const int t = NeighbourIndex(i, Direction::Down);
+    const int t = neighbourIndex(i, Direction::Down);
     if (t == i)
         return;
-    MoveFrame(i, t);
-    RecordMovedFrame(i, t, QStringLiteral("Move Down"));
+    moveFrame(i, t);
+    recordMovedFrame(i, t, QStringLiteral("Move Down"));
 }
 
-void DocumentWindow::actSelectAllExecute()
+void DocumentWindow::selectAllFrames()
 {
-    lvFrames->setFocus();
-    lvFrames->selectAll();
+    frameList->setFocus();
+    frameList->selectAll();
 }
 
-void DocumentWindow::lvFramesSelectItem()
+void DocumentWindow::updateSelection()
 {
-    ShowSelectedFrame();
+    showSelectedFrame();
     if (playing)
         return;
-    const qsizetype selected = lvFrames->selectedItems().size();
+    const qsizetype selected = frameList->selectedItems().size();
     const bool one = selected == 1;
     const bool some = selected >= 1;
-    actUp->setEnabled(one);
-    actDown->setEnabled(one);
-    actRemove->setEnabled(some);
-    actExport->setEnabled(some);
+    moveUpAction->setEnabled(one);
+    moveDownAction->setEnabled(one);
+    removeAction->setEnabled(some);
+    exportAction->setEnabled(some);
 }
 
-bool DocumentWindow::lvFramesKeyDown(QKeyEvent *event)
+bool DocumentWindow::frameListKeyPressed(QKeyEvent *event)
 {
-    const int last = lvFrames->count() - 1;
+    const int last = frameList->count() - 1;
     switch (event->key()) {
     case Qt::Key_Up:
-        if (last >= 0 && ItemIndex() == 0) {
-            lvFrames->item(0)->setSelected(false);
-            lvFrames->item(last)->setSelected(true);
-            lvFrames->setCurrentRow(ItemIndex(), QItemSelectionModel::NoUpdate);
+        if (last >= 0 && itemIndex() == 0) {
+            frameList->item(0)->setSelected(false);
+            frameList->item(last)->setSelected(true);
+            frameList->setCurrentRow(itemIndex(), QItemSelectionModel::NoUpdate);
             return true;
         }
         return false;
     case Qt::Key_Down:
-        if (last >= 0 && ItemIndex() == last) {
-            lvFrames->item(last)->setSelected(false);
-            lvFrames->item(0)->setSelected(true);
-            lvFrames->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        if (last >= 0 && itemIndex() == last) {
+            frameList->item(last)->setSelected(false);
+            frameList->item(0)->setSelected(true);
+            frameList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
             return true;
         }
         return false;
     case Qt::Key_Delete:
-        actRemoveExecute();
+        removeSelectedFrames();
         return false;
     default:
         return false;
@@ -617,28 +617,28 @@ bool DocumentWindow::lvFramesKeyDown(QKeyEvent *event)
 
 bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lvFrames && event->type() == QEvent::KeyPress)
-        return lvFramesKeyDown(static_cast<QKeyEvent *>(event));
-    if (watched == pClient && event->type() == QEvent::Resize)
-        pClientResize();
+    if (watched == frameList && event->type() == QEvent::KeyPress)
+        return frameListKeyPressed(static_cast<QKeyEvent *>(event));
+    if (watched == clientArea && event->type() == QEvent::Resize)
+        layoutPreview();
     return QWidget::eventFilter(watched, event);
 }
 
-void DocumentWindow::ShowSelectedFrame()
+void DocumentWindow::showSelectedFrame()
 {
-    const int index = ItemIndex();
+    const int index = itemIndex();
     if (index == -1 || !kbmFile)
         return;
     try {
         const QImage &frame = kbmFile->Frames().Items(index);
         if (frame.isNull())
             throw std::runtime_error("empty frame");
-        const QImage shown = PreviewImage(frame);
+        const QImage shown = previewImage(frame);
         if (shown.isNull())
             throw std::runtime_error("no device colours");
-        imgPreview->setImage(shown);
-        lblLeft->setText(QString::number(index + 1));
-        lblRight->setText(QString::number(kbmFile->Frames().Count()));
+        frameView->setImage(shown);
+        counterLabel->setText(QString::number(index + 1));
+        counterTotalLabel->setText(QString::number(kbmFile->Frames().Count()));
     } catch (const std::exception &) {
         // The document stays as it is; only this preview failed. Playback stops
         // first, so that the timer does not add a box every interval.
@@ -646,33 +646,33 @@ void DocumentWindow::ShowSelectedFrame()
             return;
         reportingFrameError = true;
         if (playing)
-            StopPlaying();
+            stopPlaying();
         Messages::error(QStringLiteral("Error reading Frame!"));
         reportingFrameError = false;
     }
 }
 
-void DocumentWindow::ShowNextFrame()
+void DocumentWindow::showNextFrame()
 {
-    SetItemIndex(NeighbourIndex(ItemIndex(), Direction::Down));
-    ShowSelectedFrame();
+    setItemIndex(neighbourIndex(itemIndex(), Direction::Down));
+    showSelectedFrame();
 }
 
-void DocumentWindow::SetSaved(bool value)
+void DocumentWindow::setSaved(bool value)
 {
     saved = value;
     if (value)
-        actSaveKBM->setEnabled(false);
-    else if (lvFrames->count() >= 1)
-        actSaveKBM->setEnabled(true);
-    UpdateModifiedMark();
+        saveAction->setEnabled(false);
+    else if (frameList->count() >= 1)
+        saveAction->setEnabled(true);
+    updateModifiedMark();
 }
 
 void DocumentWindow::KBMChange()
 {
-    SetSaved(false);
-    UpdateWarning();
-    UpdateAnimationExport();
+    setSaved(false);
+    updateWarning();
+    updateAnimationExport();
 }
 
 void DocumentWindow::KBMUpdateProgress(int position, int maximum, const QString &text)
@@ -680,25 +680,25 @@ void DocumentWindow::KBMUpdateProgress(int position, int maximum, const QString 
     ProgressWindow *progress = currentProgressWindow;
     if (!progress)
         return;
-    if (maximum != progress->GetMax())
-        progress->SetMax(maximum);
-    if (text != progress->GetActionText())
-        progress->SetActionText(text);
-    progress->SetPosition(position);
+    if (maximum != progress->getMax())
+        progress->setMax(maximum);
+    if (text != progress->getActionText())
+        progress->setActionText(text);
+    progress->setPosition(position);
 }
 
-void DocumentWindow::UpdateWarning()
+void DocumentWindow::updateWarning()
 {
     if (!kbmFile)
         return;
     const int n = kbmFile->Frames().Count();
     if (n <= Limits::MaxWallpapers) {
-        pWarning->hide();
+        warningPanel->hide();
         return;
     }
-    lblWarning->setText(n <= Limits::MaxFrames ? WarningTenWallpapers : WarningTooManyFrames);
-    lblWarning->adjustSize();
-    pWarning->show();
+    warningLabel->setText(n <= Limits::MaxFrames ? WarningTenWallpapers : WarningTooManyFrames);
+    warningLabel->adjustSize();
+    warningPanel->show();
 }
 
 QWidget *DocumentWindow::DialogOwner() const
@@ -714,18 +714,18 @@ QWidget *DocumentWindow::DialogOwner() const
     return nullptr;
 }
 
-QWidget *DocumentWindow::OuterWindow()
+QWidget *DocumentWindow::outerWindow()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         return sub;
     return this;
 }
 
-void DocumentWindow::DiscardWindow()
+void DocumentWindow::discardWindow()
 {
     if (discardedFlag)
         return;
-    tmrInterval->stop();
+    playbackTimer->stop();
     undoStack->clear();
     try {
         kbmFile.reset();
@@ -734,8 +734,8 @@ void DocumentWindow::DiscardWindow()
     }
     discardedFlag = true;
     emit discarded();
-    // Closed from the event loop: the caller may still be inside LoadKBM.
-    QTimer::singleShot(0, this, [this] { OuterWindow()->close(); });
+    // Closed from the event loop: the caller may still be inside loadKBM.
+    QTimer::singleShot(0, this, [this] { outerWindow()->close(); });
 }
 
 } // namespace vistrel

@@ -19,12 +19,12 @@
 
 namespace vistrel {
 
-std::function<void(int)> DocumentWindow::AppendCheck;
+std::function<void(int)> DocumentWindow::appendCheck;
 
-void DocumentWindow::AppendFrame(const QImage &frame)
+void DocumentWindow::appendFrame(const QImage &frame)
 {
-    if (AppendCheck)
-        AppendCheck(kbmFile->Frames().Count() + 1);
+    if (appendCheck)
+        appendCheck(kbmFile->Frames().Count() + 1);
     if (frame.isNull())
         throw std::runtime_error("empty frame");
     QImage copy = toFrameFormat(frame).copy();
@@ -33,17 +33,17 @@ void DocumentWindow::AppendFrame(const QImage &frame)
     kbmFile->Frames().Add(copy);
     auto *item = new QListWidgetItem(frameThumbnailIcon(copy),
                                      QStringLiteral("Image") + QString::number(kbmFile->Frames().Count()));
-    lvFrames->addItem(item);
-    lvFrames->clearSelection();
-    lvFrames->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    frameList->addItem(item);
+    frameList->clearSelection();
+    frameList->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
 }
 
-void DocumentWindow::EnableCommandsAfterAdding()
+void DocumentWindow::enableCommandsAfterAdding()
 {
-    if (lvFrames->count() >= 1) {
-        actPlay->setEnabled(!playing);
-        actSaveKBM->setEnabled(!saved);
-        actSaveKBMAs->setEnabled(true);
+    if (frameList->count() >= 1) {
+        playAction->setEnabled(!playing);
+        saveAction->setEnabled(!saved);
+        saveAsAction->setEnabled(true);
     }
 }
 
@@ -59,21 +59,21 @@ QWidget *dialogOwner(QWidget *window)
 
 } // namespace
 
-std::unique_ptr<FrameList> DocumentWindow::RunAddDialog(bool picture)
+std::unique_ptr<FrameList> DocumentWindow::runAddDialog(bool picture)
 {
     AddingPicture = picture;
     AddPictureDialog dialog(dialogOwner(this));
-    dialog.SetFrameHeight(kbmFile->Height());
-    dialog.SetFrameWidth(kbmFile->Width());
-    dialog.SetDocumentFrameCount(kbmFile->Frames().Count());
+    dialog.setFrameHeight(kbmFile->Height());
+    dialog.setFrameWidth(kbmFile->Width());
+    dialog.setDocumentFrameCount(kbmFile->Frames().Count());
     dialog.setDeviceColours(DeviceColours());
-    dialog.ApplyFrameSize();
+    dialog.applyFrameSize();
     if (dialog.exec() != QDialog::Accepted || !kbmFile)
         return nullptr;
     return dialog.takeFrames();
 }
 
-void DocumentWindow::actAddExecute()
+void DocumentWindow::addPicture()
 {
     // The window takes no command while an add command runs: the dialogs let
     // events run before they are modal, and a second command would share the
@@ -84,41 +84,41 @@ void DocumentWindow::actAddExecute()
     if (!OpenPictureFile(dialogOwner(this)))
         return;
     const QList<int> selectionBefore = SelectedRows();
-    const int firstRow = lvFrames->count();
+    const int firstRow = frameList->count();
     try {
-        const std::unique_ptr<FrameList> frames = RunAddDialog(true);
+        const std::unique_ptr<FrameList> frames = runAddDialog(true);
         if (frames && frames->Count() > 0)
-            AppendFrame(frames->Items(0));
+            appendFrame(frames->Items(0));
     } catch (...) {
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
     }
-    RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Image"));
-    EnableCommandsAfterAdding();
+    recordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Image"));
+    enableCommandsAfterAdding();
 }
 
-void DocumentWindow::actAddMovieExecute()
+void DocumentWindow::addMovieFrames()
 {
     if (!kbmFile || busy > 0)
         return;
     Busy adding(this);
     if (OpenMovieFile(dialogOwner(this))) {
         const QList<int> selectionBefore = SelectedRows();
-        const int firstRow = lvFrames->count();
+        const int firstRow = frameList->count();
         try {
-            const std::unique_ptr<FrameList> frames = RunAddDialog(false);
+            const std::unique_ptr<FrameList> frames = runAddDialog(false);
             if (frames) {
                 DocumentProgress progress(this);
                 if (ProgressWindow *window = progress.window()) {
-                    window->SetMax(frames->Count() - 1);
-                    window->SetActionText(QStringLiteral("Updating KBM..."));
-                    window->SetPosition(0);
+                    window->setMax(frames->Count() - 1);
+                    window->setActionText(QStringLiteral("Updating KBM..."));
+                    window->setPosition(0);
                 }
                 progress.show();
                 for (int i = 0; i < frames->Count(); ++i) {
-                    AppendFrame(frames->Items(i));
+                    appendFrame(frames->Items(i));
                     if (ProgressWindow *window = progress.window())
-                        window->SetPosition(i);
+                        window->setPosition(i);
                 }
             }
         } catch (...) {
@@ -126,8 +126,8 @@ void DocumentWindow::actAddMovieExecute()
             Messages::error(QStringLiteral("Error while trying to add frames!"));
         }
         // One step however many frames were appended.
-        RecordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
-        EnableCommandsAfterAdding();
+        recordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
+        enableCommandsAfterAdding();
     }
     if (SourceMovie) {
         try {

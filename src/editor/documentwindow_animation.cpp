@@ -14,12 +14,12 @@
 
 namespace vistrel {
 
-void DocumentWindow::UpdateAnimationExport()
+void DocumentWindow::updateAnimationExport()
 {
-    actExportAnimation->setEnabled(!playing && kbmFile && kbmFile->Frames().Count() > 0);
+    exportAnimationAction->setEnabled(!playing && kbmFile && kbmFile->Frames().Count() > 0);
 }
 
-void DocumentWindow::actExportAnimationExecute()
+void DocumentWindow::exportAnimation()
 {
     if (!kbmFile || kbmFile->Frames().Count() == 0)
         return;
@@ -34,12 +34,12 @@ void DocumentWindow::actExportAnimationExecute()
     const std::optional<QString> chosen = FileDialogs::current().saveFile(this, request);
     if (!chosen)
         return;
-    const std::optional<AnimationFormat> format = AnimationWriter::FormatForPath(*chosen);
+    const std::optional<AnimationFormat> format = AnimationWriter::formatForPath(*chosen);
     if (!format)
         return; // Other extensions are not written, as with single frames.
 
     AnimationWriter writer(*format);
-    writer.OnProgress = [this](int position, int maximum, const QString &text) {
+    writer.onProgress = [this](int position, int maximum, const QString &text) {
         KBMUpdateProgress(position, maximum, text);
     };
     bool written = false;
@@ -48,7 +48,7 @@ void DocumentWindow::actExportAnimationExecute()
         DocumentProgress progress(this);
         progress.show();
         if (progress.window())
-            progress.window()->SetPosition(0);
+            progress.window()->setPosition(0);
         written = kbmFile && writer.Write(*kbmFile, *chosen);
     }
     if (!written)

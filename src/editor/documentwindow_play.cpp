@@ -41,62 +41,62 @@ QString proposedExportName(const QString &fileName, const QString &caption)
 
 } // namespace
 
-void DocumentWindow::SetEditingEnabled(bool enabled)
+void DocumentWindow::setEditingEnabled(bool enabled)
 {
-    for (QAction *action : {actAdd, actAddMovie, actExport, actUp, actDown, actRemove, actSelectAll})
+    for (QAction *action : {addPictureAction, addMovieAction, exportAction, moveUpAction, moveDownAction, removeAction, selectAllAction})
         action->setEnabled(enabled);
-    lvFrames->setEnabled(enabled);
-    UpdateAnimationExport();
+    frameList->setEnabled(enabled);
+    updateAnimationExport();
 }
 
-void DocumentWindow::StartPlaying()
+void DocumentWindow::startPlaying()
 {
     playing = true;
-    actStop->setEnabled(true);
-    actPlay->setEnabled(false);
-    if (lvFrames->count() == 0 || !kbmFile)
+    stopAction->setEnabled(true);
+    playAction->setEnabled(false);
+    if (frameList->count() == 0 || !kbmFile)
         return;
-    lvFrames->setSelectionMode(QAbstractItemView::SingleSelection);
-    SetItemIndex(0);
-    SetEditingEnabled(false);
+    frameList->setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemIndex(0);
+    setEditingEnabled(false);
     // An interval of 0 shows the first frame and stays there.
     const int interval = kbmFile->Interval();
     if (interval > 0)
-        tmrInterval->start(interval);
+        playbackTimer->start(interval);
 }
 
-void DocumentWindow::StopPlaying()
+void DocumentWindow::stopPlaying()
 {
     playing = false;
-    actPlay->setEnabled(true);
-    actStop->setEnabled(false);
-    if (lvFrames->count() == 0)
+    playAction->setEnabled(true);
+    stopAction->setEnabled(false);
+    if (frameList->count() == 0)
         return;
-    SetItemIndex(0);
-    SetEditingEnabled(true);
-    tmrInterval->stop();
-    lvFrames->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setItemIndex(0);
+    setEditingEnabled(true);
+    playbackTimer->stop();
+    frameList->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
-void DocumentWindow::tmrIntervalTimer()
+void DocumentWindow::playbackStep()
 {
-    ShowNextFrame();
+    showNextFrame();
 }
 
-void DocumentWindow::UpdateZoom()
+void DocumentWindow::updateZoom()
 {
-    const QString zoom = cboZoom->currentText();
-    int width = imgPreview->zoomedSize().width();
-    int height = imgPreview->zoomedSize().height();
+    const QString zoom = zoomBox->currentText();
+    int width = frameView->zoomedSize().width();
+    int height = frameView->zoomedSize().height();
     if (zoom == QStringLiteral("Auto")) {
         const int w0 = width;
         const int h0 = height;
         if (w0 <= 0 || h0 <= 0)
             return;
-        width = pClient->width() - 16;
+        width = clientArea->width() - 16;
         height = roundEven(double(h0) * width / w0);
-        if (pClient->height() - 16 < height) {
-            height = pClient->height() - 16;
+        if (clientArea->height() - 16 < height) {
+            height = clientArea->height() - 16;
             width = roundEven(double(w0) * height / h0);
         }
         if (width < 0 || height < 0)
@@ -111,26 +111,26 @@ void DocumentWindow::UpdateZoom()
         height = roundEven(kbmFile->Height() * factor);
         width = roundEven(kbmFile->Width() * factor);
     }
-    imgPreview->setZoomedSize(QSize(width, height));
+    frameView->setZoomedSize(QSize(width, height));
 }
 
-void DocumentWindow::cboZoomChange()
+void DocumentWindow::setZoom()
 {
-    UpdateZoom();
+    updateZoom();
 }
 
-void DocumentWindow::pClientResize()
+void DocumentWindow::layoutPreview()
 {
-    if (cboZoom && cboZoom->currentText() == QStringLiteral("Auto"))
-        UpdateZoom();
+    if (zoomBox && zoomBox->currentText() == QStringLiteral("Auto"))
+        updateZoom();
 }
 
-void DocumentWindow::actExportExecute()
+void DocumentWindow::exportFrames()
 {
     if (!kbmFile)
         return;
-    for (int i = 0; i < lvFrames->count(); ++i) {
-        QListWidgetItem *item = lvFrames->item(i);
+    for (int i = 0; i < frameList->count(); ++i) {
+        QListWidgetItem *item = frameList->item(i);
         if (!item->isSelected())
             continue;
         FileDialogRequest request;

@@ -20,21 +20,21 @@
 
 namespace vistrel {
 
-bool DocumentWindow::actSaveKBMExecute()
+bool DocumentWindow::save()
 {
-    return SaveKBM(false);
+    return saveKBM(false);
 }
 
-bool DocumentWindow::actSaveKBMAsExecute()
+bool DocumentWindow::saveAs()
 {
-    return SaveKBM(true);
+    return saveKBM(true);
 }
 
-bool DocumentWindow::SaveKBM(bool askForName)
+bool DocumentWindow::saveKBM(bool askForName)
 {
     if (!kbmFile)
         return false;
-    const int n = lvFrames->count();
+    const int n = frameList->count();
     if (n > Limits::MaxFrames) {
         Messages::error(QStringLiteral("Too many frames!"));
         return false;
@@ -66,7 +66,7 @@ bool DocumentWindow::SaveKBM(bool askForName)
         DocumentProgress progress(this);
         progress.show();
         if (progress.window())
-            progress.window()->SetPosition(0);
+            progress.window()->setPosition(0);
         written = kbmFile && kbmFile->save(target);
         if (!written && kbmFile)
             Messages::error(kbmFile->error().message());
@@ -75,7 +75,7 @@ bool DocumentWindow::SaveKBM(bool askForName)
         fileName = target;
         setWindowTitle(QFileInfo(target).fileName());
         undoStack->setClean();
-        SetSaved(true);
+        setSaved(true);
     } else {
         // The next file dialog must not start where writing failed.
         FileDialogs::noteFailedWrite(target);
@@ -83,18 +83,18 @@ bool DocumentWindow::SaveKBM(bool askForName)
     return written;
 }
 
-void DocumentWindow::actPropertiesExecute()
+void DocumentWindow::editProperties()
 {
     if (!kbmFile)
         return;
     PropertiesDialog properties(this);
-    properties.SetKTyp(kbmFile->Typ());
-    properties.SetKInterval(kbmFile->Interval());
-    properties.SetKHeight(kbmFile->Height());
-    properties.SetKWidth(kbmFile->Width());
-    properties.SetKVersion(kbmFile->Version());
-    properties.SetKTech(kbmFile->Tech());
-    properties.SetKMinRead(kbmFile->MinRead());
+    properties.setKTyp(kbmFile->Typ());
+    properties.setKInterval(kbmFile->Interval());
+    properties.setKHeight(kbmFile->Height());
+    properties.setKWidth(kbmFile->Width());
+    properties.setKVersion(kbmFile->Version());
+    properties.setKTech(kbmFile->Tech());
+    properties.setKMinRead(kbmFile->MinRead());
     if (properties.exec() != QDialog::Accepted || !kbmFile)
         return;
     const quint8 oldTyp = kbmFile->Typ();
@@ -104,12 +104,12 @@ void DocumentWindow::actPropertiesExecute()
     if (quint16(properties.KInterval()) != kbmFile->Interval() &&
         !kbmFile->setInterval(properties.KInterval()))
         Messages::error(kbmFile->error().message());
-    RecordProperties(oldTyp, oldInterval);
+    recordProperties(oldTyp, oldInterval);
 }
 
-bool DocumentWindow::FormCloseQuery()
+bool DocumentWindow::formCloseQuery()
 {
-    if (saved || lvFrames->count() < 1)
+    if (saved || frameList->count() < 1)
         return true;
     switch (Messages::questionWithCancel(QStringLiteral("Do you want to save changes to ") + windowTitle() +
                                          QStringLiteral("?"))) {
@@ -117,16 +117,16 @@ bool DocumentWindow::FormCloseQuery()
         return true;
     case MessageAnswer::Yes:
         // A save that was refused, cancelled or failed keeps the window and its unsaved frames.
-        return actSaveKBMExecute();
+        return save();
     case MessageAnswer::Cancel:
         break;
     }
     return false;
 }
 
-void DocumentWindow::FormClose()
+void DocumentWindow::formClose()
 {
-    tmrInterval->stop();
+    playbackTimer->stop();
     undoStack->clear();
     kbmFile.reset();
 }
@@ -138,11 +138,11 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!discardedFlag && kbmFile && !FormCloseQuery()) {
+    if (!discardedFlag && kbmFile && !formCloseQuery()) {
         event->ignore();
         return;
     }
-    FormClose();
+    formClose();
     event->accept();
 }
 

@@ -20,35 +20,35 @@
 
 namespace vistrel {
 
-void DocumentWindow::CreateUndo()
+void DocumentWindow::createUndo()
 {
     undoStack = new QUndoStack(this);
     // A new document is unsaved until its first save, even with an empty history.
     undoStack->resetClean();
-    connect(undoStack, &QUndoStack::indexChanged, this, [this] { SetSaved(undoStack->isClean()); });
+    connect(undoStack, &QUndoStack::indexChanged, this, [this] { setSaved(undoStack->isClean()); });
 
-    actUndo = undoStack->createUndoAction(this, QStringLiteral("Undo"));
-    actRedo = undoStack->createRedoAction(this, QStringLiteral("Redo"));
+    undoAction = undoStack->createUndoAction(this, QStringLiteral("Undo"));
+    redoAction = undoStack->createRedoAction(this, QStringLiteral("Redo"));
     // Their keys belong to the main window's Edit menu, which follows the active document.
-    actUndo->setShortcuts({});
-    actRedo->setShortcuts({});
-    actUndo->setStatusTip(QStringLiteral("Undo the last edit"));
-    actRedo->setStatusTip(QStringLiteral("Redo the edit undone last"));
+    undoAction->setShortcuts({});
+    redoAction->setShortcuts({});
+    undoAction->setStatusTip(QStringLiteral("Undo the last edit"));
+    redoAction->setStatusTip(QStringLiteral("Redo the edit undone last"));
 
-    actDeviceColours = new QAction(QStringLiteral("Device Colours"), this);
-    actDeviceColours->setToolTip(QStringLiteral("Show the colours the head unit shows"));
-    actDeviceColours->setStatusTip(actDeviceColours->toolTip());
-    actDeviceColours->setCheckable(true);
-    actDeviceColours->setChecked(false);
-    connect(actDeviceColours, &QAction::toggled, this, [this] { ShowSelectedFrame(); });
+    deviceColoursAction = new QAction(QStringLiteral("Device Colours"), this);
+    deviceColoursAction->setToolTip(QStringLiteral("Show the colours the head unit shows"));
+    deviceColoursAction->setStatusTip(deviceColoursAction->toolTip());
+    deviceColoursAction->setCheckable(true);
+    deviceColoursAction->setChecked(false);
+    connect(deviceColoursAction, &QAction::toggled, this, [this] { showSelectedFrame(); });
 }
 
 bool DocumentWindow::DeviceColours() const
 {
-    return actDeviceColours && actDeviceColours->isChecked();
+    return deviceColoursAction && deviceColoursAction->isChecked();
 }
 
-QImage DocumentWindow::PreviewImage(const QImage &frame) const
+QImage DocumentWindow::previewImage(const QImage &frame) const
 {
     if (!DeviceColours())
         return frame;
@@ -58,33 +58,33 @@ QImage DocumentWindow::PreviewImage(const QImage &frame) const
 QList<int> DocumentWindow::SelectedRows() const
 {
     QList<int> rows;
-    for (int i = 0; i < lvFrames->count(); ++i)
-        if (lvFrames->item(i)->isSelected())
+    for (int i = 0; i < frameList->count(); ++i)
+        if (frameList->item(i)->isSelected())
             rows << i;
     return rows;
 }
 
-void DocumentWindow::SelectRows(const QList<int> &rows)
+void DocumentWindow::selectRows(const QList<int> &rows)
 {
     {
-        const QSignalBlocker blocker(lvFrames);
-        lvFrames->clearSelection();
+        const QSignalBlocker blocker(frameList);
+        frameList->clearSelection();
         for (int row : rows)
-            if (QListWidgetItem *item = lvFrames->item(row))
+            if (QListWidgetItem *item = frameList->item(row))
                 item->setSelected(true);
-        if (!rows.isEmpty() && lvFrames->item(rows.first()))
-            lvFrames->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
+        if (!rows.isEmpty() && frameList->item(rows.first()))
+            frameList->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
     }
-    lvFramesSelectItem();
+    updateSelection();
 }
 
-void DocumentWindow::PrepareFrameEdit()
+void DocumentWindow::prepareFrameEdit()
 {
     if (playing)
-        StopPlaying();
+        stopPlaying();
 }
 
-void DocumentWindow::InsertFrames(const QList<FrameEntry> &entries)
+void DocumentWindow::insertFrames(const QList<FrameEntry> &entries)
 {
     if (!kbmFile)
         return;
@@ -94,57 +94,57 @@ void DocumentWindow::InsertFrames(const QList<FrameEntry> &entries)
         const int index = std::clamp(entry.index, 0, last);
         if (index != last)
             frames.Move(last, index);
-        lvFrames->insertItem(index, new QListWidgetItem(frameThumbnailIcon(entry.frame), entry.caption));
+        frameList->insertItem(index, new QListWidgetItem(frameThumbnailIcon(entry.frame), entry.caption));
     }
-    EnableCommandsAfterAdding();
+    enableCommandsAfterAdding();
 }
 
-void DocumentWindow::RemoveFrames(const QList<int> &rows)
+void DocumentWindow::removeFrames(const QList<int> &rows)
 {
     if (!kbmFile)
         return;
     QList<int> descending = rows;
     std::sort(descending.begin(), descending.end(), std::greater<>());
     for (int row : descending) {
-        if (row < 0 || row >= kbmFile->Frames().Count() || row >= lvFrames->count())
+        if (row < 0 || row >= kbmFile->Frames().Count() || row >= frameList->count())
             continue;
         kbmFile->Frames().Delete(row);
-        delete lvFrames->takeItem(row);
+        delete frameList->takeItem(row);
     }
 }
 
-void DocumentWindow::RecordAddedFrames(int firstRow, const QList<int> &selectionBefore, const QString &text)
+void DocumentWindow::recordAddedFrames(int firstRow, const QList<int> &selectionBefore, const QString &text)
 {
     if (!kbmFile || firstRow < 0)
         return;
     QList<FrameEntry> added;
     QList<int> rows;
-    for (int i = firstRow; i < lvFrames->count() && i < kbmFile->Frames().Count(); ++i) {
-        added.append({i, kbmFile->Frames().Items(i), lvFrames->item(i)->text()});
+    for (int i = firstRow; i < frameList->count() && i < kbmFile->Frames().Count(); ++i) {
+        added.append({i, kbmFile->Frames().Items(i), frameList->item(i)->text()});
         rows << i;
     }
     if (added.isEmpty())
         return;
     auto undoEdit = [this, rows, selectionBefore] {
-        PrepareFrameEdit();
-        RemoveFrames(rows);
+        prepareFrameEdit();
+        removeFrames(rows);
         if (selectionBefore.isEmpty()) {
-            lvFrames->clearSelection();
-            ShowAfterRemoving();
+            frameList->clearSelection();
+            showAfterRemoving();
         } else {
-            SelectRows(selectionBefore);
+            selectRows(selectionBefore);
         }
     };
     auto redoEdit = [this, added] {
-        PrepareFrameEdit();
-        InsertFrames(added);
+        prepareFrameEdit();
+        insertFrames(added);
         // As after adding: only the last new frame is selected.
-        SelectRows({added.last().index});
+        selectRows({added.last().index});
     };
     undoStack->push(new DocumentCommand(text, undoEdit, redoEdit));
 }
 
-void DocumentWindow::RecordRemovedFrames(const QList<FrameEntry> &removed)
+void DocumentWindow::recordRemovedFrames(const QList<FrameEntry> &removed)
 {
     if (removed.isEmpty())
         return;
@@ -152,33 +152,33 @@ void DocumentWindow::RecordRemovedFrames(const QList<FrameEntry> &removed)
     for (const FrameEntry &entry : removed)
         rows << entry.index;
     auto undoEdit = [this, removed, rows] {
-        PrepareFrameEdit();
-        InsertFrames(removed);
-        SelectRows(rows);
+        prepareFrameEdit();
+        insertFrames(removed);
+        selectRows(rows);
     };
     auto redoEdit = [this, rows] {
-        PrepareFrameEdit();
-        RemoveFrames(rows);
-        lvFrames->clearSelection();
-        ShowAfterRemoving();
+        prepareFrameEdit();
+        removeFrames(rows);
+        frameList->clearSelection();
+        showAfterRemoving();
     };
     undoStack->push(new DocumentCommand(QStringLiteral("Remove Frames"), undoEdit, redoEdit));
 }
 
-void DocumentWindow::RecordMovedFrame(int from, int to, const QString &text)
+void DocumentWindow::recordMovedFrame(int from, int to, const QString &text)
 {
     auto move = [this](int a, int b) {
-        if (!kbmFile || a >= lvFrames->count() || b >= lvFrames->count())
+        if (!kbmFile || a >= frameList->count() || b >= frameList->count())
             return;
-        PrepareFrameEdit();
-        SelectRows({a});
-        MoveFrame(a, b);
+        prepareFrameEdit();
+        selectRows({a});
+        moveFrame(a, b);
     };
     undoStack->push(new DocumentCommand(
         text, [move, from, to] { move(to, from); }, [move, from, to] { move(from, to); }));
 }
 
-void DocumentWindow::RecordProperties(quint8 oldTyp, quint16 oldInterval)
+void DocumentWindow::recordProperties(quint8 oldTyp, quint16 oldInterval)
 {
     if (!kbmFile || (kbmFile->Typ() == oldTyp && kbmFile->Interval() == oldInterval))
         return;
@@ -197,9 +197,9 @@ void DocumentWindow::RecordProperties(quint8 oldTyp, quint16 oldInterval)
         [set, newTyp, newInterval] { set(newTyp, newInterval); }));
 }
 
-void DocumentWindow::UpdateModifiedMark()
+void DocumentWindow::updateModifiedMark()
 {
-    const bool modified = !saved && lvFrames && lvFrames->count() >= 1;
+    const bool modified = !saved && frameList && frameList->count() >= 1;
     // A window of its own has no caption to mark; inside the main window the sub-window shows it.
     if (!isWindow())
         setWindowModified(modified);
@@ -216,10 +216,10 @@ void DocumentWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ParentChange)
-        UpdateModifiedMark();
+        updateModifiedMark();
 }
 
-void DocumentWindow::ResumeUndo()
+void DocumentWindow::resumeUndo()
 {
     if (!undoStack || discardedFlag)
         return;

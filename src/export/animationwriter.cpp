@@ -120,12 +120,12 @@ struct Encoder {
 
 } // namespace
 
-QString AnimationWriter::ProgressText()
+QString AnimationWriter::progressText()
 {
     return QStringLiteral("Exporting animation...");
 }
 
-std::optional<AnimationFormat> AnimationWriter::FormatForPath(const QString &path)
+std::optional<AnimationFormat> AnimationWriter::formatForPath(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("gif"))
@@ -137,12 +137,12 @@ std::optional<AnimationFormat> AnimationWriter::FormatForPath(const QString &pat
     return std::nullopt;
 }
 
-int AnimationWriter::DefaultScale(AnimationFormat format)
+int AnimationWriter::defaultScale(AnimationFormat format)
 {
     return format == AnimationFormat::Mp4 ? 4 : 1;
 }
 
-const char *AnimationWriter::EncoderName(AnimationFormat format)
+const char *AnimationWriter::encoderName(AnimationFormat format)
 {
     switch (format) {
     case AnimationFormat::Gif:
@@ -155,9 +155,9 @@ const char *AnimationWriter::EncoderName(AnimationFormat format)
     return "";
 }
 
-AnimationWriter::AnimationWriter(AnimationFormat format) : format(format), scale(DefaultScale(format)) {}
+AnimationWriter::AnimationWriter(AnimationFormat format) : format(format), scale(defaultScale(format)) {}
 
-bool AnimationWriter::SetScale(int value)
+bool AnimationWriter::setScale(int value)
 {
     if (value < 1 || value > MaxScale)
         return false;
@@ -205,9 +205,9 @@ bool AnimationWriter::Write(const std::vector<QImage> &frames, int interval, con
         return gif ? std::max(i, (i * duration + 5) / 10) : i * duration;
     };
 
-    const AVCodec *codecType = avcodec_find_encoder_by_name(EncoderName(format));
+    const AVCodec *codecType = avcodec_find_encoder_by_name(encoderName(format));
     if (!codecType)
-        return fail(QStringLiteral("this FFmpeg has no %1 encoder").arg(QLatin1String(EncoderName(format))));
+        return fail(QStringLiteral("this FFmpeg has no %1 encoder").arg(QLatin1String(encoderName(format))));
     const char *muxer = gif ? "gif" : format == AnimationFormat::WebP ? "webp" : "mp4";
 
     QSaveFile file(path);
@@ -336,8 +336,8 @@ bool AnimationWriter::Write(const std::vector<QImage> &frames, int interval, con
         enc.durations[enc.frame->pts] = startOf(i + 1) - startOf(i);
         if ((ret = avcodec_send_frame(enc.codec, enc.frame)) < 0 || (ret = enc.drain()) < 0)
             return fail(ffmpegError(ret));
-        if (OnProgress)
-            OnProgress(i + 1, count, ProgressText());
+        if (onProgress)
+            onProgress(i + 1, count, progressText());
     }
     if ((ret = avcodec_send_frame(enc.codec, nullptr)) < 0 || (ret = enc.drain()) < 0 ||
         (ret = av_write_trailer(enc.format)) < 0)

@@ -42,22 +42,22 @@ public:
     /// How long the single frame of an animation with interval 0 lasts, in milliseconds.
     static constexpr int StillDuration = 1000;
     /// Text passed with the progress events.
-    static QString ProgressText();
+    static QString progressText();
 
     /// The format named by the extension of @p path (".gif", ".webp", ".mp4", any case).
-    static std::optional<AnimationFormat> FormatForPath(const QString &path);
+    static std::optional<AnimationFormat> formatForPath(const QString &path);
     /// The enlargement used unless another is set: 4 for MP4 (whose colours are shared by
     /// 2 x 2 pixels), else 1.
-    static int DefaultScale(AnimationFormat format);
+    static int defaultScale(AnimationFormat format);
     /// The FFmpeg encoder the format is written with.
-    static const char *EncoderName(AnimationFormat format);
+    static const char *encoderName(AnimationFormat format);
 
     explicit AnimationWriter(AnimationFormat format);
 
     AnimationFormat Format() const { return format; }
     int Scale() const { return scale; }
     /// Sets the enlargement; false (and no change) outside 1..MaxScale.
-    bool SetScale(int value);
+    bool setScale(int value);
 
     /// Writes the frames of @p document at its interval to @p path.
     bool Write(const KbmFile &document, const QString &path);
@@ -66,8 +66,8 @@ public:
     /// Why the last Write failed.
     QString ErrorString() const { return error; }
 
-    /// Raised after each frame encoded: 1-based position, frame count and ProgressText().
-    ProgressCallback OnProgress;
+    /// Raised after each frame encoded: 1-based position, frame count and progressText().
+    ProgressCallback onProgress;
 
 private:
     bool fail(const QString &text);

@@ -12,7 +12,7 @@ const std::array<quint8, 256> &deviceLevels()
     static const std::array<quint8, 256> table = [] {
         std::array<quint8, 256> t{};
         for (int v = 0; v < 256; ++v)
-            t[size_t(v)] = KbmFile::RoundChannel(quint8(v));
+            t[size_t(v)] = KbmFile::roundChannel(quint8(v));
         return t;
     }();
     return table;

@@ -13,7 +13,7 @@ namespace vistrel {
  * stores it. Frames that already hold device colours come back unchanged.
  */
 
-/// The device level of every 8-bit channel value, KbmFile::RoundChannel of it: the one table of levels.
+/// The device level of every 8-bit channel value, KbmFile::roundChannel of it: the one table of levels.
 const std::array<quint8, 256> &deviceLevels();
 
 /// A copy of @p image in device colours, in the frame format; null when it cannot be held.

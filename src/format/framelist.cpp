@@ -43,8 +43,8 @@ const QImage &FrameList::Items(int index) const
 
 void FrameList::changed()
 {
-    if (OnChange)
-        OnChange(this);
+    if (onChange)
+        onChange(this);
 }
 
 } // namespace vistrel

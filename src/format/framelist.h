@@ -10,12 +10,12 @@ namespace vistrel {
 /**
  * An owning list of frame bitmaps that tells its owner after every change.
  *
- * Add, Delete and Move raise OnChange (when connected) after the change.
+ * Add, Delete and Move raise onChange (when connected) after the change.
  */
 class FrameList {
 public:
     /// Change notification; the sender is the list.
-    std::function<void(FrameList *sender)> OnChange;
+    std::function<void(FrameList *sender)> onChange;
 
     /// Appends @p bitmap; returns its index.
     int Add(const QImage &bitmap);

@@ -90,18 +90,18 @@ KbmFile::KbmFile(quint8 version)
         pixelsPerGroup = 2;
         frameSize = 24576;
     }
-    frames.OnChange = [this](FrameList *sender) { ImagesChange(sender); };
+    frames.onChange = [this](FrameList *sender) { imagesChange(sender); };
 }
 
-void KbmFile::ImagesChange(FrameList *)
+void KbmFile::imagesChange(FrameList *)
 {
     const qint64 count = frames.Count();
     header.FrameCount = quint16(count);
     // A 32-bit signed product, divided with truncation toward zero.
     const qint32 product = qint32(quint32(quint64(count) * quint64(quint32(frameSize))));
     header.DataBlocks = quint16(product / 16);
-    if (OnChange)
-        OnChange(this);
+    if (onChange)
+        onChange(this);
 }
 
 bool KbmFile::load(const QString &fileName)
@@ -133,7 +133,7 @@ void KbmFile::readFile(const QString &fileName)
     if (file.read(raw, KBMHeaderSize) < 0)
         throw KbmError(MsgHeader, fileName, file.errorString());
     std::memcpy(&header, raw, KBMHeaderSize);
-    SwapHeader(header);
+    swapHeader(header);
 
     const int n = header.FrameCount;
     const qint64 length = file.size();
@@ -185,12 +185,12 @@ void KbmFile::readFile(const QString &fileName)
             throw corrupt();
         decodeBlock(body.Data[size_t(f)], bitmap, minRead, pixelsPerGroup);
         frames.Add(std::move(bitmap));
-        if (OnLoadProgress)
-            OnLoadProgress(f + 1, n, QStringLiteral("Loading file..."));
+        if (onLoadProgress)
+            onLoadProgress(f + 1, n, QStringLiteral("Loading file..."));
     }
 }
 
-bool KbmFile::ConvertFrames()
+bool KbmFile::convertFrames()
 {
     try {
         const int count = frames.Count();
@@ -218,7 +218,7 @@ bool KbmFile::ConvertFrames()
                 std::memset(out, 0, size_t(frameSize));
             if (fast) {
                 for (int y = 0; y < height; ++y)
-                    KbmRows::Encode(reinterpret_cast<const QRgb *>(frame.constScanLine(y)),
+                    KbmRows::encode(reinterpret_cast<const QRgb *>(frame.constScanLine(y)),
                                     out + qint64(y) * groups * 3, groups);
             } else {
                 // Pixels outside the bitmap count as black; nothing is written past the block.
@@ -232,7 +232,7 @@ bool KbmFile::ConvertFrames()
                     for (int g = 0; g < groups; ++g) {
                         if (minRead == 3) {
                             const int x = pixelsPerGroup * g;
-                            if (!PackPixelPair(colorAt(line, x), colorAt(line, x + 1), group.data()))
+                            if (!packPixelPair(colorAt(line, x), colorAt(line, x + 1), group.data()))
                                 throw KbmError(MsgBitmapConversion);
                         }
                         const qint64 room = std::min<qint64>(minRead, frameSize - position);
@@ -242,8 +242,8 @@ bool KbmFile::ConvertFrames()
                     }
                 }
             }
-            if (OnConvertProgress)
-                OnConvertProgress(i + 1, count, QStringLiteral("Converting data..."));
+            if (onConvertProgress)
+                onConvertProgress(i + 1, count, QStringLiteral("Converting data..."));
         }
         return true;
     } catch (...) {
@@ -251,13 +251,13 @@ bool KbmFile::ConvertFrames()
     }
 }
 
-bool KbmFile::PackPixelPair(ColorValue a, ColorValue b, quint8 *group)
+bool KbmFile::packPixelPair(ColorValue a, ColorValue b, quint8 *group)
 {
     try {
         if (!group)
             return false;
         const auto n = [](ColorValue color, int shift) {
-            return quint8(RoundChannel(quint8(color >> shift)) / 17);
+            return quint8(roundChannel(quint8(color >> shift)) / 17);
         };
         group[0] = quint8(n(a, 0) + 16 * n(a, 8));
         group[1] = quint8(n(a, 16) + 16 * n(b, 0));
@@ -268,7 +268,7 @@ bool KbmFile::PackPixelPair(ColorValue a, ColorValue b, quint8 *group)
     }
 }
 
-quint8 KbmFile::RoundChannel(quint8 value)
+quint8 KbmFile::roundChannel(quint8 value)
 {
     const int r = value % 17;
     if (r == 0)
@@ -278,7 +278,7 @@ quint8 KbmFile::RoundChannel(quint8 value)
     return quint8(std::min(255, value + 17 - r));
 }
 
-void KbmFile::SwapHeader(KbmHeader &h)
+void KbmFile::swapHeader(KbmHeader &h)
 {
     for (quint16 *word : {&h.Height, &h.Width, &h.Interval, &h.FrameCount, &h.DataBlocks, &h.Reserved})
         *word = quint16((*word >> 8) | (*word << 8));
@@ -286,7 +286,7 @@ void KbmFile::SwapHeader(KbmHeader &h)
 
 bool KbmFile::save(const QString &fileName)
 {
-    if (!ConvertFrames()) {
+    if (!convertFrames()) {
         lastError = KbmError(MsgConvert, fileName);
         return false;
     }
@@ -309,7 +309,7 @@ void KbmFile::writeFile(const QString &fileName)
     if (!file.open(QIODevice::WriteOnly))
         throw failed();
     KbmHeader onDisk = header;
-    SwapHeader(onDisk);
+    swapHeader(onDisk);
     if (file.write(reinterpret_cast<const char *>(&onDisk), KBMHeaderSize) != KBMHeaderSize)
         throw failed();
     const int blocks = header.FrameCount;
@@ -319,8 +319,8 @@ void KbmFile::writeFile(const QString &fileName)
         const QByteArray &block = body.Data[size_t(i)];
         if (file.write(block.constData(), frameSize) != frameSize)
             throw failed();
-        if (OnSaveProgress)
-            OnSaveProgress(i + 1, blocks, QStringLiteral("Saving file..."));
+        if (onSaveProgress)
+            onSaveProgress(i + 1, blocks, QStringLiteral("Saving file..."));
     }
     if (!file.commit())
         throw failed();
@@ -360,9 +360,9 @@ template <typename T> bool KbmFile::setField(T &field, T value)
     if (field == value)
         return true;
     field = value;
-    if (OnChange) {
+    if (onChange) {
         try {
-            OnChange(this);
+            onChange(this);
         } catch (...) {
             lastError = KbmError(MsgSetInfo);
             return false;

@@ -39,18 +39,18 @@ public:
     /// Reads and decodes @p fileName into this new document; false on failure, error() says why.
     bool load(const QString &fileName);
     /// Rebuilds Body from Frames; false if anything failed (error() is left as it was).
-    bool ConvertFrames();
+    bool convertFrames();
     /// Converts and writes @p fileName atomically; false on failure, error() says why.
     bool save(const QString &fileName);
     /// The failure of the last load(), save(), setTyp() or setInterval() that failed.
     const KbmError &error() const { return lastError; }
 
     /// Packs two colours into one 3-byte pixel group.
-    static bool PackPixelPair(ColorValue a, ColorValue b, quint8 *group);
+    static bool packPixelPair(ColorValue a, ColorValue b, quint8 *group);
     /// The channel value moved to the nearest multiple of 17.
-    static quint8 RoundChannel(quint8 value);
+    static quint8 roundChannel(quint8 value);
     /// Swaps the six words of @p header between host order and big-endian.
-    static void SwapHeader(KbmHeader &header);
+    static void swapHeader(KbmHeader &header);
 
     quint8 Version() const;
     quint8 Tech() const;
@@ -59,9 +59,9 @@ public:
     quint16 Height() const;
     quint16 Width() const;
     quint16 Interval() const;
-    /// Sets the type; raises OnChange when the value changes. False when OnChange failed (see error()).
+    /// Sets the type; raises onChange when the value changes. False when onChange failed (see error()).
     bool setTyp(quint8 value);
-    /// Sets the interval in milliseconds; raises OnChange when the value changes. False when OnChange failed.
+    /// Sets the interval in milliseconds; raises onChange when the value changes. False when onChange failed.
     bool setInterval(quint16 value);
 
     const KbmHeader &Header() const { return header; }
@@ -69,21 +69,21 @@ public:
     int FrameSize() const { return frameSize; }
     double BytesPerPixel() const { return bytesPerPixel; }
     int PixelsPerGroup() const { return pixelsPerGroup; }
-    /// The frame bitmaps in frame order; each change raises OnChange.
+    /// The frame bitmaps in frame order; each change raises onChange.
     FrameList &Frames() { return frames; }
     const FrameList &Frames() const { return frames; }
 
     /// Raised after every change of the frame list and after Typ or Interval changed.
-    std::function<void(KbmFile *sender)> OnChange;
+    std::function<void(KbmFile *sender)> onChange;
     /// Raised after each frame decoded while loading ("Loading file...").
-    ProgressCallback OnLoadProgress;
+    ProgressCallback onLoadProgress;
     /// Raised after each frame converted before saving ("Converting data...").
-    ProgressCallback OnConvertProgress;
+    ProgressCallback onConvertProgress;
     /// Raised after each frame block written ("Saving file...").
-    ProgressCallback OnSaveProgress;
+    ProgressCallback onSaveProgress;
 
 private:
-    void ImagesChange(FrameList *sender);
+    void imagesChange(FrameList *sender);
     template <typename T> bool setField(T &field, T value);
     void readFile(const QString &fileName);
     void writeFile(const QString &fileName);

@@ -181,7 +181,7 @@ void KbmRows::Decode(const quint8 *in, QRgb *out, int groups)
     decodeRowPlain(in, out, groups);
 }
 
-void KbmRows::Encode(const QRgb *in, quint8 *out, int groups)
+void KbmRows::encode(const QRgb *in, quint8 *out, int groups)
 {
 #ifdef VISTREL_KBM_VECTORS
     switch (CpuPaths::Current()) {

@@ -20,7 +20,7 @@ public:
     static void Decode(const quint8 *in, QRgb *out, int groups);
     /// Packs 2 x @p groups pixels of @p in into @p groups groups of @p out; each channel
     /// becomes its nearest level, (value + 8) div 17.
-    static void Encode(const QRgb *in, quint8 *out, int groups);
+    static void encode(const QRgb *in, quint8 *out, int groups);
 };
 
 } // namespace vistrel

@@ -94,7 +94,7 @@ void HelpSystem::setHelpFileOverride(const QString &path)
     state().overridePath = path;
 }
 
-bool HelpSystem::SetupHelp()
+bool HelpSystem::setupHelp()
 {
     releaseEngine();
     HelpState &s = state();

@@ -42,8 +42,8 @@ public:
      * start-up goes on in both cases. Help requests are routed to the help
      * system from now on. Returns true when help topics can be shown.
      */
-    static bool SetupHelp();
-    /// True between SetupHelp and closeAll.
+    static bool setupHelp();
+    /// True between setupHelp and closeAll.
     static bool hookInstalled();
     /// True when the help file was opened and topics can be shown.
     static bool isAvailable();

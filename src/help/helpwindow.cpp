@@ -29,40 +29,40 @@ QToolButton *makeButton(QWidget *parent, QStyle::StandardPixmap icon, const QStr
 HelpWindow::HelpWindow(QHelpEngineCore *engine, const QUrl &contents, QWidget *parent)
     : QWidget(parent, Qt::Window), contentsUrl(contents)
 {
-    setObjectName(QStringLiteral("frmHelp"));
+    setObjectName(QStringLiteral("helpWindow"));
     // The help window never keeps the program running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Vistrel Help"));
     resize(760, 560);
 
-    btnBack =
+    backButton =
         makeButton(this, QStyle::SP_ArrowBack, QStringLiteral("&Back"), QStringLiteral("Previous page"));
-    btnForward =
+    forwardButton =
         makeButton(this, QStyle::SP_ArrowForward, QStringLiteral("&Forward"), QStringLiteral("Next page"));
-    btnContents = makeButton(this, QStyle::SP_DirHomeIcon, QStringLiteral("&Contents"),
+    contentsButton = makeButton(this, QStyle::SP_DirHomeIcon, QStringLiteral("&Contents"),
                              QStringLiteral("Table of contents"));
     view = new HelpBrowser(engine, this);
     view->setObjectName(QStringLiteral("helpBrowser"));
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(4, 4, 4, 0);
-    bar->addWidget(btnBack);
-    bar->addWidget(btnForward);
-    bar->addWidget(btnContents);
+    bar->addWidget(backButton);
+    bar->addWidget(forwardButton);
+    bar->addWidget(contentsButton);
     bar->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(bar);
     layout->addWidget(view);
 
-    btnBack->setEnabled(false);
-    btnForward->setEnabled(false);
-    btnContents->setEnabled(contentsUrl.isValid());
-    connect(btnBack, &QToolButton::clicked, view, &QTextBrowser::backward);
-    connect(btnForward, &QToolButton::clicked, view, &QTextBrowser::forward);
-    connect(btnContents, &QToolButton::clicked, this, [this] { view->setSource(contentsUrl); });
-    connect(view, &QTextBrowser::backwardAvailable, btnBack, &QToolButton::setEnabled);
-    connect(view, &QTextBrowser::forwardAvailable, btnForward, &QToolButton::setEnabled);
+    backButton->setEnabled(false);
+    forwardButton->setEnabled(false);
+    contentsButton->setEnabled(contentsUrl.isValid());
+    connect(backButton, &QToolButton::clicked, view, &QTextBrowser::backward);
+    connect(forwardButton, &QToolButton::clicked, view, &QTextBrowser::forward);
+    connect(contentsButton, &QToolButton::clicked, this, [this] { view->setSource(contentsUrl); });
+    connect(view, &QTextBrowser::backwardAvailable, backButton, &QToolButton::setEnabled);
+    connect(view, &QTextBrowser::forwardAvailable, forwardButton, &QToolButton::setEnabled);
     connect(view, &QTextBrowser::sourceChanged, this, &HelpWindow::updateTitle);
 }
 

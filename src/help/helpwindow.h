@@ -35,9 +35,9 @@ private:
     void updateTitle();
 
     HelpBrowser *view = nullptr;
-    QToolButton *btnBack = nullptr;
-    QToolButton *btnForward = nullptr;
-    QToolButton *btnContents = nullptr;
+    QToolButton *backButton = nullptr;
+    QToolButton *forwardButton = nullptr;
+    QToolButton *contentsButton = nullptr;
     QUrl contentsUrl;
 };
 

@@ -39,12 +39,12 @@ bool MovieReader::open(const QString &fileName)
             state->source = std::make_unique<AnimatedPicture>(fileName);
         } else {
             const auto progress = [this](qint64 done, qint64 total) {
-                if (!OnProgress)
+                if (!onProgress)
                     return;
                 const int position =
                     total > 0 ? int(qBound<qint64>(0, done * ProgressSteps / total, qint64(ProgressSteps)))
                               : 0;
-                OnProgress(position, ProgressSteps, QStringLiteral("Opening movie..."));
+                onProgress(position, ProgressSteps, QStringLiteral("Opening movie..."));
             };
             state->source = std::make_unique<VideoStream>(fileName, progress);
         }
@@ -84,7 +84,7 @@ QString MovieReader::FileName() const
     return fileName;
 }
 
-bool MovieReader::IsOpen() const
+bool MovieReader::isOpen() const
 {
     return d != nullptr;
 }

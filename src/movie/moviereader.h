@@ -18,7 +18,7 @@ namespace vistrel {
  * Reads every movie container and codec FFmpeg reads (AVI, MP4/MOV,
  * Matroska/WebM, MPEG-TS/PS, animated GIF ...) and animated WebP pictures.
  * A failed open() holds nothing afterwards. A file with an index opens from
- * it at once; any other is read through once, raising OnProgress as it goes.
+ * it at once; any other is read through once, raising onProgress as it goes.
  * frame() returns frame @c index, the index-th picture a player shows,
  * decoded exactly whatever the keyframe layout; consecutive indexes decode
  * forward without seeking again. Nothing is shown from here: what went
@@ -42,7 +42,7 @@ public:
     /// The path given to open().
     QString FileName() const;
     /// True between a successful open() and Close.
-    bool IsOpen() const;
+    bool isOpen() const;
     /**
      * A new upright Format_RGB32 image of frame @p index at the movie's own
      * size; null when it cannot be had. An index past the end gives the last
@@ -56,7 +56,7 @@ public:
     void Close();
 
     /// Raised while open() reads a file without an index: position and maximum (1000), and a text.
-    std::function<void(int position, int max, const QString &text)> OnProgress;
+    std::function<void(int position, int max, const QString &text)> onProgress;
 
 private:
     struct State;

@@ -100,7 +100,7 @@ AboutBox::AboutBox(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(QStringLiteral("aboutBox"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Vistrel"));
     setHelpTopic(this, HelpTopic::AboutBox);
@@ -112,17 +112,17 @@ AboutBox::AboutBox(QWidget *mainWindow)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    auto *imgLogo = new QLabel(this);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setGeometry(0, 0, LogoWidth, LogoHeight);
-    imgLogo->setPixmap(makeLogo());
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setGeometry(0, 0, LogoWidth, LogoHeight);
+    logo->setPixmap(makeLogo());
 
     addLabel(this, QStringLiteral("Vistrel"), 152, 8, 200, verdana(19, true))
-        ->setObjectName(QStringLiteral("lblTitle"));
+        ->setObjectName(QStringLiteral("titleLabel"));
     addLabel(this, QStringLiteral("Version:"), 152, 32, 60, font())
-        ->setObjectName(QStringLiteral("lblVersion"));
-    lblVer = addLabel(this, QString(), 216, 32, 150, font());
-    lblVer->setObjectName(QStringLiteral("lblVer"));
+        ->setObjectName(QStringLiteral("versionLabel"));
+    versionCaption = addLabel(this, QString(), 216, 32, 150, font());
+    versionCaption->setObjectName(QStringLiteral("versionCaption"));
 
     const QStringList credits = {
         QStringLiteral("Tellanor Vistrel"),
@@ -134,12 +134,12 @@ AboutBox::AboutBox(QWidget *mainWindow)
     int y = 60;
     for (const QString &credit : credits) {
         QLabel *row = addLabel(this, credit, 152, y, 220, font());
-        row->setObjectName(QStringLiteral("lblCredit"));
+        row->setObjectName(QStringLiteral("creditLabel"));
         y += 16;
     }
 
-    // FormCreate
-    lblVer->setText(programVersion());
+    // formCreate
+    versionCaption->setText(programVersion());
     setWindowOpacity(0.0);
 }
 
@@ -167,7 +167,7 @@ void AboutBox::showCentred()
     }
 }
 
-AboutBox *AboutBox::Execute(QWidget *mainWindow)
+AboutBox *AboutBox::execute(QWidget *mainWindow)
 {
     QPointer<AboutBox> about = new AboutBox(mainWindow);
     about->setWindowOpacity(0.0);

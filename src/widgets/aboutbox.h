@@ -23,12 +23,12 @@ public:
      * fades it in to full opacity, letting pending events run after each step.
      * Returns the box, or null when it was closed while fading in.
      */
-    static AboutBox *Execute(QWidget *mainWindow);
+    static AboutBox *execute(QWidget *mainWindow);
 
     /// Centres the box on its main window (or the screen) and shows it.
     void showCentred();
 
-    QLabel *lblVer = nullptr;
+    QLabel *versionCaption = nullptr;
 
 protected:
     /// Escape closes the box, as it closes a dialog.

@@ -11,7 +11,7 @@ namespace vistrel {
 DeviceDialog::DeviceDialog(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("frmDevice"));
+    setObjectName(QStringLiteral("deviceDialog"));
     setWindowTitle(QStringLiteral("Choose Target Device"));
     setFixedSize(296, 39);
     setHelpTopic(this, HelpTopic::DeviceDialog);
@@ -20,28 +20,28 @@ DeviceDialog::DeviceDialog(QWidget *owner)
     font.setPixelSize(11);
     setFont(font);
 
-    cboDevice = new QComboBox(this);
-    cboDevice->setObjectName(QStringLiteral("cboDevice"));
-    cboDevice->setGeometry(4, 8, 213, 21);
-    cboDevice->setToolTip(QStringLiteral("Choose your Device"));
-    cboDevice->addItems(
+    deviceBox = new QComboBox(this);
+    deviceBox->setObjectName(QStringLiteral("deviceBox"));
+    deviceBox->setGeometry(4, 8, 213, 21);
+    deviceBox->setToolTip(QStringLiteral("Choose your Device"));
+    deviceBox->addItems(
         {QStringLiteral("Kennwood\u00AE KDC-PSW9531 (v5)"), QStringLiteral("Kennwood\u00AE KDC-MP928 (v5)"),
          QStringLiteral("Kennwood\u00AE  XXV-01D (v5)"), QStringLiteral("Kennwood\u00AE L909 (v5)")});
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setGeometry(224, 6, 65, 25);
-    btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, &DeviceDialog::btnOkClick);
+    okButton = new QPushButton(QStringLiteral("&Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(224, 6, 65, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &DeviceDialog::confirm);
 
-    // FormCreate
-    cboDevice->setCurrentIndex(0);
+    // formCreate
+    deviceBox->setCurrentIndex(0);
 }
 
-void DeviceDialog::btnOkClick()
+void DeviceDialog::confirm()
 {
     // The entries end in "(vN)": the digit before the closing parenthesis is the version.
-    const QString entry = cboDevice->currentText();
+    const QString entry = deviceBox->currentText();
     kVersion = 5;
     if (entry.size() >= 2) {
         const QChar digit = entry.at(entry.size() - 2);

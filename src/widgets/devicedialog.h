@@ -16,10 +16,10 @@ public:
     /// The version chosen (valid after OK).
     quint8 KVersion() const { return kVersion; }
     /// Takes the version from the selected entry and closes with OK.
-    void btnOkClick();
+    void confirm();
 
-    QComboBox *cboDevice = nullptr;
-    QPushButton *btnOk = nullptr;
+    QComboBox *deviceBox = nullptr;
+    QPushButton *okButton = nullptr;
 
 private:
     quint8 kVersion = 5;

@@ -36,7 +36,7 @@ QWidget *centreTarget(QWidget *owner)
 ProgressWindow::ProgressWindow(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("frmProgress"));
+    setObjectName(QStringLiteral("progressWindow"));
     setWindowTitle(QStringLiteral("Progress"));
     // Always on top: it would cover the message boxes of its operation.
     setProperty(QtMessages::HiddenDuringMessages, true);
@@ -51,49 +51,49 @@ ProgressWindow::ProgressWindow(QWidget *owner)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    lblAction = new QLabel(QStringLiteral("Idle"), this);
-    lblAction->setObjectName(QStringLiteral("lblAction"));
-    lblAction->setGeometry(8, 0, 225, 13);
+    actionLabel = new QLabel(QStringLiteral("Idle"), this);
+    actionLabel->setObjectName(QStringLiteral("actionLabel"));
+    actionLabel->setGeometry(8, 0, 225, 13);
 
-    pb = new QProgressBar(this);
-    pb->setObjectName(QStringLiteral("pb"));
-    pb->setGeometry(8, 16, 225, 17);
-    pb->setToolTip(QStringLiteral("Progress"));
-    pb->setTextVisible(false);
-    pb->setRange(0, 100);
-    pb->setValue(0);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setGeometry(8, 16, 225, 17);
+    progressBar->setToolTip(QStringLiteral("Progress"));
+    progressBar->setTextVisible(false);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
 }
 
-void ProgressWindow::SetActionText(const QString &text)
+void ProgressWindow::setActionText(const QString &text)
 {
     actionText = text;
-    lblAction->setText(text);
+    actionLabel->setText(text);
 }
 
-QString ProgressWindow::GetActionText() const
+QString ProgressWindow::getActionText() const
 {
     return actionText;
 }
 
-void ProgressWindow::SetMax(int value)
+void ProgressWindow::setMax(int value)
 {
     max = value;
-    pb->setMaximum(value);
+    progressBar->setMaximum(value);
 }
 
-int ProgressWindow::GetMax() const
+int ProgressWindow::getMax() const
 {
     return max;
 }
 
-void ProgressWindow::SetPosition(int value)
+void ProgressWindow::setPosition(int value)
 {
     position = value;
-    pb->setValue(value);
+    progressBar->setValue(value);
     QCoreApplication::processEvents();
 }
 
-int ProgressWindow::GetPosition() const
+int ProgressWindow::getPosition() const
 {
     return position;
 }

@@ -19,20 +19,20 @@ public:
     explicit ProgressWindow(QWidget *owner = nullptr);
 
     /// Stores and shows the action text.
-    void SetActionText(const QString &text);
-    QString GetActionText() const;
+    void setActionText(const QString &text);
+    QString getActionText() const;
     /// Stores the maximum and sets the bar's maximum.
-    void SetMax(int value);
-    int GetMax() const;
+    void setMax(int value);
+    int getMax() const;
     /// Stores the position, moves the bar, then processes pending events once.
-    void SetPosition(int value);
-    int GetPosition() const;
+    void setPosition(int value);
+    int getPosition() const;
 
     /// Centres the window on the main window (or its owner) and shows it.
     void showCentred();
 
-    QLabel *lblAction = nullptr;
-    QProgressBar *pb = nullptr;
+    QLabel *actionLabel = nullptr;
+    QProgressBar *progressBar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -19,38 +19,38 @@ class PropertiesDialog : public QDialog {
 public:
     explicit PropertiesDialog(QWidget *owner = nullptr);
 
-    void SetKVersion(quint8 value);
+    void setKVersion(quint8 value);
     quint8 KVersion() const;
-    void SetKTech(quint8 value);
+    void setKTech(quint8 value);
     quint8 KTech() const;
     /// Selects entry @p value of the type list (none when out of range).
-    void SetKTyp(quint8 value);
+    void setKTyp(quint8 value);
     /// The index of the selected type entry.
     quint8 KTyp() const;
-    void SetKMinRead(quint8 value);
+    void setKMinRead(quint8 value);
     quint8 KMinRead() const;
-    void SetKHeight(quint16 value);
+    void setKHeight(quint16 value);
     quint16 KHeight() const;
-    void SetKWidth(quint16 value);
+    void setKWidth(quint16 value);
     quint16 KWidth() const;
     /// Sets the interval field (which applies the interval rules).
-    void SetKInterval(quint16 value);
+    void setKInterval(quint16 value);
     /// The interval field's value (typed text included); below 40 it is 40, except 0 for a document that had
     /// 0.
     quint16 KInterval() const;
 
     /// Runs whenever the interval field's value changes.
-    void spIntervalChange();
+    void intervalChanged();
 
-    QLineEdit *txtX = nullptr;
-    QLineEdit *txtY = nullptr;
-    QLabel *lblVersion = nullptr;
-    QComboBox *cboType = nullptr;
-    QComboBox *cboColors = nullptr;
-    QSpinBox *spInterval = nullptr;
-    QLabel *lblFps = nullptr;
-    QPushButton *btnAbort = nullptr;
-    QPushButton *btnOk = nullptr;
+    QLineEdit *widthText = nullptr;
+    QLineEdit *heightText = nullptr;
+    QLabel *versionLabel = nullptr;
+    QComboBox *typeBox = nullptr;
+    QComboBox *coloursBox = nullptr;
+    QSpinBox *intervalField = nullptr;
+    QLabel *fpsLabel = nullptr;
+    QPushButton *abortButton = nullptr;
+    QPushButton *okButton = nullptr;
 
 private:
     /// True when the field may not hand back @p value.

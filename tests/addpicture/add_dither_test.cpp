@@ -39,27 +39,27 @@ QImage shiftedFrame(const QImage &picture, int shift)
 TEST_F(AddDitherTest, TheChoiceSitsBesideTheButtonsAndStartsAtNone)
 {
     AddPictureDialog &d = open(save("p.bmp", smoothPicture()));
-    ASSERT_TRUE(d.cboDither);
-    ASSERT_TRUE(d.lblDither);
-    EXPECT_EQ(d.lblDither->text(), "Dithering:");
-    EXPECT_EQ(d.lblDither->buddy(), d.cboDither);
-    ASSERT_EQ(d.cboDither->count(), 3);
-    EXPECT_EQ(d.cboDither->itemText(0), "None");
-    EXPECT_EQ(d.cboDither->itemText(1), "Ordered");
-    EXPECT_EQ(d.cboDither->itemText(2), "Error diffusion");
-    EXPECT_EQ(d.cboDither->currentIndex(), 0);
+    ASSERT_TRUE(d.ditherBox);
+    ASSERT_TRUE(d.ditherLabel);
+    EXPECT_EQ(d.ditherLabel->text(), "Dithering:");
+    EXPECT_EQ(d.ditherLabel->buddy(), d.ditherBox);
+    ASSERT_EQ(d.ditherBox->count(), 3);
+    EXPECT_EQ(d.ditherBox->itemText(0), "None");
+    EXPECT_EQ(d.ditherBox->itemText(1), "Ordered");
+    EXPECT_EQ(d.ditherBox->itemText(2), "Error diffusion");
+    EXPECT_EQ(d.ditherBox->currentIndex(), 0);
     EXPECT_EQ(d.dithering(), Dithering::None);
     // In the Complete bar, clear of its caption strip and of the two buttons.
-    EXPECT_EQ(d.cboDither->parentWidget(), d.pRight);
-    EXPECT_EQ(d.lblDither->parentWidget(), d.pRight);
-    for (const QWidget *w : {static_cast<QWidget *>(d.cboDither), static_cast<QWidget *>(d.lblDither)}) {
-        EXPECT_TRUE(d.pRight->rect().contains(w->geometry()));
-        EXPECT_FALSE(w->geometry().intersects(d.pComplete->geometry()));
-        EXPECT_FALSE(w->geometry().intersects(d.btnApply->geometry()));
-        EXPECT_FALSE(w->geometry().intersects(d.btnCancel->geometry()));
+    EXPECT_EQ(d.ditherBox->parentWidget(), d.rightPanel);
+    EXPECT_EQ(d.ditherLabel->parentWidget(), d.rightPanel);
+    for (const QWidget *w : {static_cast<QWidget *>(d.ditherBox), static_cast<QWidget *>(d.ditherLabel)}) {
+        EXPECT_TRUE(d.rightPanel->rect().contains(w->geometry()));
+        EXPECT_FALSE(w->geometry().intersects(d.completeStrip->geometry()));
+        EXPECT_FALSE(w->geometry().intersects(d.applyButton->geometry()));
+        EXPECT_FALSE(w->geometry().intersects(d.cancelButton->geometry()));
     }
-    EXPECT_FALSE(d.lblDither->geometry().intersects(d.cboDither->geometry()));
-    EXPECT_TRUE(d.btnApply->isDefault());
+    EXPECT_FALSE(d.ditherLabel->geometry().intersects(d.ditherBox->geometry()));
+    EXPECT_TRUE(d.applyButton->isDefault());
 }
 
 TEST_F(AddDitherTest, ApplyDithersThePictureWithTheChosenMethod)
@@ -77,7 +77,7 @@ TEST_F(AddDitherTest, ApplyDithersThePictureWithTheChosenMethod)
         AddPictureDialog &d = open(save("p.bmp", picture));
         if (c.shift != 0)
             setFields(d.TargetOrigin().x() - c.shift, d.TargetOrigin().y(), TW, TH);
-        d.cboDither->setCurrentIndex(d.cboDither->findText(c.method == Dithering::None ? "None"
+        d.ditherBox->setCurrentIndex(d.ditherBox->findText(c.method == Dithering::None ? "None"
                                                            : c.method == Dithering::Ordered
                                                                ? "Ordered"
                                                                : "Error diffusion"));
@@ -96,10 +96,10 @@ TEST_F(AddDitherTest, OrderedDithersEveryFrameOfAMovieRange)
 {
     AddPictureDialog &d = openMovie(8);
     d.setDithering(Dithering::Ordered);
-    d.pMovie->trMovie->setValue(2);
-    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
-    d.pMovie->trMovie->setValue(5);
-    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    d.movieBar->slider->setValue(2);
+    QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
+    d.movieBar->slider->setValue(5);
+    QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     const auto frames = apply();
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->Count(), 4);
@@ -131,8 +131,8 @@ TEST_F(AddDitherTest, DeviceColoursShowTheCutAsTheChosenMethodMakesIt)
         d.setDeviceColours(step.deviceColours);
         d.setDithering(step.method);
         const QImage expected = step.deviceColours ? expectedDithering(step.method, cut) : cut;
-        const QImage shown = d.imgPic->DisplayedPicture();
-        const QPoint frameInShown = origin - d.imgPic->pos() - d.imgPic->PictureOrigin();
+        const QImage shown = d.pictureWidget->displayedPicture();
+        const QPoint frameInShown = origin - d.pictureWidget->pos() - d.pictureWidget->pictureOrigin();
         int wrong = 0;
         for (int y = 0; y < TH; ++y)
             for (int x = 30; x < TW; ++x) // the part of the window the picture covers

@@ -30,60 +30,60 @@ TEST_F(AddDialogTest, OpenMovieFileAsksForAnAviAndOpensIt)
 TEST_F(AddDialogTest, MovieBarShowsTheFramesAndTheMarks)
 {
     AddPictureDialog &d = openMovie(45);
-    EXPECT_TRUE(d.pMovie->isVisible());
-    EXPECT_TRUE(d.pMovie->isEnabled());
-    EXPECT_EQ(d.pMovie->height(), 57);
-    EXPECT_EQ(background(d.pMovie), QColor(0xBF, 0xDF, 0xFF));
-    EXPECT_EQ(d.pMovie->pMovieControlD->text(), "Movie Control");
-    EXPECT_EQ(d.pMovie->pInfosD->text(), "Info");
-    EXPECT_EQ(d.pMovie->trMovie->minimum(), 0);
-    EXPECT_EQ(d.pMovie->trMovie->maximum(), 44);
-    EXPECT_EQ(d.pMovie->trMovie->toolTip(), "Use slider to jump to a movie frame");
-    EXPECT_EQ(d.pMovie->btnSetIn->text(), "Set In");
-    EXPECT_EQ(d.pMovie->btnSetIn->toolTip(), "Select current frame as start position");
-    EXPECT_EQ(d.pMovie->btnSetOut->text(), "Set Out");
-    EXPECT_EQ(d.pMovie->btnSetOut->toolTip(), "Select current frame as end position");
-    EXPECT_EQ(d.pMovie->lblInD->text(), "In:");
-    EXPECT_EQ(d.pMovie->lblOutD->text(), "Out:");
-    EXPECT_EQ(d.pMovie->lblIn->toolTip(), "start of selection");
-    EXPECT_EQ(d.pMovie->lblOut->toolTip(), "end of selection");
-    EXPECT_TRUE(d.pMovie->lblIn->alignment() & Qt::AlignRight);
-    EXPECT_EQ(d.pMovie->lblCurrent->text(), "0");
-    // pClient lost the movie bar's height: the target window moved up.
-    EXPECT_EQ(d.imgPic->geometry(), QRect(198, (419 - TH) / 2, TW, TH));
+    EXPECT_TRUE(d.movieBar->isVisible());
+    EXPECT_TRUE(d.movieBar->isEnabled());
+    EXPECT_EQ(d.movieBar->height(), 57);
+    EXPECT_EQ(background(d.movieBar), QColor(0xBF, 0xDF, 0xFF));
+    EXPECT_EQ(d.movieBar->movieValues->text(), "Movie Control");
+    EXPECT_EQ(d.movieBar->infoValues->text(), "Info");
+    EXPECT_EQ(d.movieBar->slider->minimum(), 0);
+    EXPECT_EQ(d.movieBar->slider->maximum(), 44);
+    EXPECT_EQ(d.movieBar->slider->toolTip(), "Use slider to jump to a movie frame");
+    EXPECT_EQ(d.movieBar->setInButton->text(), "Set In");
+    EXPECT_EQ(d.movieBar->setInButton->toolTip(), "Select current frame as start position");
+    EXPECT_EQ(d.movieBar->setOutButton->text(), "Set Out");
+    EXPECT_EQ(d.movieBar->setOutButton->toolTip(), "Select current frame as end position");
+    EXPECT_EQ(d.movieBar->inValue->text(), "In:");
+    EXPECT_EQ(d.movieBar->outValue->text(), "Out:");
+    EXPECT_EQ(d.movieBar->inLabel->toolTip(), "start of selection");
+    EXPECT_EQ(d.movieBar->outLabel->toolTip(), "end of selection");
+    EXPECT_TRUE(d.movieBar->inLabel->alignment() & Qt::AlignRight);
+    EXPECT_EQ(d.movieBar->currentLabel->text(), "0");
+    // clientArea lost the movie bar's height: the target window moved up.
+    EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, (419 - TH) / 2, TW, TH));
     EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 0);
     EXPECT_EQ(TestMovies::frameIndexOf(d.ScaledBitmap), 0);
 
-    d.pMovie->trMovie->setValue(17);
-    EXPECT_EQ(d.pMovie->lblCurrent->text(), "17");
-    EXPECT_EQ(d.pMovie->lblCurrent->property("Tag").toInt(), 17);
+    d.movieBar->slider->setValue(17);
+    EXPECT_EQ(d.movieBar->currentLabel->text(), "17");
+    EXPECT_EQ(d.movieBar->currentLabel->property("Tag").toInt(), 17);
     EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 17);
-    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
-    EXPECT_EQ(d.pMovie->lblIn->text(), "17");
-    EXPECT_EQ(d.pMovie->RangeStart, 17);
-    EXPECT_EQ(d.pMovie->trMovie->SelStart(), 17);
-    d.pMovie->trMovie->setValue(30);
-    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
-    EXPECT_EQ(d.pMovie->lblOut->text(), "30");
-    EXPECT_EQ(d.pMovie->RangeEnd, 30);
-    EXPECT_EQ(d.pMovie->trMovie->SelEnd(), 30);
-    EXPECT_FALSE(d.pMovie->trMovie->grab().isNull());
+    QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
+    EXPECT_EQ(d.movieBar->inLabel->text(), "17");
+    EXPECT_EQ(d.movieBar->RangeStart, 17);
+    EXPECT_EQ(d.movieBar->slider->SelStart(), 17);
+    d.movieBar->slider->setValue(30);
+    QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
+    EXPECT_EQ(d.movieBar->outLabel->text(), "30");
+    EXPECT_EQ(d.movieBar->RangeEnd, 30);
+    EXPECT_EQ(d.movieBar->slider->SelEnd(), 30);
+    EXPECT_FALSE(d.movieBar->slider->grab().isNull());
 }
 
 TEST_F(AddDialogTest, ReversedMarksCaptureTheRangeInMovieOrder)
 {
     AddPictureDialog &d = openMovie(45);
-    d.pMovie->trMovie->setValue(40);
-    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
-    d.pMovie->trMovie->setValue(10);
-    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    d.movieBar->slider->setValue(40);
+    QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
+    d.movieBar->slider->setValue(10);
+    QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     const auto frames = apply();
     ASSERT_TRUE(frames);
     EXPECT_EQ(indexesOf(*frames), range(10, 40));
-    EXPECT_EQ(d.pMovie->lblIn->text(), "10");
-    EXPECT_EQ(d.pMovie->lblOut->text(), "40");
-    EXPECT_EQ(d.pMovie->RangeStart, 10);
-    EXPECT_EQ(d.pMovie->RangeEnd, 40);
+    EXPECT_EQ(d.movieBar->inLabel->text(), "10");
+    EXPECT_EQ(d.movieBar->outLabel->text(), "40");
+    EXPECT_EQ(d.movieBar->RangeStart, 10);
+    EXPECT_EQ(d.movieBar->RangeEnd, 40);
     for (int i = 0; i < frames->Count(); ++i)
         EXPECT_EQ(frames->Items(i).size(), QSize(TW, TH));
     EXPECT_TRUE(messages.shown.empty());
@@ -103,14 +103,14 @@ TEST_F(AddDialogTest, MovieRangesWithoutOneOfTheMarks)
     for (const Case &c : cases) {
         AddPictureDialog &d = openMovie(30);
         if (c.in >= 0) {
-            d.pMovie->trMovie->setValue(c.in);
-            QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+            d.movieBar->slider->setValue(c.in);
+            QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
         }
         if (c.out >= 0) {
-            d.pMovie->trMovie->setValue(c.out);
-            QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+            d.movieBar->slider->setValue(c.out);
+            QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
         }
-        d.pMovie->trMovie->setValue(12);
+        d.movieBar->slider->setValue(12);
         const auto frames = apply();
         ASSERT_TRUE(frames) << c.name;
         EXPECT_EQ(indexesOf(*frames), c.expected) << c.name;
@@ -124,11 +124,11 @@ TEST_F(AddDialogTest, MovieRangesWithoutOneOfTheMarks)
 TEST_F(AddDialogTest, LongRangesAskFirst)
 {
     AddPictureDialog &d = openMovie(202);
-    d.pMovie->trMovie->setValue(200);
-    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    d.movieBar->slider->setValue(200);
+    QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     // 201 frames: no question.
     {
-        QTest::mouseClick(d.btnApply, Qt::LeftButton);
+        QTest::mouseClick(d.applyButton, Qt::LeftButton);
         EXPECT_TRUE(messages.shown.empty());
         const auto frames = d.takeFrames();
         ASSERT_TRUE(frames);
@@ -136,12 +136,12 @@ TEST_F(AddDialogTest, LongRangesAskFirst)
         EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(200)), 200);
     }
     d.show();
-    d.pMovie->trMovie->setValue(201);
-    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    d.movieBar->slider->setValue(201);
+    QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     // 202 frames: the question; No keeps the dialog open with nothing captured.
     d.setResult(QDialog::Rejected);
     messages.answers.push_back(false);
-    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QTest::mouseClick(d.applyButton, Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].question);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
@@ -161,7 +161,7 @@ TEST_F(AddDialogTest, LongRangesAskFirst)
 TEST_F(AddDialogTest, AMovieOfOneFrame)
 {
     AddPictureDialog &d = openMovie(1);
-    EXPECT_EQ(d.pMovie->trMovie->maximum(), 0);
+    EXPECT_EQ(d.movieBar->slider->maximum(), 0);
     const auto frames = apply();
     ASSERT_TRUE(frames);
     EXPECT_EQ(indexesOf(*frames), std::vector<int>{0});
@@ -170,10 +170,10 @@ TEST_F(AddDialogTest, AMovieOfOneFrame)
 TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
 {
     AddPictureDialog &d = openMovie(12);
-    d.pMovie->trMovie->setValue(3);
-    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
-    d.pMovie->trMovie->setValue(5);
-    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    d.movieBar->slider->setValue(3);
+    QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
+    d.movieBar->slider->setValue(5);
+    QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     // The picture moved after the marks were set: 64 x 48 frames at their own size,
     // upper left corner on the target window's.
     d.Marks()->OriginalSizeItem()->trigger();
@@ -195,10 +195,10 @@ TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
     // The same placement typed into the fields and given to `make --place X,Y,W,H`
     // (whose X and Y count from the target window's corner) cuts the same pixels.
     AddPictureDialog &d = openMovie(14);
-    d.pMovie->trMovie->setValue(10);
-    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
-    d.pMovie->trMovie->setValue(13);
-    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    d.movieBar->slider->setValue(10);
+    QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
+    d.movieBar->slider->setValue(13);
+    QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     const QPoint origin = d.TargetOrigin();
     const QRect placement(-23, 7, 301, 95);
     setFields(origin.x() + placement.x(), origin.y() + placement.y(), placement.width(), placement.height());
@@ -234,21 +234,21 @@ TEST_F(AddDialogTest, TheNumberThePictureAndTheMarksAgreeWhenMovesArriveDuringAF
         AddPictureDialog &d = openMovie(45);
         for (int position : c.queued)
             QMetaObject::invokeMethod(
-                d.pMovie->trMovie, [&d, position] { d.pMovie->trMovie->setValue(position); },
+                d.movieBar->slider, [&d, position] { d.movieBar->slider->setValue(position); },
                 Qt::QueuedConnection);
         for (int i = 0; i < c.leftKeys; ++i)
-            QCoreApplication::postEvent(d.pMovie->trMovie,
+            QCoreApplication::postEvent(d.movieBar->slider,
                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
-        d.pMovie->trMovie->setValue(c.first);
+        d.movieBar->slider->setValue(c.first);
         QCoreApplication::processEvents();
-        EXPECT_EQ(d.pMovie->trMovie->value(), c.expected) << c.name;
-        EXPECT_EQ(d.pMovie->lblCurrent->text(), QString::number(c.expected)) << c.name;
-        EXPECT_EQ(d.pMovie->lblCurrent->property("Tag").toInt(), c.expected) << c.name;
-        EXPECT_EQ(d.ShownMovieFrame(), c.expected) << c.name;
+        EXPECT_EQ(d.movieBar->slider->value(), c.expected) << c.name;
+        EXPECT_EQ(d.movieBar->currentLabel->text(), QString::number(c.expected)) << c.name;
+        EXPECT_EQ(d.movieBar->currentLabel->property("Tag").toInt(), c.expected) << c.name;
+        EXPECT_EQ(d.shownMovieFrame(), c.expected) << c.name;
         EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), c.expected) << c.name;
         EXPECT_EQ(TestMovies::frameIndexOf(d.ScaledBitmap), c.expected) << c.name;
-        QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
-        EXPECT_EQ(d.pMovie->lblOut->text(), QString::number(c.expected)) << c.name;
+        QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
+        EXPECT_EQ(d.movieBar->outLabel->text(), QString::number(c.expected)) << c.name;
         dialog.reset();
         SourceMovie->Close();
         delete SourceMovie;
@@ -261,10 +261,10 @@ TEST_F(AddDialogTest, TheDialogKeepsTheSourceItWasCreatedFor)
     // A second command changing the shared values while the dialog runs
     // leaves it capturing the movie range it was opened on.
     AddPictureDialog &d = openMovie(12);
-    d.pMovie->trMovie->setValue(3);
-    QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
-    d.pMovie->trMovie->setValue(5);
-    QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+    d.movieBar->slider->setValue(3);
+    QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
+    d.movieBar->slider->setValue(5);
+    QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     AddingPicture = true;
     SourceFileName = save("other.bmp", patternPicture(30, 30));
     const auto frames = apply();
@@ -283,20 +283,20 @@ TEST_F(AddDialogTest, TheCountLineShowsTheFramesOfTheRangeAndTheRoomLeft)
     const Case cases[] = {{0, -1, -1, 1}, {39, 5, 9, 5}, {45, 9, 2, 8}, {10, 25, -1, 26}, {41, -1, 0, 1}};
     for (const Case &c : cases) {
         AddPictureDialog &d = openMovie(30);
-        d.SetDocumentFrameCount(c.documentFrames);
+        d.setDocumentFrameCount(c.documentFrames);
         if (c.in >= 0) {
-            d.pMovie->trMovie->setValue(c.in);
-            QTest::mouseClick(d.pMovie->btnSetIn, Qt::LeftButton);
+            d.movieBar->slider->setValue(c.in);
+            QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
         }
         if (c.out >= 0) {
-            d.pMovie->trMovie->setValue(c.out);
-            QTest::mouseClick(d.pMovie->btnSetOut, Qt::LeftButton);
+            d.movieBar->slider->setValue(c.out);
+            QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
         }
         const int room = std::max(42 - c.documentFrames, 0);
-        EXPECT_EQ(d.pMovie->lblCount->text(),
+        EXPECT_EQ(d.movieBar->countLabel->text(),
                   QStringLiteral("%1 frames (room for %2)").arg(c.frames).arg(room))
             << "document " << c.documentFrames << ", In " << c.in << ", Out " << c.out;
-        EXPECT_TRUE(d.pMovie->lblCount->isVisible());
+        EXPECT_TRUE(d.movieBar->countLabel->isVisible());
         dialog.reset();
         SourceMovie->Close();
         delete SourceMovie;

@@ -22,7 +22,7 @@ public:
     {
         if (event->type() == QEvent::Show) {
             if (auto *window = qobject_cast<ProgressWindow *>(watched))
-                shown.emplace_back(window->GetActionText(), window->GetMax());
+                shown.emplace_back(window->getActionText(), window->getMax());
         }
         return false;
     }

@@ -30,8 +30,8 @@ QRgb deviceColour(QRgb colour)
 /// The pixel the preview shows at @p at (picture-area coordinates).
 QRgb shownAt(const AddPictureDialog &d, QPoint at)
 {
-    const QPoint inPicture = at - d.imgPic->pos() - d.imgPic->PictureOrigin();
-    return d.imgPic->DisplayedPicture().pixel(inPicture);
+    const QPoint inPicture = at - d.pictureWidget->pos() - d.pictureWidget->pictureOrigin();
+    return d.pictureWidget->displayedPicture().pixel(inPicture);
 }
 
 /// True when @p at lies on one of the four guide lines.
@@ -53,8 +53,8 @@ TEST_F(AddPreviewTest, ThePreviewShowsEveryPixelOfThePictureNoneSeeThrough)
             if (x == 0 || (x >= 100 && x < 140 && y >= 20 && y < 40) || x == TW - 1)
                 picture.setPixel(x, y, qRgb(0, 0, 0));
     AddPictureDialog &d = open(save("black.bmp", picture));
-    ASSERT_EQ(d.imgPic->geometry(), QRect(d.TargetOrigin(), QSize(TW, TH)));
-    const QImage shown = d.imgPic->DisplayedPicture();
+    ASSERT_EQ(d.pictureWidget->geometry(), QRect(d.TargetOrigin(), QSize(TW, TH)));
+    const QImage shown = d.pictureWidget->displayedPicture();
     ASSERT_EQ(shown.size(), QSize(TW, TH));
     EXPECT_TRUE(allOpaque(shown));
     EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), picture) << "the picture at frame size is the cut";
@@ -67,14 +67,14 @@ TEST_F(AddPreviewTest, OutsideTheTargetWindowThePictureIsDimmedInsideItIsTheCut)
     const QPoint origin = d.TargetOrigin();
     setFields(origin.x() - 20, origin.y() - 10, 300, 84); // 20 left of and 10 above the target window
     const QImage clean = resample(picture, QSize(300, 84));
-    const QImage shown = d.imgPic->DisplayedPicture();
+    const QImage shown = d.pictureWidget->displayedPicture();
     ASSERT_EQ(shown.size(), QSize(300, 84));
     const QRect target(origin, QSize(TW, TH));
     int guidePixels = 0;
     int wrong = 0;
     for (int y = 0; y < 84; ++y) {
         for (int x = 0; x < 300; ++x) {
-            const QPoint at = d.imgPic->pos() + QPoint(x, y);
+            const QPoint at = d.pictureWidget->pos() + QPoint(x, y);
             const QRgb seen = shown.pixel(x, y) | 0xFF000000u;
             if (target.contains(at))
                 wrong += seen != clean.pixel(x, y);
@@ -107,7 +107,7 @@ TEST_F(AddPreviewTest, DeviceColoursShowTheCutAsItWillBeStored)
         int wrong = 0;
         for (int y = 0; y < TH; ++y) {
             for (int x = 0; x < TW; ++x) {
-                const QPoint at = d.imgPic->pos() + QPoint(x, y);
+                const QPoint at = d.pictureWidget->pos() + QPoint(x, y);
                 const QRgb seen = shownAt(d, at) | 0xFF000000u;
                 const QRgb real = picture.pixel(x, y);
                 if (x >= 30)
@@ -119,14 +119,14 @@ TEST_F(AddPreviewTest, DeviceColoursShowTheCutAsItWillBeStored)
         EXPECT_EQ(wrong, 0) << "device colours " << step.deviceColours;
     }
     // A step of the marks keeps showing device colours.
-    QTest::keyClick(d.spX, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(d.xField, Qt::Key_Right, Qt::ControlModifier);
     const QPoint inside = origin + QPoint(5, 5);
-    EXPECT_EQ(shownAt(d, inside) | 0xFF000000u, deviceColour(picture.pixel(inside - d.imgPic->pos())));
+    EXPECT_EQ(shownAt(d, inside) | 0xFF000000u, deviceColour(picture.pixel(inside - d.pictureWidget->pos())));
 
     // Apply hands back the true colours; saving moves them.
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    const QPoint offset = origin - d.imgPic->pos();
+    const QPoint offset = origin - d.pictureWidget->pos();
     EXPECT_EQ(frames->Items(0).copy(0, 0, TW - offset.x(), TH),
               picture.copy(offset.x(), 0, TW - offset.x(), TH));
 }
@@ -150,15 +150,15 @@ TEST_F(AddPreviewTest, APictureScaledFarBeyondThePictureAreaIsBuiltOnlyWhereItSh
     };
     for (const Case &c : cases) {
         setFields(c.placement.x(), c.placement.y(), c.placement.width(), c.placement.height());
-        ASSERT_EQ(d.imgPic->geometry(), c.placement) << c.name;
+        ASSERT_EQ(d.pictureWidget->geometry(), c.placement) << c.name;
         // The visible part: the picture area seen from the picture.
-        const QRect visible = QRect(-c.placement.topLeft(), d.pClient->size())
+        const QRect visible = QRect(-c.placement.topLeft(), d.clientArea->size())
                                   .intersected(QRect(QPoint(0, 0), c.placement.size()));
         EXPECT_EQ(d.ScaledBitmap.size(), visible.size()) << c.name;
-        EXPECT_EQ(d.imgPic->PictureOrigin(), visible.topLeft()) << c.name;
+        EXPECT_EQ(d.pictureWidget->pictureOrigin(), visible.topLeft()) << c.name;
         EXPECT_EQ(d.ScaledBitmap, resampleRegion(picture, c.placement.size(), visible)) << c.name;
         EXPECT_LE(qint64(d.WorkBitmap.width()) * d.WorkBitmap.height(),
-                  qint64(d.pClient->width()) * d.pClient->height())
+                  qint64(d.clientArea->width()) * d.clientArea->height())
             << c.name;
     }
 
@@ -204,15 +204,15 @@ TEST_F(AddPreviewTest, FitAndFillKeepThePicturesProportionOverTheTargetWindow)
         // Centred over the window; odd remainders put the extra pixel right and below.
         const QRect expected(origin.x() + (TW - w) / 2, origin.y() + (TH - h) / 2, w, h);
 
-        QTest::mouseClick(d.imgGrid, Qt::LeftButton, {}, QPoint(2, 2)); // works without marks too
+        QTest::mouseClick(d.gridWidget, Qt::LeftButton, {}, QPoint(2, 2)); // works without marks too
         ASSERT_EQ(d.Marks(), nullptr);
-        QTest::mouseClick(c.fill ? d.btnFill : d.btnFit, Qt::LeftButton);
+        QTest::mouseClick(c.fill ? d.fillButton : d.fitButton, Qt::LeftButton);
         const std::string name = std::to_string(c.picture.width()) + "x" +
                                  std::to_string(c.picture.height()) + (c.fill ? " fill" : " fit");
-        EXPECT_EQ(d.imgPic->geometry(), expected) << name;
+        EXPECT_EQ(d.pictureWidget->geometry(), expected) << name;
         ASSERT_NE(d.Marks(), nullptr) << name;
-        EXPECT_EQ(d.spW->value(), w) << name;
-        EXPECT_EQ(d.spH->value(), h) << name;
+        EXPECT_EQ(d.widthField->value(), w) << name;
+        EXPECT_EQ(d.heightField->value(), h) << name;
         const QRect frameRect(QPoint(0, 0), QSize(TW, TH));
         const QRect placed = expected.translated(-origin);
         if (c.fill)
@@ -223,8 +223,8 @@ TEST_F(AddPreviewTest, FitAndFillKeepThePicturesProportionOverTheTargetWindow)
         ASSERT_TRUE(frames) << name;
         EXPECT_EQ(frames->Items(0), CropGeometry::placeOnFrame(picture, placed, QSize(TW, TH))) << name;
     }
-    EXPECT_EQ(dialog->btnFit->text(), "Fit");
-    EXPECT_EQ(dialog->btnFill->text(), "Fill");
+    EXPECT_EQ(dialog->fitButton->text(), "Fit");
+    EXPECT_EQ(dialog->fillButton->text(), "Fill");
 }
 
 TEST_F(AddPreviewTest, ACaptureThatCannotBeHeldIsReportedAndHandsBackNothing)
@@ -241,9 +241,9 @@ TEST_F(AddPreviewTest, ACaptureThatCannotBeHeldIsReportedAndHandsBackNothing)
         SourceFileName = save("p.bmp", patternPicture(40, 40));
         AddingPicture = true;
         dialog = std::make_unique<AddPictureDialog>();
-        dialog->SetFrameWidth(c.frame.width());
-        dialog->SetFrameHeight(c.frame.height());
-        dialog->ApplyFrameSize();
+        dialog->setFrameWidth(c.frame.width());
+        dialog->setFrameHeight(c.frame.height());
+        dialog->applyFrameSize();
         dialog->show();
         const auto frames = apply();
         ASSERT_TRUE(frames) << c.name;

@@ -11,56 +11,56 @@ TEST_F(AddDialogTest, ShowsTheLayoutAndPutsThePictureOverTheTargetWindow)
     EXPECT_EQ(d.size(), QSize(653, 557));
     EXPECT_EQ(d.property("helpTopic").toInt(), 322);
     EXPECT_EQ(background(&d), QColor(0xCA, 0xE4, 0xFF));
-    EXPECT_EQ(background(d.pBottom), QColor(0xBF, 0xDF, 0xFF));
-    EXPECT_EQ(d.pBottom->height(), 81);
-    EXPECT_EQ(d.pRight->width(), 198);
-    EXPECT_EQ(d.pPreview->text(), "Preview (Cropping) Control");
-    EXPECT_EQ(background(d.pPreview), QColor(0x00, 0x80, 0xFF));
-    EXPECT_EQ(d.pPreview->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_EQ(d.pComplete->text(), "Complete");
-    EXPECT_FALSE(d.pMovie->isVisible());
-    EXPECT_FALSE(d.pMovie->isEnabled());
+    EXPECT_EQ(background(d.bottomPanel), QColor(0xBF, 0xDF, 0xFF));
+    EXPECT_EQ(d.bottomPanel->height(), 81);
+    EXPECT_EQ(d.rightPanel->width(), 198);
+    EXPECT_EQ(d.previewStrip->text(), "Preview (Cropping) Control");
+    EXPECT_EQ(background(d.previewStrip), QColor(0x00, 0x80, 0xFF));
+    EXPECT_EQ(d.previewStrip->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(d.completeStrip->text(), "Complete");
+    EXPECT_FALSE(d.movieBar->isVisible());
+    EXPECT_FALSE(d.movieBar->isEnabled());
 
     struct Hint {
         QWidget *widget;
         const char *hint;
     };
-    const Hint hints[] = {{d.spX, "set left"},
-                          {d.spY, "set top"},
-                          {d.spW, "set width"},
-                          {d.spH, "set height"},
-                          {d.chkProp, "enable/disable proportional resize"},
-                          {d.btnSetSize, "apply size and position changes"},
-                          {d.btnCancel, "abort adding image(s)"},
-                          {d.btnApply, "add image(s) to the kbm now"}};
+    const Hint hints[] = {{d.xField, "set left"},
+                          {d.yField, "set top"},
+                          {d.widthField, "set width"},
+                          {d.heightField, "set height"},
+                          {d.keepProportionsBox, "enable/disable proportional resize"},
+                          {d.setButton, "apply size and position changes"},
+                          {d.cancelButton, "abort adding image(s)"},
+                          {d.applyButton, "add image(s) to the kbm now"}};
     for (const Hint &h : hints)
         EXPECT_EQ(h.widget->toolTip(), h.hint);
-    EXPECT_EQ(d.btnSetSize->text(), "&Set");
-    EXPECT_EQ(d.btnCancel->text(), "&Cancel");
-    EXPECT_EQ(d.btnApply->text(), "&Apply");
-    EXPECT_TRUE(d.btnApply->isDefault());
-    EXPECT_EQ(d.spX->geometry(), QRect(24, 24, 73, 22));
-    EXPECT_EQ(d.btnApply->geometry(), QRect(109, 36, 81, 25));
+    EXPECT_EQ(d.setButton->text(), "&Set");
+    EXPECT_EQ(d.cancelButton->text(), "&Cancel");
+    EXPECT_EQ(d.applyButton->text(), "&Apply");
+    EXPECT_TRUE(d.applyButton->isDefault());
+    EXPECT_EQ(d.xField->geometry(), QRect(24, 24, 73, 22));
+    EXPECT_EQ(d.applyButton->geometry(), QRect(109, 36, 81, 25));
 
-    // pClient is 653 x 476: the target window starts at ((653-256)/2, (476-64)/2).
-    EXPECT_EQ(d.imgGrid->size(), QSize(653, 476));
-    EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, TW, TH));
+    // clientArea is 653 x 476: the target window starts at ((653-256)/2, (476-64)/2).
+    EXPECT_EQ(d.gridWidget->size(), QSize(653, 476));
+    EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, TW, TH));
     ASSERT_NE(d.Marks(), nullptr);
-    EXPECT_EQ(d.spX->value(), 198);
-    EXPECT_EQ(d.spY->value(), 206);
-    EXPECT_EQ(d.spW->value(), TW);
-    EXPECT_EQ(d.spH->value(), TH);
-    EXPECT_TRUE(d.spX->isEnabled());
-    EXPECT_TRUE(d.btnSetSize->isEnabled());
-    EXPECT_TRUE(d.chkProp->isEnabled());
-    EXPECT_FALSE(d.chkProp->isChecked());
+    EXPECT_EQ(d.xField->value(), 198);
+    EXPECT_EQ(d.yField->value(), 206);
+    EXPECT_EQ(d.widthField->value(), TW);
+    EXPECT_EQ(d.heightField->value(), TH);
+    EXPECT_TRUE(d.xField->isEnabled());
+    EXPECT_TRUE(d.setButton->isEnabled());
+    EXPECT_TRUE(d.keepProportionsBox->isEnabled());
+    EXPECT_FALSE(d.keepProportionsBox->isChecked());
 
     // The guides touch the target window from outside.
     EXPECT_EQ(d.Guides[0], QLine(0, 205, 653, 205));
     EXPECT_EQ(d.Guides[1], QLine(0, 270, 653, 270));
     EXPECT_EQ(d.Guides[2], QLine(197, 0, 197, 476));
     EXPECT_EQ(d.Guides[3], QLine(454, 0, 454, 476));
-    const QImage grid = d.imgGrid->Picture();
+    const QImage grid = d.gridWidget->Picture();
     ASSERT_EQ(grid.size(), QSize(653, 476));
     EXPECT_EQ(grid.pixel(0, 205), qRgb(0xC0, 0xC0, 0xC0)); // a dash starts each guide
     EXPECT_EQ(grid.pixel(197, 0), qRgb(0xC0, 0xC0, 0xC0));
@@ -155,7 +155,7 @@ TEST_F(AddDialogTest, ApplyRightAwayGivesTheWholePictureScaledToTheFrame)
 TEST_F(AddDialogTest, CancelCapturesNothing)
 {
     open(save("p.bmp", patternPicture(400, 200)));
-    QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(dialog->takeFrames(), nullptr);
 }
@@ -165,9 +165,9 @@ TEST_F(AddDialogTest, OriginalSizeThenApplyGivesTheUpperLeftPixelsUnscaled)
     const QImage picture = patternPicture(400, 200);
     AddPictureDialog &d = open(save("p.bmp", picture));
     d.Marks()->OriginalSizeItem()->trigger();
-    EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, 400, 200));
-    EXPECT_EQ(d.spW->value(), 400);
-    EXPECT_EQ(d.spH->value(), 200);
+    EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, 400, 200));
+    EXPECT_EQ(d.widthField->value(), 400);
+    EXPECT_EQ(d.heightField->value(), 200);
     const auto frames = apply();
     ASSERT_TRUE(frames);
     EXPECT_EQ(frames->Items(0), picture.copy(0, 0, TW, TH));
@@ -177,7 +177,7 @@ TEST_F(AddDialogTest, SetAcceptsTenAndRefusesNine)
 {
     AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
     setFields(198, 206, 10, 10);
-    EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, 10, 10))
+    EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, 10, 10))
         << "Set with X and Y unchanged changes only the size";
     EXPECT_TRUE(messages.shown.empty());
 
@@ -187,7 +187,7 @@ TEST_F(AddDialogTest, SetAcceptsTenAndRefusesNine)
     for (const Case c : {Case{9, 50}, Case{50, 9}, Case{-20, 50}}) {
         messages.clear();
         setFields(100, 100, c.w, c.h);
-        EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, 10, 10));
+        EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, 10, 10));
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
         EXPECT_EQ(messages.shown[0].text, "Please set H and W values higher than 19 pixels!");
@@ -195,17 +195,17 @@ TEST_F(AddDialogTest, SetAcceptsTenAndRefusesNine)
 
     messages.clear();
     setFields(20, 30, 120, 40);
-    EXPECT_EQ(d.imgPic->geometry(), QRect(20, 30, 120, 40));
-    EXPECT_EQ(d.imgPic->Picture().size(), QSize(120, 40));
+    EXPECT_EQ(d.pictureWidget->geometry(), QRect(20, 30, 120, 40));
+    EXPECT_EQ(d.pictureWidget->Picture().size(), QSize(120, 40));
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(AddDialogTest, EnterInAFieldSetsWithoutClosingTheDialog)
 {
     AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
-    d.spW->setValue(50);
-    QTest::keyClick(d.spW, Qt::Key_Return);
-    EXPECT_EQ(d.imgPic->width(), 50);
+    d.widthField->setValue(50);
+    QTest::keyClick(d.widthField, Qt::Key_Return);
+    EXPECT_EQ(d.pictureWidget->width(), 50);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.takeFrames(), nullptr);
 }
@@ -216,30 +216,30 @@ TEST_F(AddDialogTest, ProportionalFieldsFollowTheRatioOfTheLastSize)
     setFields(198, 206, 300, 100);
     ASSERT_EQ(d.LastWidth, 300);
     ASSERT_EQ(d.LastHeight, 100);
-    QTest::mouseClick(d.chkProp, Qt::LeftButton, {}, QPoint(8, 8));
-    ASSERT_TRUE(d.chkProp->isChecked());
-    EXPECT_EQ(d.spW->palette().color(QPalette::Base), QColor(0xEE, 0xEE, 0xEE));
+    QTest::mouseClick(d.keepProportionsBox, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(d.keepProportionsBox->isChecked());
+    EXPECT_EQ(d.widthField->palette().color(QPalette::Base), QColor(0xEE, 0xEE, 0xEE));
 
-    d.spW->stepUp();
-    EXPECT_EQ(d.spW->value(), 301);
-    EXPECT_EQ(d.spH->value(), 100);
-    d.spW->stepUp(); // 302 gives H 101, which gives W 303
-    EXPECT_EQ(d.spW->value(), 303);
-    EXPECT_EQ(d.spH->value(), 101);
-    EXPECT_EQ(d.imgPic->size(), QSize(300, 100)) << "nothing moves until Set";
+    d.widthField->stepUp();
+    EXPECT_EQ(d.widthField->value(), 301);
+    EXPECT_EQ(d.heightField->value(), 100);
+    d.widthField->stepUp(); // 302 gives H 101, which gives W 303
+    EXPECT_EQ(d.widthField->value(), 303);
+    EXPECT_EQ(d.heightField->value(), 101);
+    EXPECT_EQ(d.pictureWidget->size(), QSize(300, 100)) << "nothing moves until Set";
 
     // Typing is refused while ticked; the arrow keys still step.
-    QTest::keyClicks(d.spH, "7");
-    EXPECT_EQ(d.spH->value(), 101);
-    QTest::keyClick(d.spH, Qt::Key_Up);
-    EXPECT_EQ(d.spH->value(), 102);
-    EXPECT_EQ(d.spW->value(), 306);
+    QTest::keyClicks(d.heightField, "7");
+    EXPECT_EQ(d.heightField->value(), 101);
+    QTest::keyClick(d.heightField, Qt::Key_Up);
+    EXPECT_EQ(d.heightField->value(), 102);
+    EXPECT_EQ(d.widthField->value(), 306);
 
-    QTest::mouseClick(d.chkProp, Qt::LeftButton, {}, QPoint(8, 8));
-    EXPECT_FALSE(d.chkProp->isChecked());
-    EXPECT_EQ(d.spW->palette().color(QPalette::Base), QColor(Qt::white));
-    d.spW->stepUp();
-    EXPECT_EQ(d.spH->value(), 102);
+    QTest::mouseClick(d.keepProportionsBox, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_FALSE(d.keepProportionsBox->isChecked());
+    EXPECT_EQ(d.widthField->palette().color(QPalette::Base), QColor(Qt::white));
+    d.widthField->stepUp();
+    EXPECT_EQ(d.heightField->value(), 102);
 }
 
 TEST_F(AddDialogTest, ResizingTheDialogRecentresTheTargetButNotThePicture)
@@ -248,9 +248,9 @@ TEST_F(AddDialogTest, ResizingTheDialogRecentresTheTargetButNotThePicture)
     AddPictureDialog &d = open(save("p.bmp", picture));
     d.resize(753, 557);
     QCoreApplication::processEvents();
-    ASSERT_EQ(d.imgGrid->width(), 753);
+    ASSERT_EQ(d.gridWidget->width(), 753);
     EXPECT_EQ(d.TargetOrigin(), QPoint(248, 206));
-    EXPECT_EQ(d.imgPic->geometry(), QRect(198, 206, TW, TH));
+    EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, TW, TH));
     EXPECT_EQ(d.Guides[2], QLine(247, 0, 247, 476));
     const auto frames = apply();
     ASSERT_TRUE(frames);
@@ -265,57 +265,57 @@ TEST_F(AddDialogTest, ResizingTheDialogRecentresTheTargetButNotThePicture)
 TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)
 {
     AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
-    QWidget *mark = d.Marks()->MarkPanel(2);
+    QWidget *mark = d.Marks()->markPanel(2);
     QTest::mousePress(mark, Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseMove(mark, QPoint(23, 8));
     QTest::mouseRelease(mark, Qt::LeftButton, {}, QPoint(23, 8));
-    EXPECT_EQ(d.spW->value(), 276);
-    EXPECT_EQ(d.spH->value(), 69);
+    EXPECT_EQ(d.widthField->value(), 276);
+    EXPECT_EQ(d.heightField->value(), 69);
     EXPECT_EQ(d.LastWidth, 276);
-    EXPECT_EQ(d.imgPic->Picture().size(), QSize(276, 69));
-    QTest::mousePress(d.imgPic, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseMove(d.imgPic, QPoint(2, 9));
-    QTest::mouseRelease(d.imgPic, Qt::LeftButton, {}, QPoint(2, 9));
-    EXPECT_EQ(d.spX->value(), 195);
-    EXPECT_EQ(d.spY->value(), 210);
+    EXPECT_EQ(d.pictureWidget->Picture().size(), QSize(276, 69));
+    QTest::mousePress(d.pictureWidget, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(d.pictureWidget, QPoint(2, 9));
+    QTest::mouseRelease(d.pictureWidget, Qt::LeftButton, {}, QPoint(2, 9));
+    EXPECT_EQ(d.xField->value(), 195);
+    EXPECT_EQ(d.yField->value(), 210);
     // Shift+Right in a field goes to the marks, not to the field.
-    QTest::keyClick(d.spX, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(d.spW->value(), 277);
-    EXPECT_EQ(d.spX->value(), 195);
-    EXPECT_EQ(d.imgPic->Picture().size(), QSize(277, 69));
+    QTest::keyClick(d.xField, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(d.widthField->value(), 277);
+    EXPECT_EQ(d.xField->value(), 195);
+    EXPECT_EQ(d.pictureWidget->Picture().size(), QSize(277, 69));
 }
 
 TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack)
 {
     AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
     setFields(100, 120, 200, 50);
-    QTest::mouseClick(d.chkProp, Qt::LeftButton, {}, QPoint(8, 8));
-    QTest::mouseClick(d.imgGrid, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(d.keepProportionsBox, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(d.gridWidget, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(d.Marks(), nullptr);
-    for (QSpinBox *spin : {d.spX, d.spY, d.spW, d.spH}) {
+    for (QSpinBox *spin : {d.xField, d.yField, d.widthField, d.heightField}) {
         EXPECT_EQ(spin->value(), 0);
         EXPECT_FALSE(spin->isEnabled());
     }
     EXPECT_EQ(d.LastWidth, 0);
-    EXPECT_FALSE(d.btnSetSize->isEnabled());
-    EXPECT_FALSE(d.chkProp->isEnabled());
-    EXPECT_TRUE(d.chkProp->isChecked()) << "the tick stays";
-    EXPECT_EQ(d.imgPic->cursor().shape(), Qt::ArrowCursor);
-    QTest::mouseMove(d.imgPic, QPoint(6, 6));
-    d.imgPicMouseMove(); // the offscreen platform moves no real pointer
-    EXPECT_EQ(d.imgPic->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(d.setButton->isEnabled());
+    EXPECT_FALSE(d.keepProportionsBox->isEnabled());
+    EXPECT_TRUE(d.keepProportionsBox->isChecked()) << "the tick stays";
+    EXPECT_EQ(d.pictureWidget->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(d.pictureWidget, QPoint(6, 6));
+    d.pictureMouseMoved(); // the offscreen platform moves no real pointer
+    EXPECT_EQ(d.pictureWidget->cursor().shape(), Qt::PointingHandCursor);
 
-    QTest::mouseClick(d.imgPic, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(d.pictureWidget, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_NE(d.Marks(), nullptr);
-    EXPECT_EQ(d.spX->value(), 100);
-    EXPECT_EQ(d.spY->value(), 120);
-    EXPECT_EQ(d.spW->value(), 200);
-    EXPECT_EQ(d.spH->value(), 50);
+    EXPECT_EQ(d.xField->value(), 100);
+    EXPECT_EQ(d.yField->value(), 120);
+    EXPECT_EQ(d.widthField->value(), 200);
+    EXPECT_EQ(d.heightField->value(), 50);
     EXPECT_EQ(d.LastWidth, 200);
     EXPECT_EQ(d.LastHeight, 50);
-    EXPECT_TRUE(d.btnSetSize->isEnabled());
+    EXPECT_TRUE(d.setButton->isEnabled());
     // A second click on the marked picture is the marks' own: they stay.
-    QTest::mouseClick(d.imgPic, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(d.pictureWidget, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_NE(d.Marks(), nullptr);
 }
 

@@ -100,9 +100,9 @@ protected:
         SourceFileName = path;
         AddingPicture = picture;
         dialog = std::make_unique<AddPictureDialog>();
-        dialog->SetFrameHeight(TH);
-        dialog->SetFrameWidth(TW);
-        dialog->ApplyFrameSize();
+        dialog->setFrameHeight(TH);
+        dialog->setFrameWidth(TW);
+        dialog->applyFrameSize();
         dialog->show();
         return *dialog;
     }
@@ -122,7 +122,7 @@ protected:
 
     std::unique_ptr<FrameList> apply()
     {
-        QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
+        QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_FALSE(dialog->isVisible());
         return dialog->takeFrames();
@@ -130,11 +130,11 @@ protected:
 
     void setFields(int x, int y, int w, int h)
     {
-        dialog->spX->setValue(x);
-        dialog->spY->setValue(y);
-        dialog->spW->setValue(w);
-        dialog->spH->setValue(h);
-        QTest::mouseClick(dialog->btnSetSize, Qt::LeftButton);
+        dialog->xField->setValue(x);
+        dialog->yField->setValue(y);
+        dialog->widthField->setValue(w);
+        dialog->heightField->setValue(h);
+        QTest::mouseClick(dialog->setButton, Qt::LeftButton);
     }
 
     QTemporaryDir dir;

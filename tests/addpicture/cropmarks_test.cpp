@@ -117,7 +117,7 @@ TEST_F(MarksTest, MarksSitCentredOnTheCornersWithTheirCursors)
     const Qt::CursorShape cursors[4] = {Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
                                         Qt::SizeBDiagCursor};
     for (int tag = 0; tag < 4; ++tag) {
-        QWidget *mark = marks->MarkPanel(tag);
+        QWidget *mark = marks->markPanel(tag);
         EXPECT_EQ(mark->parentWidget(), area.get());
         EXPECT_EQ(mark->geometry(), QRect(expected[tag], QSize(7, 7))) << "mark " << tag;
         EXPECT_TRUE(mark->isVisible());
@@ -135,7 +135,7 @@ TEST_F(MarksTest, MarksSitCentredOnTheCornersWithTheirCursors)
 
 TEST_F(MarksTest, DraggingTheBottomRightMarkResizesFromThatCorner)
 {
-    QWidget *mark = marks->MarkPanel(2);
+    QWidget *mark = marks->markPanel(2);
     press(mark, {3, 3});
     EXPECT_TRUE(marks->InfoPanel()->isVisible());
     drag(mark, {23, 8});
@@ -170,8 +170,8 @@ TEST_F(MarksTest, ResizingFromEachCornerKeepsTheOppositeCorner)
     };
     for (const Case &c : cases) {
         control->setGeometry(50, 40, 100, 60);
-        marks->SetBounds(40, 50, 100, 60); // places the marks again
-        QWidget *mark = marks->MarkPanel(c.tag);
+        marks->setBounds(40, 50, 100, 60); // places the marks again
+        QWidget *mark = marks->markPanel(c.tag);
         press(mark, {3, 3});
         drag(mark, QPoint(3, 3) + c.delta);
         release(mark, QPoint(3, 3));
@@ -199,8 +199,8 @@ TEST_F(MarksTest, ShiftKeepsTheProportionOfTheDragStartFromEachCorner)
     };
     for (const Case &c : cases) {
         control->setGeometry(50, 40, 100, 60);
-        marks->SetBounds(40, 50, 100, 60);
-        QWidget *mark = marks->MarkPanel(c.tag);
+        marks->setBounds(40, 50, 100, 60);
+        QWidget *mark = marks->markPanel(c.tag);
         press(mark, {3, 3});
         const QPoint at = QPoint(3, 3) + c.delta;
         QMouseEvent move(QEvent::MouseMove, at, mark->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
@@ -212,16 +212,16 @@ TEST_F(MarksTest, ShiftKeepsTheProportionOfTheDragStartFromEachCorner)
     }
     // Without Shift the same drag changes each axis on its own.
     control->setGeometry(50, 40, 100, 60);
-    marks->SetBounds(40, 50, 100, 60);
-    press(marks->MarkPanel(2), {3, 3});
-    drag(marks->MarkPanel(2), {33, 6});
+    marks->setBounds(40, 50, 100, 60);
+    press(marks->markPanel(2), {3, 3});
+    drag(marks->markPanel(2), {33, 6});
     EXPECT_EQ(control->geometry(), QRect(50, 40, 130, 63));
-    release(marks->MarkPanel(2), {3, 3});
+    release(marks->markPanel(2), {3, 3});
 }
 
 TEST_F(MarksTest, TopLeftDragRefusesWidthNineAndKeepsTheLastWidthAndRightEdge)
 {
-    QWidget *mark = marks->MarkPanel(0);
+    QWidget *mark = marks->markPanel(0);
     press(mark, {3, 3});
     drag(mark, {3 + 80, 3});
     EXPECT_EQ(control->geometry(), QRect(130, 40, 20, 60));
@@ -242,7 +242,7 @@ TEST_F(MarksTest, DiagonalMoveGivesTwoMovesHorizontalFirst)
     EXPECT_EQ(notes, (std::vector<Note>{{"move", 40, 53, 100, 60}, {"move", 44, 53, 100, 60}}));
     EXPECT_EQ(control->geometry(), QRect(53, 44, 100, 60));
     EXPECT_EQ(marks->InfoPanel()->text(), "x: 53, y: 44");
-    EXPECT_EQ(marks->MarkPanel(0)->pos(), QPoint(50, 41));
+    EXPECT_EQ(marks->markPanel(0)->pos(), QPoint(50, 41));
     release(control, {10, 10});
     EXPECT_EQ(notes.back(), Note{"after"});
     EXPECT_EQ(clicks, 0) << "a click on the marked control must not reach its own handler";
@@ -287,7 +287,7 @@ TEST_F(MarksTest, KeysSizeAndMoveByOnePixel)
          {"size", "after", "move", "after"}},
     };
     for (const Case &c : cases) {
-        marks->SetBounds(c.start.y(), c.start.x(), c.start.width(), c.start.height());
+        marks->setBounds(c.start.y(), c.start.x(), c.start.width(), c.start.height());
         notes.clear();
         keyTarget->keys.clear();
         key(c.key, c.modifiers);
@@ -325,7 +325,7 @@ TEST_F(MarksTest, ResetGivesBackTheAttachmentBoundsWithoutEndingAChange)
     marks->ResetItem()->trigger();
     EXPECT_EQ(control->geometry(), QRect(50, 40, 100, 60));
     EXPECT_EQ(notes, (std::vector<Note>{{"size", 40, 50, 100, 60}}));
-    EXPECT_EQ(marks->MarkPanel(2)->pos(), QPoint(147, 97));
+    EXPECT_EQ(marks->markPanel(2)->pos(), QPoint(147, 97));
 
     // Only the position differs: a move notification.
     press(control, {5, 5});
@@ -353,16 +353,16 @@ TEST_F(MarksTest, ContextMenuOnTheControlShowsTheMarksMenu)
 
 TEST_F(MarksTest, SetBoundsTakesTopLeftWidthHeightAndAppliesTheMinimumRule)
 {
-    marks->SetBounds(40, 50, 100, 60);
+    marks->setBounds(40, 50, 100, 60);
     EXPECT_EQ(notes, (std::vector<Note>{{"after"}}));
     notes.clear();
-    marks->SetBounds(10, 20, 30, 40);
+    marks->setBounds(10, 20, 30, 40);
     EXPECT_EQ(control->geometry(), QRect(20, 10, 30, 40));
     EXPECT_EQ(notes, (std::vector<Note>{{"size", 10, 20, 30, 40}, {"after"}}));
     notes.clear();
-    marks->SetBounds(11, 21, 9, 50); // width refused (keeps left 20), height taken
+    marks->setBounds(11, 21, 9, 50); // width refused (keeps left 20), height taken
     EXPECT_EQ(control->geometry(), QRect(20, 11, 30, 50));
-    marks->SetBounds(12, 22, 35, -5); // negative height refused (keeps top 11)
+    marks->setBounds(12, 22, 35, -5); // negative height refused (keeps top 11)
     EXPECT_EQ(control->geometry(), QRect(22, 11, 35, 50));
 }
 
@@ -370,7 +370,7 @@ TEST_F(MarksTest, DetachingGivesTheControlBackItsClicksAndTheArrowCursor)
 {
     QTest::mouseClick(control, Qt::LeftButton, {}, {5, 5});
     EXPECT_EQ(clicks, 0);
-    QPointer<QWidget> mark = marks->MarkPanel(1);
+    QPointer<QWidget> mark = marks->markPanel(1);
     QPointer<QLabel> info = marks->InfoPanel();
     marks.reset();
     EXPECT_TRUE(mark.isNull());

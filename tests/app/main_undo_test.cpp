@@ -76,10 +76,10 @@ protected:
     /// Removes the first frame of @p window, answering Yes.
     void removeFirst(DocumentWindow *window)
     {
-        window->lvFrames->clearSelection();
-        window->lvFrames->item(0)->setSelected(true);
+        window->frameList->clearSelection();
+        window->frameList->item(0)->setSelected(true);
         messages.answers = {true};
-        window->actRemoveExecute();
+        window->removeSelectedFrames();
     }
 
     static QMdiSubWindow *subOf(DocumentWindow *window)
@@ -95,45 +95,45 @@ protected:
 
 TEST_F(MainUndoTest, EditMenuHoldsUndoAndRedoWithTheirKeys)
 {
-    const QList<QAction *> menus = main->mnuMain->actions();
+    const QList<QAction *> menus = main->mainMenu->actions();
     ASSERT_GE(menus.size(), 2);
-    EXPECT_EQ(menus[0]->menu(), main->mnuFile);
-    EXPECT_EQ(menus[1]->menu(), main->mnuEdit);
-    EXPECT_EQ(main->mnuEdit->title(), "&Edit");
-    EXPECT_EQ(main->mnuEdit->actions(), QList<QAction *>({main->actUndo, main->actRedo}));
-    EXPECT_EQ(main->actUndo->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
-    EXPECT_EQ(main->actRedo->shortcuts(),
+    EXPECT_EQ(menus[0]->menu(), main->fileMenu);
+    EXPECT_EQ(menus[1]->menu(), main->editMenu);
+    EXPECT_EQ(main->editMenu->title(), "&Edit");
+    EXPECT_EQ(main->editMenu->actions(), QList<QAction *>({main->undoAction, main->redoAction}));
+    EXPECT_EQ(main->undoAction->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
+    EXPECT_EQ(main->redoAction->shortcuts(),
               QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     // Nothing open, nothing to undo.
-    EXPECT_EQ(main->actUndo->text(), "Undo");
-    EXPECT_FALSE(main->actUndo->isEnabled());
-    EXPECT_FALSE(main->actRedo->isEnabled());
+    EXPECT_EQ(main->undoAction->text(), "Undo");
+    EXPECT_FALSE(main->undoAction->isEnabled());
+    EXPECT_FALSE(main->redoAction->isEnabled());
 }
 
 TEST_F(MainUndoTest, UndoAndRedoFollowTheActiveDocument)
 {
-    DocumentWindow *first = main->CreateDocumentWindow(writeKbm("first.kbm", 3), false, false);
-    DocumentWindow *second = main->CreateDocumentWindow(writeKbm("second.kbm", 2), false, false);
+    DocumentWindow *first = main->createDocumentWindow(writeKbm("first.kbm", 3), false, false);
+    DocumentWindow *second = main->createDocumentWindow(writeKbm("second.kbm", 2), false, false);
     ASSERT_TRUE(first && second);
 
     main->mdiArea->setActiveSubWindow(subOf(first));
     removeFirst(first);
-    EXPECT_TRUE(main->actUndo->isEnabled());
-    EXPECT_EQ(main->actUndo->text(), "Undo Remove Frames");
+    EXPECT_TRUE(main->undoAction->isEnabled());
+    EXPECT_EQ(main->undoAction->text(), "Undo Remove Frames");
 
     main->mdiArea->setActiveSubWindow(subOf(second));
-    EXPECT_FALSE(main->actUndo->isEnabled());
-    EXPECT_EQ(main->actUndo->text(), "Undo");
-    main->actUndo->trigger();
+    EXPECT_FALSE(main->undoAction->isEnabled());
+    EXPECT_EQ(main->undoAction->text(), "Undo");
+    main->undoAction->trigger();
     EXPECT_EQ(frameCount(first), 2);
 
     main->mdiArea->setActiveSubWindow(subOf(first));
-    EXPECT_TRUE(main->actUndo->isEnabled());
-    main->actUndo->trigger();
+    EXPECT_TRUE(main->undoAction->isEnabled());
+    main->undoAction->trigger();
     EXPECT_EQ(frameCount(first), 3);
     EXPECT_EQ(frameCount(second), 2);
-    EXPECT_EQ(main->actRedo->text(), "Redo Remove Frames");
-    main->actRedo->trigger();
+    EXPECT_EQ(main->redoAction->text(), "Redo Remove Frames");
+    main->redoAction->trigger();
     EXPECT_EQ(frameCount(first), 2);
 
     // A closed document leaves nothing behind to undo.
@@ -141,16 +141,16 @@ TEST_F(MainUndoTest, UndoAndRedoFollowTheActiveDocument)
     subOf(first)->close();
     settle();
     main->mdiArea->setActiveSubWindow(subOf(second));
-    EXPECT_FALSE(main->actUndo->isEnabled());
+    EXPECT_FALSE(main->undoAction->isEnabled());
 }
 
 TEST_F(MainUndoTest, KeysUndoAndRedoInTheActiveDocument)
 {
-    DocumentWindow *window = main->CreateDocumentWindow(writeKbm("keys.kbm", 4), false, false);
+    DocumentWindow *window = main->createDocumentWindow(writeKbm("keys.kbm", 4), false, false);
     ASSERT_TRUE(window);
     QApplication::setActiveWindow(main.get());
     main->mdiArea->setActiveSubWindow(subOf(window));
-    window->lvFrames->setFocus();
+    window->frameList->setFocus();
     removeFirst(window);
     removeFirst(window);
     ASSERT_EQ(frameCount(window), 2);
@@ -167,7 +167,7 @@ TEST_F(MainUndoTest, KeysUndoAndRedoInTheActiveDocument)
     };
     for (const Key &key : keys) {
         SCOPED_TRACE(QKeySequence(key.key).toString().toStdString());
-        QTest::keyClick(window->lvFrames, key.key.key(), key.key.keyboardModifiers());
+        QTest::keyClick(window->frameList, key.key.key(), key.key.keyboardModifiers());
         EXPECT_EQ(frameCount(window), key.frames);
     }
 }
@@ -175,7 +175,7 @@ TEST_F(MainUndoTest, KeysUndoAndRedoInTheActiveDocument)
 TEST_F(MainUndoTest, TitlesMarkUnsavedDocuments)
 {
     const QString path = writeKbm("marked.kbm", 2);
-    DocumentWindow *window = main->CreateDocumentWindow(path, false, false);
+    DocumentWindow *window = main->createDocumentWindow(path, false, false);
     ASSERT_TRUE(window);
     QMdiSubWindow *sub = subOf(window);
     EXPECT_EQ(sub->windowTitle(), "marked.kbm[*]");
@@ -189,15 +189,15 @@ TEST_F(MainUndoTest, TitlesMarkUnsavedDocuments)
     const std::vector<Step> steps = {
         {"loaded", [] {}, false},
         {"removed", [&] { removeFirst(window); }, true},
-        {"undone", [&] { main->actUndo->trigger(); }, false},
-        {"redone", [&] { main->actRedo->trigger(); }, true},
+        {"undone", [&] { main->undoAction->trigger(); }, false},
+        {"redone", [&] { main->redoAction->trigger(); }, true},
         {"saved",
          [&] {
              dialogs.push(dir.filePath("renamed.kbm"));
-             EXPECT_TRUE(window->actSaveKBMAsExecute());
+             EXPECT_TRUE(window->saveAs());
          },
          false},
-        {"undone after saving", [&] { main->actUndo->trigger(); }, true},
+        {"undone after saving", [&] { main->undoAction->trigger(); }, true},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
@@ -214,34 +214,34 @@ TEST_F(MainUndoTest, TitlesMarkUnsavedDocuments)
     EXPECT_EQ(messages.shown[0].text, "Do you want to save changes to renamed.kbm?");
 
     // A new document shows no mark until it has frames to lose.
-    DocumentWindow *fresh = main->CreateDocumentWindow(main->NewDocumentName(), true, false);
+    DocumentWindow *fresh = main->createDocumentWindow(main->newDocumentName(), true, false);
     ASSERT_TRUE(fresh);
     EXPECT_FALSE(subOf(fresh)->isWindowModified());
 }
 
 TEST_F(MainUndoTest, UndoWaitsWhileTheDocumentIsSaving)
 {
-    DocumentWindow *window = main->CreateDocumentWindow(writeKbm("busy.kbm", 3), false, false);
+    DocumentWindow *window = main->createDocumentWindow(writeKbm("busy.kbm", 3), false, false);
     ASSERT_TRUE(window);
     main->mdiArea->setActiveSubWindow(subOf(window));
     removeFirst(window);
-    ASSERT_TRUE(main->actUndo->isEnabled());
+    ASSERT_TRUE(main->undoAction->isEnabled());
 
     std::vector<bool> enabledWhileSaving;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (currentProgressWindow && currentProgressWindow->isVisible())
-            enabledWhileSaving.push_back(main->actUndo->isEnabled());
+            enabledWhileSaving.push_back(main->undoAction->isEnabled());
     });
     probe.start(0);
     dialogs.push(dir.filePath("while.kbm"));
-    EXPECT_TRUE(window->actSaveKBMAsExecute());
+    EXPECT_TRUE(window->saveAs());
     probe.stop();
     ASSERT_FALSE(enabledWhileSaving.empty());
     EXPECT_EQ(std::count(enabledWhileSaving.begin(), enabledWhileSaving.end(), true), 0);
     // Afterwards the active document's history is back.
-    EXPECT_TRUE(main->actUndo->isEnabled());
-    EXPECT_EQ(main->actUndo->text(), "Undo Remove Frames");
+    EXPECT_TRUE(main->undoAction->isEnabled());
+    EXPECT_EQ(main->undoAction->text(), "Undo Remove Frames");
 }
 
 } // namespace

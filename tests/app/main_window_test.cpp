@@ -43,7 +43,7 @@ namespace {
 /// Answers every device chooser that comes up modally with OK, and counts them.
 class DeviceChooserAnswerer : public vistrel::test::DialogAnswerer<DeviceDialog> {
 public:
-    DeviceChooserAnswerer() : DialogAnswerer([](DeviceDialog *device) { device->btnOkClick(); }) {}
+    DeviceChooserAnswerer() : DialogAnswerer([](DeviceDialog *device) { device->confirm(); }) {}
 };
 
 /// Runs posted events, including the deletion of closed sub-windows.
@@ -57,7 +57,7 @@ void settle()
 QStringList captions(const MainWindow &main)
 {
     QStringList result;
-    for (DocumentWindow *window : main.DocumentWindows())
+    for (DocumentWindow *window : main.documentWindows())
         result << window->windowTitle();
     return result;
 }
@@ -160,11 +160,11 @@ TEST_F(MainWindowTest, LooksAsTheMainWindow)
 TEST_F(MainWindowTest, StartWithoutArgumentsOpensUntitled1WithoutDeviceChooser)
 {
     DeviceChooserAnswerer chooser;
-    main->OpenCommandLineFiles({});
+    main->openCommandLineFiles({});
     settle();
     EXPECT_EQ(chooser.shown, 0);
     ASSERT_EQ(captions(*main), QStringList{QStringLiteral("Untitled1")});
-    DocumentWindow *window = main->DocumentWindows().first();
+    DocumentWindow *window = main->documentWindows().first();
     EXPECT_TRUE(window->FileName().isEmpty());
     ASSERT_NE(window->file(), nullptr);
     EXPECT_EQ(window->file()->Version(), 5);
@@ -177,11 +177,11 @@ TEST_F(MainWindowTest, CommandLineOpensEveryExistingFileAndSkipsTheRestSilently)
     const QString first = writeKbm(QStringLiteral("first.kbm"), 2);
     const QString second = writeKbm(QStringLiteral("second.kbm"), 3);
     QDir(dir.path()).mkdir(QStringLiteral("folder.kbm"));
-    main->OpenCommandLineFiles({first, dir.filePath(QStringLiteral("missing.kbm")),
+    main->openCommandLineFiles({first, dir.filePath(QStringLiteral("missing.kbm")),
                                 dir.filePath(QStringLiteral("folder.kbm")), second});
     settle();
     EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("first.kbm"), QStringLiteral("second.kbm")}));
-    const QList<DocumentWindow *> windows = main->DocumentWindows();
+    const QList<DocumentWindow *> windows = main->documentWindows();
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[0]->FileName(), first);
     EXPECT_EQ(windows[1]->FileName(), second);
@@ -192,10 +192,10 @@ TEST_F(MainWindowTest, CommandLineOpensEveryExistingFileAndSkipsTheRestSilently)
 
 TEST_F(MainWindowTest, CommandLineWithOnlyMissingPathsOpensNoWindow)
 {
-    main->OpenCommandLineFiles(
+    main->openCommandLineFiles(
         {dir.filePath(QStringLiteral("a.kbm")), dir.filePath(QStringLiteral("b.kbm"))});
     settle();
-    EXPECT_TRUE(main->DocumentWindows().isEmpty());
+    EXPECT_TRUE(main->documentWindows().isEmpty());
     EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -203,10 +203,10 @@ TEST_F(MainWindowTest, CommandLineWithOnlyMissingPathsOpensNoWindow)
 TEST_F(MainWindowTest, NewNamesTheDocumentAfterTheOpenWindowsAndAsksForTheDevice)
 {
     DeviceChooserAnswerer chooser;
-    main->OpenCommandLineFiles({});
-    main->actNewKBMFile->trigger();
+    main->openCommandLineFiles({});
+    main->newAction->trigger();
     EXPECT_EQ(chooser.shown, 1);
-    main->actNewKBMFile->trigger();
+    main->newAction->trigger();
     settle();
     EXPECT_EQ(chooser.shown, 2);
     EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("Untitled2"),
@@ -215,11 +215,11 @@ TEST_F(MainWindowTest, NewNamesTheDocumentAfterTheOpenWindowsAndAsksForTheDevice
     // The number counts the open windows, and never repeats a number used in this run.
     main->mdiArea->subWindowList(QMdiArea::CreationOrder).first()->close();
     settle();
-    EXPECT_EQ(main->NewDocumentName(), QStringLiteral("Untitled4"));
+    EXPECT_EQ(main->newDocumentName(), QStringLiteral("Untitled4"));
     main->mdiArea->subWindowList(QMdiArea::CreationOrder).first()->close();
     settle();
-    EXPECT_EQ(main->NewDocumentName(), QStringLiteral("Untitled4"));
-    main->actNewKBMFile->trigger();
+    EXPECT_EQ(main->newDocumentName(), QStringLiteral("Untitled4"));
+    main->newAction->trigger();
     settle();
     EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("Untitled3"), QStringLiteral("Untitled4")}));
     EXPECT_TRUE(messages.shown.empty());
@@ -231,9 +231,9 @@ TEST_F(MainWindowTest, OpenAsksWithTheKbmFilterAndOpensTheChosenFileEachTime)
     dialogs.push(path);
     dialogs.push(path);
     dialogs.push(std::nullopt);
-    main->actOpenKBMFile->trigger();
-    main->actOpenKBMFile->trigger();
-    main->actOpenKBMFile->trigger();
+    main->openAction->trigger();
+    main->openAction->trigger();
+    main->openAction->trigger();
     settle();
     ASSERT_EQ(dialogs.asked.size(), 3u);
     for (const auto &asked : dialogs.asked) {
@@ -282,23 +282,23 @@ TEST_F(MainWindowTest, DroppedFileThatIsNoKbmFileIsReportedByTheLoaderAndLeavesN
     drop({text});
     EXPECT_EQ(messages.texts(), QStringList{expected});
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(main->DocumentWindows().isEmpty());
+    EXPECT_TRUE(main->documentWindows().isEmpty());
     EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
-    EXPECT_FALSE(main->actCascadeWindows->isEnabled());
+    EXPECT_FALSE(main->cascadeAction->isEnabled());
 }
 
 TEST_F(MainWindowTest, CascadeAndTileAreEnabledExactlyWhileADocumentIsOpen)
 {
-    EXPECT_FALSE(main->actCascadeWindows->isEnabled());
-    EXPECT_FALSE(main->actTileHorizontal->isEnabled());
-    main->OpenCommandLineFiles({});
-    EXPECT_TRUE(main->actCascadeWindows->isEnabled());
-    EXPECT_TRUE(main->actTileHorizontal->isEnabled());
-    main->actOpenKBMFile->trigger(); // cancelled
+    EXPECT_FALSE(main->cascadeAction->isEnabled());
+    EXPECT_FALSE(main->tileAction->isEnabled());
+    main->openCommandLineFiles({});
+    EXPECT_TRUE(main->cascadeAction->isEnabled());
+    EXPECT_TRUE(main->tileAction->isEnabled());
+    main->openAction->trigger(); // cancelled
     main->mdiArea->subWindowList().first()->close();
     settle();
-    EXPECT_FALSE(main->actCascadeWindows->isEnabled());
-    EXPECT_FALSE(main->actTileHorizontal->isEnabled());
+    EXPECT_FALSE(main->cascadeAction->isEnabled());
+    EXPECT_FALSE(main->tileAction->isEnabled());
 }
 
 TEST_F(MainWindowTest, TileArrangesFullWidthStripsOneAboveTheOther)
@@ -306,11 +306,11 @@ TEST_F(MainWindowTest, TileArrangesFullWidthStripsOneAboveTheOther)
     main->show();
     // Tall enough for three documents one above the other.
     main->resize(900, 1200);
-    main->OpenCommandLineFiles({});
-    main->CreateDocumentWindow(main->NewDocumentName(), true, false);
-    main->CreateDocumentWindow(main->NewDocumentName(), true, false);
+    main->openCommandLineFiles({});
+    main->createDocumentWindow(main->newDocumentName(), true, false);
+    main->createDocumentWindow(main->newDocumentName(), true, false);
     settle();
-    main->actTileHorizontal->trigger();
+    main->tileAction->trigger();
     const QRect area = main->mdiArea->viewport()->rect();
     const QList<QMdiSubWindow *> subs = main->mdiArea->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(subs.size(), 3);
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, TileArrangesFullWidthStripsOneAboveTheOther)
     }
     EXPECT_EQ(top, area.bottom() + 1);
 
-    main->actCascadeWindows->trigger();
+    main->cascadeAction->trigger();
     EXPECT_LT(subs[0]->geometry().top(), subs[2]->geometry().top());
     EXPECT_LT(subs[0]->geometry().width(), area.width());
 }
@@ -338,16 +338,16 @@ struct ActionRow {
 TEST_F(MainWindowTest, ActionsCarryTheirCaptionsHintsAndKeys)
 {
     const ActionRow rows[] = {
-        {"actNewKBMFile", "&New KBM", "Create a new KBM file", "Ctrl+N"},
-        {"actOpenKBMFile", "&Open KBM...", "Open a KBM file", "Ctrl+O"},
-        {"actExit", "&Exit", "Terminates Application", ""},
-        {"actCascadeWindows", "&Cascade Windows", "Cascade Windows", ""},
-        {"actTileHorizontal", "&Tile Windows", "Tile Windows", ""},
-        {"actHelp", "Vistrel &Help (F1)", "Open Vistrel help file", "F1"},
-        {"actWebsite", "Tellanor &Web Site", "Visit Tellanor Web Site", ""},
-        {"actSupport", "&Support Site", "Opens Vistrel Support Site", ""},
-        {"actSupportedDev", "Supported &Devices", "List supported devices", ""},
-        {"actAbout", "&About Vistrel", "About Vistrel", ""},
+        {"newAction", "&New KBM", "Create a new KBM file", "Ctrl+N"},
+        {"openAction", "&Open KBM...", "Open a KBM file", "Ctrl+O"},
+        {"exitAction", "&Exit", "Terminates Application", ""},
+        {"cascadeAction", "&Cascade Windows", "Cascade Windows", ""},
+        {"tileAction", "&Tile Windows", "Tile Windows", ""},
+        {"helpAction", "Vistrel &Help (F1)", "Open Vistrel help file", "F1"},
+        {"websiteAction", "Tellanor &Web Site", "Visit Tellanor Web Site", ""},
+        {"supportAction", "&Support Site", "Opens Vistrel Support Site", ""},
+        {"supportedDevicesAction", "Supported &Devices", "List supported devices", ""},
+        {"aboutAction", "&About Vistrel", "About Vistrel", ""},
     };
     for (const ActionRow &row : rows) {
         SCOPED_TRACE(row.name);
@@ -372,17 +372,17 @@ QStringList entries(const QList<QAction *> &actions)
 
 TEST_F(MainWindowTest, MenusAndToolBarListTheCommandsInOrder)
 {
-    EXPECT_EQ(main->menuBar(), main->mnuMain);
-    EXPECT_EQ(main->mnuMain->objectName(), QStringLiteral("mnuMain"));
-    EXPECT_EQ(entries(main->mnuMain->actions()),
+    EXPECT_EQ(main->menuBar(), main->mainMenu);
+    EXPECT_EQ(main->mainMenu->objectName(), QStringLiteral("mainMenu"));
+    EXPECT_EQ(entries(main->mainMenu->actions()),
               (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Windows"),
                            QStringLiteral("&Help")}));
-    EXPECT_EQ(entries(main->mnuFile->actions()),
+    EXPECT_EQ(entries(main->fileMenu->actions()),
               (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."), QStringLiteral("-"),
                            QStringLiteral("&Exit")}));
-    EXPECT_EQ(entries(main->mnuWindows->actions()),
+    EXPECT_EQ(entries(main->windowsMenu->actions()),
               (QStringList{QStringLiteral("&Cascade Windows"), QStringLiteral("&Tile Windows")}));
-    EXPECT_EQ(entries(main->mnuHelp->actions()),
+    EXPECT_EQ(entries(main->helpMenu->actions()),
               (QStringList{QStringLiteral("Vistrel &Help (F1)"), QStringLiteral("-"),
                            QStringLiteral("Tellanor &Web Site"), QStringLiteral("&Support Site"),
                            QStringLiteral("-"), QStringLiteral("Supported &Devices"),
@@ -401,7 +401,7 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheCommandsInOrder)
 TEST_F(MainWindowTest, StatusBarShowsTheHintOfTheItemUnderTheMouse)
 {
     main->show();
-    QWidget *button = main->tb->widgetForAction(main->actOpenKBMFile);
+    QWidget *button = main->tb->widgetForAction(main->openAction);
     ASSERT_NE(button, nullptr);
     const QPointF inside(2, 2);
     QEnterEvent enter(inside, inside, button->mapToGlobal(inside));
@@ -411,7 +411,7 @@ TEST_F(MainWindowTest, StatusBarShowsTheHintOfTheItemUnderTheMouse)
 
 TEST_F(MainWindowTest, SupportedDevicesShowsTheListAsInformation)
 {
-    main->actSupportedDev->trigger();
+    main->supportedDevicesAction->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
     EXPECT_FALSE(messages.shown[0].question);
@@ -423,10 +423,10 @@ TEST_F(MainWindowTest, SupportedDevicesShowsTheListAsInformation)
 
 TEST_F(MainWindowTest, WebAndSupportSiteOpenTheConfiguredAddress)
 {
-    main->actWebsite->trigger();
-    main->actSupport->trigger();
-    main->SetWebsiteBase(QStringLiteral("http://127.0.0.1:8080/vistrel"));
-    main->actSupport->trigger();
+    main->websiteAction->trigger();
+    main->supportAction->trigger();
+    main->setWebsiteBase(QStringLiteral("http://127.0.0.1:8080/vistrel"));
+    main->supportAction->trigger();
     EXPECT_EQ(
         opened,
         (QList<QUrl>{
@@ -443,16 +443,16 @@ TEST_F(MainWindowTest, WebSiteAddressComesFromTheEnvironmentWhenSet)
         const vistrel::test::ScopedEnvironment website("VISTREL_WEBSITE", "http://localhost/tellanor/");
         other.emplace();
     }
-    EXPECT_EQ(other->WebsiteUrl(), QUrl(QStringLiteral("http://localhost/tellanor/")));
-    EXPECT_EQ(other->SupportUrl(),
+    EXPECT_EQ(other->websiteUrl(), QUrl(QStringLiteral("http://localhost/tellanor/")));
+    EXPECT_EQ(other->supportUrl(),
               QUrl(QStringLiteral("http://localhost/tellanor/index.php?category=support&page=support")));
 }
 
 TEST_F(MainWindowTest, AboutOpensANewBoxEachTime)
 {
     main->show();
-    main->actAbout->trigger();
-    main->actAbout->trigger();
+    main->aboutAction->trigger();
+    main->aboutAction->trigger();
     const QList<AboutBox *> boxes = main->findChildren<AboutBox *>();
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_NE(boxes[0], boxes[1]);
@@ -466,18 +466,18 @@ TEST_F(MainWindowTest, ExitStopsWhileADocumentWhoseSaveWasCancelledStaysOpen)
 {
     main->show();
     const QString path = writeKbm(QStringLiteral("changed.kbm"), 2);
-    main->OpenCommandLineFiles({path});
-    ASSERT_EQ(main->DocumentWindows().size(), 1);
-    DocumentWindow *window = main->DocumentWindows().first();
+    main->openCommandLineFiles({path});
+    ASSERT_EQ(main->documentWindows().size(), 1);
+    DocumentWindow *window = main->documentWindows().first();
     window->file()->setInterval(250);
     // With its file gone, saving asks for a name; that dialog is cancelled.
     ASSERT_TRUE(QFile::remove(path));
 
     messages.answers.push_back(true); // Yes, save
-    main->actExit->trigger();
+    main->exitAction->trigger();
     settle();
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(main->DocumentWindows().size(), 1);
+    EXPECT_EQ(main->documentWindows().size(), 1);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_TRUE(dialogs.asked[0].save);
     EXPECT_TRUE(HelpSystem::hookInstalled());
@@ -494,20 +494,20 @@ TEST_F(MainWindowTest, ExitStopsWhileADocumentWhoseSaveWasCancelledStaysOpen)
 TEST_F(MainWindowTest, CancelAtTheExitQuestionKeepsEveryDocumentAndAsksNoFurther)
 {
     main->show();
-    main->OpenCommandLineFiles(
+    main->openCommandLineFiles(
         {writeKbm(QStringLiteral("first.kbm"), 2), writeKbm(QStringLiteral("second.kbm"), 2)});
-    ASSERT_EQ(main->DocumentWindows().size(), 2);
-    for (DocumentWindow *window : main->DocumentWindows())
+    ASSERT_EQ(main->documentWindows().size(), 2);
+    for (DocumentWindow *window : main->documentWindows())
         window->file()->setInterval(250);
 
     messages.answers = {MessageAnswer::Cancel};
-    main->actExit->trigger();
+    main->exitAction->trigger();
     settle();
     EXPECT_TRUE(main->isVisible());
-    ASSERT_EQ(main->DocumentWindows().size(), 2);
+    ASSERT_EQ(main->documentWindows().size(), 2);
     ASSERT_EQ(messages.shown.size(), 1u) << "the exit stops at the first Cancel";
     EXPECT_TRUE(messages.shown[0].cancel);
-    for (DocumentWindow *window : main->DocumentWindows()) {
+    for (DocumentWindow *window : main->documentWindows()) {
         EXPECT_FALSE(window->Saved());
         EXPECT_EQ(window->file()->Interval(), 250);
     }
@@ -519,8 +519,8 @@ TEST_F(MainWindowTest, TheDeviceChooserIsCentredOnTheMainWindowAndEscapeMakesNoD
     main->show();
     // Away from the middle of the screen, so that centring on the screen would show.
     main->move(0, 0);
-    main->OpenCommandLineFiles({});
-    ASSERT_EQ(main->DocumentWindows().size(), 1);
+    main->openCommandLineFiles({});
+    ASSERT_EQ(main->documentWindows().size(), 1);
 
     const std::pair<Qt::Key, int> cases[] = {{Qt::Key_Escape, 1}, {Qt::Key_Return, 2}};
     for (const auto &[key, documents] : cases) {
@@ -533,14 +533,14 @@ TEST_F(MainWindowTest, TheDeviceChooserIsCentredOnTheMainWindowAndEscapeMakesNoD
             owner = device->parentWidget();
             QTest::keyClick(device, key);
         });
-        main->actNewKBMFile->trigger();
+        main->newAction->trigger();
         settle();
         EXPECT_EQ(owner, main.get()) << key;
         const QPoint mainCentre = main->frameGeometry().center();
         EXPECT_LE((chooserCentre - mainCentre).manhattanLength(), 2)
             << chooserCentre.x() << "," << chooserCentre.y() << " vs " << mainCentre.x() << ","
             << mainCentre.y();
-        EXPECT_EQ(main->DocumentWindows().size(), documents) << key;
+        EXPECT_EQ(main->documentWindows().size(), documents) << key;
         EXPECT_EQ(main->mdiArea->subWindowList().size(), documents) << key;
     }
     EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("Untitled2")}));
@@ -550,22 +550,22 @@ TEST_F(MainWindowTest, TheDocumentWorkedOnStaysActiveWithItsFocusAfterALongOpera
 {
     main->show();
     QApplication::setActiveWindow(main.get());
-    main->OpenCommandLineFiles(
+    main->openCommandLineFiles(
         {writeKbm(QStringLiteral("one.kbm"), 2), writeKbm(QStringLiteral("two.kbm"), 3)});
-    ASSERT_EQ(main->DocumentWindows().size(), 2);
-    DocumentWindow *two = main->DocumentWindows().at(1);
+    ASSERT_EQ(main->documentWindows().size(), 2);
+    DocumentWindow *two = main->documentWindows().at(1);
     QMdiSubWindow *twoSub = main->mdiArea->subWindowList(QMdiArea::CreationOrder).at(1);
     // Opened last, it is the active document, with the keyboard in its frame list.
     EXPECT_EQ(main->mdiArea->activeSubWindow(), twoSub);
-    EXPECT_EQ(main->focusWidget(), two->lvFrames);
+    EXPECT_EQ(main->focusWidget(), two->frameList);
 
     // A save of its own (long operation: the window is disabled meanwhile).
     two->file()->setInterval(300);
-    two->lvFrames->setFocus();
-    ASSERT_TRUE(two->actSaveKBMExecute());
+    two->frameList->setFocus();
+    ASSERT_TRUE(two->save());
     settle();
     EXPECT_EQ(main->mdiArea->activeSubWindow(), twoSub);
-    EXPECT_EQ(main->focusWidget(), two->lvFrames);
+    EXPECT_EQ(main->focusWidget(), two->frameList);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheHelpWindows)
@@ -580,16 +580,16 @@ TEST_F(MainWindowTest, HelpCommandOpensTheContentsAndF1TheTopicOfTheWindowInUse)
 {
     main->show();
     QApplication::setActiveWindow(main.get());
-    main->actHelp->trigger();
+    main->helpAction->trigger();
     EXPECT_EQ(topics, QList<int>{10});
 
     topics.clear();
     QTest::keyClick(main.get(), Qt::Key_F1);
     EXPECT_EQ(topics, QList<int>{30});
 
-    main->OpenCommandLineFiles({});
+    main->openCommandLineFiles({});
     settle();
-    DocumentWindow *window = main->DocumentWindows().first();
+    DocumentWindow *window = main->documentWindows().first();
     main->mdiArea->setActiveSubWindow(main->mdiArea->subWindowList().first());
     topics.clear();
     QTest::keyClick(window, Qt::Key_F1);
@@ -632,7 +632,7 @@ TEST(MainWindowHelp, HelpCommandShowsTheContentsInTheViewer)
     {
         MainWindow main;
         EXPECT_TRUE(messages.shown.empty());
-        main.actHelp->trigger();
+        main.helpAction->trigger();
         ASSERT_NE(HelpSystem::viewer(), nullptr);
         EXPECT_EQ(HelpSystem::viewer()->browser()->source(), HelpSystem::topicUrl(HelpTopic(10)));
         EXPECT_TRUE(main.close());

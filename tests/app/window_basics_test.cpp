@@ -74,7 +74,7 @@ protected:
 
     QMdiSubWindow *newDocument()
     {
-        DocumentWindow *window = main->CreateDocumentWindow(main->NewDocumentName(), true, false);
+        DocumentWindow *window = main->createDocumentWindow(main->newDocumentName(), true, false);
         settle();
         return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
     }
@@ -107,14 +107,14 @@ TEST(WindowBasics, MainWindowOpensAtTwoThirdsOfTheScreenCentredNeverBelowItsOwnS
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(testing::Message() << row.available.width() << " x " << row.available.height());
-        EXPECT_EQ(MainWindow::InitialGeometry(row.available), row.expected);
+        EXPECT_EQ(MainWindow::initialGeometry(row.available), row.expected);
     }
 }
 
 TEST_F(WindowBasicsTest, MainWindowOpensCentredOnTheScreenWithinIt)
 {
     const QRect available = QApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(main->geometry(), MainWindow::InitialGeometry(available));
+    EXPECT_EQ(main->geometry(), MainWindow::initialGeometry(available));
     EXPECT_TRUE(available.contains(main->geometry()));
     EXPECT_GE(main->width(), 739);
     EXPECT_GE(main->height(), 431);
@@ -144,14 +144,14 @@ TEST_F(WindowBasicsTest, NewDocumentWindowsLieInsideTheAreaAndTheAreaScrollsToOt
 
 TEST_F(WindowBasicsTest, WindowsMenuListsTheOpenDocumentsAndChecksTheActiveOne)
 {
-    main->CreateDocumentWindow(writeKbm(QStringLiteral("a&b.kbm")), false, false);
-    main->CreateDocumentWindow(writeKbm(QStringLiteral("night.kbm")), false, false);
+    main->createDocumentWindow(writeKbm(QStringLiteral("a&b.kbm")), false, false);
+    main->createDocumentWindow(writeKbm(QStringLiteral("night.kbm")), false, false);
     QMdiSubWindow *third = newDocument();
     ASSERT_NE(third, nullptr);
     main->mdiArea->setActiveSubWindow(third);
     settle();
-    emit main->mnuWindows->aboutToShow();
-    EXPECT_EQ(entries(main->mnuWindows->actions()),
+    emit main->windowsMenu->aboutToShow();
+    EXPECT_EQ(entries(main->windowsMenu->actions()),
               (QStringList{QStringLiteral("&Cascade Windows"), QStringLiteral("&Tile Windows"),
                            QStringLiteral("-"), QStringLiteral("&1 a&&b.kbm"), QStringLiteral("&2 night.kbm"),
                            QStringLiteral("&3 Untitled3")}));
@@ -173,9 +173,9 @@ TEST_F(WindowBasicsTest, WindowsMenuListsTheOpenDocumentsAndChecksTheActiveOne)
         sub->close();
         settle();
     }
-    emit main->mnuWindows->aboutToShow();
+    emit main->windowsMenu->aboutToShow();
     QStringList visible;
-    for (QAction *action : main->mnuWindows->actions()) {
+    for (QAction *action : main->windowsMenu->actions()) {
         if (action->isVisible())
             visible << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
@@ -216,7 +216,7 @@ TEST_F(WindowBasicsTest, CascadeBringsTheActiveDocumentToTheFrontLastWithEveryTi
         subs << newDocument();
     main->mdiArea->setActiveSubWindow(subs[0]);
     settle();
-    main->actCascadeWindows->trigger();
+    main->cascadeAction->trigger();
     settle();
 
     const QList<QMdiSubWindow *> stacking = main->mdiArea->subWindowList(QMdiArea::StackingOrder);
@@ -249,21 +249,21 @@ TEST_F(WindowBasicsTest, TileKeepsThePlayBarAndWarningStripReadable)
         for (int i = 0; i < count; ++i) {
             QMdiSubWindow *sub = newDocument();
             auto *window = static_cast<DocumentWindow *>(sub->widget());
-            window->pWarning->show(); // as with more than ten frames
+            window->warningPanel->show(); // as with more than ten frames
             settle();
-            playBar = window->tbPlay->height();
-            mainBar = window->tbMain->height();
+            playBar = window->playToolBar->height();
+            mainBar = window->mainToolBar->height();
             windows << window;
         }
-        main->actTileHorizontal->trigger();
+        main->tileAction->trigger();
         settle();
         const QRect area = main->mdiArea->viewport()->rect();
         for (DocumentWindow *window : windows) {
             // Every bar gets the height it asks for, and the preview its least size.
-            EXPECT_EQ(window->tbPlay->height(), playBar);
-            EXPECT_EQ(window->tbMain->height(), mainBar);
-            EXPECT_EQ(window->pWarning->height(), 25);
-            EXPECT_GE(window->pClient->height(), window->pClient->minimumHeight());
+            EXPECT_EQ(window->playToolBar->height(), playBar);
+            EXPECT_EQ(window->mainToolBar->height(), mainBar);
+            EXPECT_EQ(window->warningPanel->height(), 25);
+            EXPECT_GE(window->clientArea->height(), window->clientArea->minimumHeight());
             const QRect strip = window->parentWidget()->geometry();
             EXPECT_EQ(strip.left(), area.left());
             EXPECT_GE(strip.width(), area.width());
@@ -279,9 +279,9 @@ TEST_F(WindowBasicsTest, TileKeepsThePlayBarAndWarningStripReadable)
 
 TEST_F(WindowBasicsTest, EscapeClosesTheAboutBoxWhoseLayoutStays)
 {
-    QPointer<AboutBox> about = AboutBox::Execute(main.get());
+    QPointer<AboutBox> about = AboutBox::execute(main.get());
     ASSERT_FALSE(about.isNull());
-    EXPECT_EQ(about->lblVer->pos(), QPoint(216, 32));
+    EXPECT_EQ(about->versionCaption->pos(), QPoint(216, 32));
     QTest::keyClick(about.data(), Qt::Key_A);
     settle();
     EXPECT_FALSE(about.isNull());

@@ -33,9 +33,9 @@ QImage twelveBit(const QImage &frame)
     for (int y = 0; y < result.height(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x)
-            line[x] = qRgb(KbmFile::RoundChannel(quint8(qRed(line[x]))),
-                           KbmFile::RoundChannel(quint8(qGreen(line[x]))),
-                           KbmFile::RoundChannel(quint8(qBlue(line[x]))));
+            line[x] = qRgb(KbmFile::roundChannel(quint8(qRed(line[x]))),
+                           KbmFile::roundChannel(quint8(qGreen(line[x]))),
+                           KbmFile::roundChannel(quint8(qBlue(line[x]))));
     }
     return result;
 }

@@ -25,8 +25,8 @@ constexpr quint8 GuardByte = 0xA5;
 /// Runs the test body with the path limit set, and puts the earlier limit back.
 class PathLimit {
 public:
-    explicit PathLimit(CpuPath path) : earlier(CpuPaths::SetLimit(path)) {}
-    ~PathLimit() { CpuPaths::SetLimit(earlier); }
+    explicit PathLimit(CpuPath path) : earlier(CpuPaths::setLimit(path)) {}
+    ~PathLimit() { CpuPaths::setLimit(earlier); }
 
 private:
     CpuPath earlier;
@@ -76,7 +76,7 @@ std::vector<quint8> encodeOn(CpuPath path, const std::vector<QRgb> &in, int grou
 {
     const PathLimit limit(path);
     std::vector<quint8> out(size_t(3 * groups) + Guard, GuardByte);
-    KbmRows::Encode(in.data(), out.data(), groups);
+    KbmRows::encode(in.data(), out.data(), groups);
     *guardKept = std::all_of(out.end() - Guard, out.end(), [](quint8 b) { return b == GuardByte; });
     out.resize(size_t(3 * groups));
     return out;

@@ -35,7 +35,7 @@ void answerAddPicture(bool apply, bool *shown)
 {
     whenShown<AddPictureDialog>([apply, shown](AddPictureDialog *dialog) {
         *shown = true;
-        (apply ? dialog->btnApply : dialog->btnCancel)->click();
+        (apply ? dialog->applyButton : dialog->cancelButton)->click();
     });
 }
 
@@ -45,7 +45,7 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
     dialogs.push(writePicture(dir, "pic.bmp", 7));
     bool shown = false;
     answerAddPicture(true, &shown);
-    window->actAddExecute();
+    window->addPicture();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
     ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -56,23 +56,23 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
     EXPECT_EQ(frameIds(*window), std::vector<int>({7}));
     EXPECT_EQ(window->file()->Frames().Items(0).size(), QSize(256, 64));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
-    EXPECT_EQ(window->lvFrames->currentRow(), 0);
+    EXPECT_EQ(window->frameList->currentRow(), 0);
     EXPECT_EQ(counter(*window), "1/1");
     EXPECT_EQ(previewId(*window), 7);
     EXPECT_FALSE(window->Saved());
-    for (QAction *action : {window->actPlay, window->actSaveKBM, window->actSaveKBMAs, window->actUp,
-                            window->actDown, window->actRemove, window->actExport})
+    for (QAction *action : {window->playAction, window->saveAction, window->saveAsAction, window->moveUpAction,
+                            window->moveDownAction, window->removeAction, window->exportAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 
     // A frame of a never-saved document is proposed for export without a file name part.
-    window->actExportExecute();
+    window->exportFrames();
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].request.initialName, "_Image1");
 
     // The new document saves and reads back.
     const QString target = dir.filePath("new.kbm");
     dialogs.push(target);
-    EXPECT_TRUE(window->actSaveKBMExecute());
+    EXPECT_TRUE(window->save());
     EXPECT_EQ(window->windowTitle(), "new.kbm");
     EXPECT_EQ(fileIds(target), std::vector<int>({7}));
 }
@@ -82,13 +82,13 @@ TEST_F(EditorAddTest, AnAppendedFrameIsNumberedByTheFrameCount)
     auto window = openWindow(writeKbm("three.kbm", 3));
     messages.answers = {true};
     select(*window, {1});
-    window->actRemoveExecute();
+    window->removeSelectedFrames();
     select(*window, {0, 1});
 
     dialogs.push(writePicture(dir, "pic.bmp", 9));
     bool shown = false;
     answerAddPicture(true, &shown);
-    window->actAddExecute();
+    window->addPicture();
     EXPECT_EQ(captions(*window), QStringList({"Image1", "Image3", "Image3"}));
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2, 9}));
     // Only the new frame stays selected.
@@ -100,18 +100,18 @@ TEST_F(EditorAddTest, CancellingAddsNothing)
 {
     auto window = openWindow(writeKbm("keep.kbm", 2));
     // The picture dialog cancelled: the Add Picture dialog is not shown.
-    window->actAddExecute();
+    window->addPicture();
     EXPECT_EQ(dialogs.asked.size(), 1u);
     // The Add Picture dialog cancelled.
     dialogs.push(writePicture(dir, "pic.bmp", 3));
     bool shown = false;
     answerAddPicture(false, &shown);
-    window->actAddExecute();
+    window->addPicture();
     EXPECT_TRUE(shown);
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 1}));
     EXPECT_TRUE(window->Saved());
-    EXPECT_FALSE(window->actSaveKBM->isEnabled());
-    EXPECT_TRUE(window->actPlay->isEnabled());
+    EXPECT_FALSE(window->saveAction->isEnabled());
+    EXPECT_TRUE(window->playAction->isEnabled());
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -129,13 +129,13 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     bool shown = false;
     whenShown<AddPictureDialog>([&](AddPictureDialog *dialog) {
         shown = true;
-        dialog->pMovie->trMovie->setValue(2);
-        dialog->pMovie->btnSetIn->click();
-        dialog->pMovie->trMovie->setValue(6);
-        dialog->pMovie->btnSetOut->click();
-        dialog->btnApply->click();
+        dialog->movieBar->slider->setValue(2);
+        dialog->movieBar->setInButton->click();
+        dialog->movieBar->slider->setValue(6);
+        dialog->movieBar->setOutButton->click();
+        dialog->applyButton->click();
     });
-    window->actAddMovieExecute();
+    window->addMovieFrames();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
     EXPECT_FALSE(AddingPicture);
@@ -150,7 +150,7 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     EXPECT_EQ(selectedRows(*window), std::vector<int>({7}));
     EXPECT_EQ(counter(*window), "8/8");
     EXPECT_FALSE(window->Saved());
-    EXPECT_TRUE(window->actSaveKBM->isEnabled());
+    EXPECT_TRUE(window->saveAction->isEnabled());
     EXPECT_TRUE(window->isEnabled());
     EXPECT_TRUE(currentProgressWindow.isNull());
     EXPECT_EQ(SourceMovie, nullptr);
@@ -165,14 +165,14 @@ TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
     auto window = openWindow(writeKbm("two.kbm", 2));
 
     // Cancelled file dialog.
-    window->actAddMovieExecute();
+    window->addMovieFrames();
     EXPECT_EQ(SourceMovie, nullptr);
 
     // Cancelled Add Picture dialog.
     dialogs.push(movie);
     bool shown = false;
     answerAddPicture(false, &shown);
-    window->actAddMovieExecute();
+    window->addMovieFrames();
     EXPECT_TRUE(shown);
     EXPECT_EQ(SourceMovie, nullptr);
     EXPECT_EQ(window->file()->Frames().Count(), 2);
@@ -181,7 +181,7 @@ TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
     const QString text = TestMovies::makeNotAMovie(dir.path(), "text.avi");
     ASSERT_FALSE(text.isEmpty());
     dialogs.push(text);
-    window->actAddMovieExecute();
+    window->addMovieFrames();
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(SourceMovie, nullptr);
     EXPECT_EQ(window->file()->Frames().Count(), 2);
@@ -204,13 +204,13 @@ public:
                     continue;
                 dialog->setProperty("answered", true);
                 ++answered;
-                if (dialog->pMovie->isVisible()) {
-                    dialog->pMovie->trMovie->setValue(2);
-                    dialog->pMovie->btnSetIn->click();
-                    dialog->pMovie->trMovie->setValue(6);
-                    dialog->pMovie->btnSetOut->click();
+                if (dialog->movieBar->isVisible()) {
+                    dialog->movieBar->slider->setValue(2);
+                    dialog->movieBar->setInButton->click();
+                    dialog->movieBar->slider->setValue(6);
+                    dialog->movieBar->setOutButton->click();
                 }
-                dialog->btnApply->click();
+                dialog->applyButton->click();
                 return; // the click closed windows: the list is stale
             }
         });
@@ -237,16 +237,16 @@ TEST_F(EditorAddTest, TheWindowTakesNoCommandWhileAnAddCommandRuns)
         const char *name;
         QAction *DocumentWindow::*command;
     };
-    const Case cases[] = {{"Add Image", &DocumentWindow::actAdd},
-                          {"Add frames from an AVI", &DocumentWindow::actAddMovie},
-                          {"Remove Selected Frames", &DocumentWindow::actRemove}};
+    const Case cases[] = {{"Add Image", &DocumentWindow::addPictureAction},
+                          {"Add frames from an AVI", &DocumentWindow::addMovieAction},
+                          {"Remove Selected Frames", &DocumentWindow::removeAction}};
     for (const Case &c : cases) {
         messages.clear();
         dialogs.asked.clear();
         auto window = openWindow(writeKbm("three.kbm", 3));
         window->show();
         select(*window, {0});
-        QWidget *button = window->tbFrames->widgetForAction(window.get()->*c.command);
+        QWidget *button = window->framesToolBar->widgetForAction(window.get()->*c.command);
         ASSERT_NE(button, nullptr) << c.name;
         ASSERT_TRUE(button->isEnabled()) << c.name;
         dialogs.push(movie);
@@ -254,7 +254,7 @@ TEST_F(EditorAddTest, TheWindowTakesNoCommandWhileAnAddCommandRuns)
         dialogs.push(movie);
         AnswerEveryAddDialog answer;
         QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-        window->actAddMovieExecute();
+        window->addMovieFrames();
 
         EXPECT_EQ(answer.answered, 1) << c.name;
         EXPECT_EQ(dialogs.asked.size(), 1u) << c.name;
@@ -269,7 +269,7 @@ TEST_F(EditorAddTest, TheWindowTakesNoCommandWhileAnAddCommandRuns)
         dialogs.answers.clear();
         // Once the command has ended the window takes commands again.
         messages.answers = {false};
-        QTest::mouseClick(window->tbFrames->widgetForAction(window->actRemove), Qt::LeftButton);
+        QTest::mouseClick(window->framesToolBar->widgetForAction(window->removeAction), Qt::LeftButton);
         EXPECT_EQ(messages.shown.size(), 1u) << c.name << ": the remove question";
     }
 }
@@ -291,7 +291,7 @@ TEST_F(EditorAddTest, APictureThatCannotBeReadIsRefusedBeforeTheDialog)
         messages.clear();
         dialogs.push(path);
         AnswerEveryAddDialog answer;
-        window->actAddExecute();
+        window->addPicture();
         EXPECT_EQ(answer.answered, 0) << path.toStdString();
         EXPECT_EQ(messages.texts(), QStringList{"Could not load selected image. It probably is corrupt."})
             << path.toStdString();
@@ -306,12 +306,12 @@ class FailingAppend {
 public:
     explicit FailingAppend(int failAt)
     {
-        DocumentWindow::AppendCheck = [failAt](int number) {
+        DocumentWindow::appendCheck = [failAt](int number) {
             if (number >= failAt)
                 throw std::bad_alloc();
         };
     }
-    ~FailingAppend() { DocumentWindow::AppendCheck = nullptr; }
+    ~FailingAppend() { DocumentWindow::appendCheck = nullptr; }
 };
 
 TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
@@ -347,24 +347,24 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
         whenShown<AddPictureDialog>([&](AddPictureDialog *dialog) {
             shown = true;
             if (c.fromMovie) {
-                dialog->pMovie->trMovie->setValue(2);
-                dialog->pMovie->btnSetIn->click();
-                dialog->pMovie->trMovie->setValue(6);
-                dialog->pMovie->btnSetOut->click();
+                dialog->movieBar->slider->setValue(2);
+                dialog->movieBar->setInButton->click();
+                dialog->movieBar->slider->setValue(6);
+                dialog->movieBar->setOutButton->click();
             }
-            dialog->btnApply->click();
+            dialog->applyButton->click();
         });
         dialogs.push(c.fromMovie ? movie : picture);
         if (c.fromMovie)
-            window->actAddMovieExecute();
+            window->addMovieFrames();
         else
-            window->actAddExecute();
+            window->addPicture();
 
         EXPECT_TRUE(shown);
         EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(c.message)});
         // The window keeps its document: the earlier frames and those appended before the failure.
         ASSERT_NE(window->file(), nullptr);
-        EXPECT_FALSE(window->IsDiscarded());
+        EXPECT_FALSE(window->isDiscarded());
         EXPECT_TRUE(window->isEnabled());
         EXPECT_EQ(window->file()->Frames().Count(), before + kept);
         QStringList expectedCaptions;
@@ -386,8 +386,8 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
 
         // What is left can be saved and reads back.
         messages.clear();
-        DocumentWindow::AppendCheck = nullptr;
-        EXPECT_TRUE(window->actSaveKBMExecute());
+        DocumentWindow::appendCheck = nullptr;
+        EXPECT_TRUE(window->save());
         EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
         EXPECT_EQ(fileIds(path).size(), size_t(before + kept));
     }

@@ -20,27 +20,27 @@ const QString ExportFailed = QStringLiteral("Could not export file!");
 TEST_F(EditorAnimationTest, SitsBesideExportAndFollowsFramesAndPlayback)
 {
     auto empty = newWindow();
-    EXPECT_FALSE(empty->actExportAnimation->isEnabled());
-    EXPECT_EQ(empty->actExportAnimation->text(), QStringLiteral("Export &Animation..."));
-    for (const QList<QAction *> &actions : {empty->tbFrames->actions(), empty->popFrames->actions()}) {
-        const qsizetype exportAt = actions.indexOf(empty->actExport);
+    EXPECT_FALSE(empty->exportAnimationAction->isEnabled());
+    EXPECT_EQ(empty->exportAnimationAction->text(), QStringLiteral("Export &Animation..."));
+    for (const QList<QAction *> &actions : {empty->framesToolBar->actions(), empty->frameMenu->actions()}) {
+        const qsizetype exportAt = actions.indexOf(empty->exportAction);
         ASSERT_GE(exportAt, 0);
         ASSERT_LT(exportAt + 1, actions.size());
-        EXPECT_EQ(actions[exportAt + 1], empty->actExportAnimation);
+        EXPECT_EQ(actions[exportAt + 1], empty->exportAnimationAction);
     }
 
     auto window = openWindow(writeKbm("follow.kbm", 2));
-    EXPECT_TRUE(window->actExportAnimation->isEnabled());
-    window->actPlayExecute();
-    EXPECT_FALSE(window->actExportAnimation->isEnabled());
-    window->actStopExecute();
-    EXPECT_TRUE(window->actExportAnimation->isEnabled());
+    EXPECT_TRUE(window->exportAnimationAction->isEnabled());
+    window->play();
+    EXPECT_FALSE(window->exportAnimationAction->isEnabled());
+    window->stop();
+    EXPECT_TRUE(window->exportAnimationAction->isEnabled());
     select(*window, {0, 1});
     messages.answers.push_back(true);
-    window->actRemoveExecute();
-    EXPECT_FALSE(window->actExportAnimation->isEnabled());
-    window->AppendFrame(frame(7));
-    EXPECT_TRUE(window->actExportAnimation->isEnabled());
+    window->removeSelectedFrames();
+    EXPECT_FALSE(window->exportAnimationAction->isEnabled());
+    window->appendFrame(frame(7));
+    EXPECT_TRUE(window->exportAnimationAction->isEnabled());
 }
 
 TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
@@ -55,12 +55,12 @@ TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
     QStringList progressTexts;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&progressTexts] {
-        if (currentProgressWindow && !progressTexts.contains(currentProgressWindow->GetActionText()))
-            progressTexts << currentProgressWindow->GetActionText();
+        if (currentProgressWindow && !progressTexts.contains(currentProgressWindow->getActionText()))
+            progressTexts << currentProgressWindow->getActionText();
     });
     watcher.start(0);
-    window->actExportAnimationExecute();
-    window->actExportAnimationExecute();
+    window->exportAnimation();
+    window->exportAnimation();
     watcher.stop();
 
     ASSERT_EQ(dialogs.asked.size(), 2u);
@@ -98,8 +98,8 @@ TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
 TEST_F(EditorAnimationTest, ANewDocumentProposesItsCaption)
 {
     auto window = newWindow();
-    window->AppendFrame(frame(1));
-    window->actExportAnimationExecute(); // cancelled
+    window->appendFrame(frame(1));
+    window->exportAnimation(); // cancelled
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].request.initialName, "Untitled1.gif");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
@@ -120,12 +120,12 @@ TEST_F(EditorAnimationTest, OtherExtensionsWriteNothingAndFailuresAreReported)
         SCOPED_TRACE(row.what);
         messages.clear();
         dialogs.push(row.path);
-        window->actExportAnimationExecute();
+        window->exportAnimation();
         EXPECT_EQ(messages.texts(), row.messages);
         EXPECT_FALSE(QFile::exists(row.path));
     }
     // The window and its document are kept.
-    EXPECT_FALSE(window->IsDiscarded());
+    EXPECT_FALSE(window->isDiscarded());
     EXPECT_EQ(frameIds(*window), (std::vector<int>{0, 1}));
     EXPECT_TRUE(window->isEnabled());
 }

@@ -25,7 +25,7 @@ QRgb deviceColour(QRgb rgb)
 /// The colour of the preview's centre pixel.
 QRgb previewColour(const DocumentWindow &window)
 {
-    const QImage shown = window.imgPreview->image();
+    const QImage shown = window.frameView->image();
     if (shown.isNull())
         return 0;
     return shown.pixel(shown.width() / 2, shown.height() / 2) | 0xFF000000u;
@@ -42,8 +42,8 @@ public:
             dir.filePath(QStringLiteral("colour%1.bmp").arg(colour, 8, 16, QLatin1Char('0')));
         ASSERT_TRUE(picture.save(path, "BMP"));
         dialogs.push(path);
-        whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->btnApply->click(); });
-        window.actAddExecute();
+        whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->applyButton->click(); });
+        window.addPicture();
     }
 };
 
@@ -53,12 +53,12 @@ const std::vector<QRgb> Colours = {qRgb(100, 150, 200), qRgb(8, 9, 247), qRgb(1,
 TEST_F(EditorDeviceColoursTest, TheCommandStartsOffOnThePreviewBarAndInThePopUpMenu)
 {
     auto window = newWindow();
-    EXPECT_EQ(window->actDeviceColours->text(), "Device Colours");
-    EXPECT_TRUE(window->actDeviceColours->isCheckable());
-    EXPECT_FALSE(window->actDeviceColours->isChecked());
-    EXPECT_TRUE(window->actDeviceColours->isEnabled());
-    EXPECT_TRUE(window->tbPlay->actions().contains(window->actDeviceColours));
-    EXPECT_TRUE(window->popFrames->actions().contains(window->actDeviceColours));
+    EXPECT_EQ(window->deviceColoursAction->text(), "Device Colours");
+    EXPECT_TRUE(window->deviceColoursAction->isCheckable());
+    EXPECT_FALSE(window->deviceColoursAction->isChecked());
+    EXPECT_TRUE(window->deviceColoursAction->isEnabled());
+    EXPECT_TRUE(window->playToolBar->actions().contains(window->deviceColoursAction));
+    EXPECT_TRUE(window->frameMenu->actions().contains(window->deviceColoursAction));
 }
 
 TEST_F(EditorDeviceColoursTest, AddedFramesShowTheStoredColoursLoadedFramesLookTheSame)
@@ -69,7 +69,7 @@ TEST_F(EditorDeviceColoursTest, AddedFramesShowTheStoredColoursLoadedFramesLookT
     ASSERT_EQ(window->file()->Frames().Count(), int(Colours.size()));
     const QString path = dir.filePath("colours.kbm");
     dialogs.push(path);
-    ASSERT_TRUE(window->actSaveKBMExecute());
+    ASSERT_TRUE(window->save());
     auto loaded = openWindow(path);
 
     for (size_t i = 0; i < Colours.size(); ++i) {
@@ -78,19 +78,19 @@ TEST_F(EditorDeviceColoursTest, AddedFramesShowTheStoredColoursLoadedFramesLookT
         const QRgb device = deviceColour(colour);
         select(*window, {int(i)});
         select(*loaded, {int(i)});
-        window->actDeviceColours->setChecked(false);
-        loaded->actDeviceColours->setChecked(false);
+        window->deviceColoursAction->setChecked(false);
+        loaded->deviceColoursAction->setChecked(false);
         EXPECT_EQ(previewColour(*window), colour);
         EXPECT_EQ(previewColour(*loaded), device);
 
-        window->actDeviceColours->setChecked(true);
-        loaded->actDeviceColours->setChecked(true);
+        window->deviceColoursAction->setChecked(true);
+        loaded->deviceColoursAction->setChecked(true);
         EXPECT_EQ(previewColour(*window), device);
         EXPECT_EQ(previewColour(*loaded), device);
         // Only the view changes: the frame keeps its colours.
         EXPECT_EQ(window->file()->Frames().Items(int(i)).pixel(0, 0) | 0xFF000000u, colour);
     }
-    window->actDeviceColours->setChecked(false);
+    window->deviceColoursAction->setChecked(false);
     EXPECT_EQ(previewColour(*window), Colours.back() | 0xFF000000u);
 }
 
@@ -103,14 +103,14 @@ TEST_F(EditorDeviceColoursTest, TheAddPictureDialogShowsTheCutAreaAsTheDocumentD
     ASSERT_TRUE(picture.save(path, "BMP"));
     for (const bool on : {false, true, false}) {
         SCOPED_TRACE(on);
-        window->actDeviceColours->setChecked(on);
+        window->deviceColoursAction->setChecked(on);
         dialogs.push(path);
         int shown = -1;
         whenShown<AddPictureDialog>([&shown](AddPictureDialog *dialog) {
             shown = dialog->deviceColours() ? 1 : 0;
-            dialog->btnCancel->click();
+            dialog->cancelButton->click();
         });
-        window->actAddExecute();
+        window->addPicture();
         EXPECT_EQ(shown, on ? 1 : 0);
     }
 }
@@ -120,16 +120,16 @@ TEST_F(EditorDeviceColoursTest, PlaybackShowsDeviceColours)
     auto window = newWindow();
     for (QRgb colour : Colours)
         addColour(*window, colour);
-    window->actDeviceColours->setChecked(true);
-    window->actPlayExecute();
+    window->deviceColoursAction->setChecked(true);
+    window->play();
     for (size_t step = 0; step <= Colours.size(); ++step) {
         SCOPED_TRACE(step);
         const size_t shown = step % Colours.size();
         EXPECT_EQ(counter(*window), QStringLiteral("%1/%2").arg(shown + 1).arg(Colours.size()));
         EXPECT_EQ(previewColour(*window), deviceColour(Colours[shown]));
-        window->tmrIntervalTimer();
+        window->playbackStep();
     }
-    window->actStopExecute();
+    window->stop();
 }
 
 } // namespace

@@ -34,20 +34,20 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     };
     const DocumentWindow &w = *window;
     const std::vector<Row> rows = {
-        {w.actAdd, "&Add Image", "Add Image", "", true},
-        {w.actAddMovie, "Add frames from an AVI", "Insert frames from an AVI", "", true},
-        {w.actRemove, "&Remove Selected Frames", "Remove Selected Frames", "", false},
-        {w.actDown, "&Down", "Move Down", "", false},
-        {w.actUp, "&Up", "Move Up", "", false},
-        {w.actExport, "&Export", "Export Image", "", false},
-        {w.actExportAnimation, "Export &Animation...", "Export Animation", "", false},
-        {w.actSelectAll, "&Select All", "Select All Frames", "Ctrl+A", true},
+        {w.addPictureAction, "&Add Image", "Add Image", "", true},
+        {w.addMovieAction, "Add frames from an AVI", "Insert frames from an AVI", "", true},
+        {w.removeAction, "&Remove Selected Frames", "Remove Selected Frames", "", false},
+        {w.moveDownAction, "&Down", "Move Down", "", false},
+        {w.moveUpAction, "&Up", "Move Up", "", false},
+        {w.exportAction, "&Export", "Export Image", "", false},
+        {w.exportAnimationAction, "Export &Animation...", "Export Animation", "", false},
+        {w.selectAllAction, "&Select All", "Select All Frames", "Ctrl+A", true},
         // A new document cannot be saved before it has frames.
-        {w.actSaveKBM, "&Save KBM", "Save this KBM", "Ctrl+S", false},
-        {w.actSaveKBMAs, "Save KBM &as...", "Save this KBM as...", "", false},
-        {w.actProperties, "&Properties", "Edit Properties", "", true},
-        {w.actPlay, "&Play", "Play Sequence", "Ctrl+P", false},
-        {w.actStop, "&Stop", "Stop playing sequence", "Ctrl+B", false},
+        {w.saveAction, "&Save KBM", "Save this KBM", "Ctrl+S", false},
+        {w.saveAsAction, "Save KBM &as...", "Save this KBM as...", "", false},
+        {w.propertiesAction, "&Properties", "Edit Properties", "", true},
+        {w.playAction, "&Play", "Play Sequence", "Ctrl+P", false},
+        {w.stopAction, "&Stop", "Stop playing sequence", "Ctrl+B", false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.caption);
@@ -61,30 +61,30 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
         }
     }
 
-    const QList<QAction *> popup = w.popFrames->actions();
+    const QList<QAction *> popup = w.frameMenu->actions();
     // Undo, Redo and Device Colours follow after a separator (checked with the undo tests).
     ASSERT_EQ(popup.size(), 14);
-    EXPECT_EQ(popup[0], w.actAdd);
-    EXPECT_EQ(popup[1], w.actAddMovie);
-    EXPECT_EQ(popup[2], w.actRemove);
+    EXPECT_EQ(popup[0], w.addPictureAction);
+    EXPECT_EQ(popup[1], w.addMovieAction);
+    EXPECT_EQ(popup[2], w.removeAction);
     EXPECT_TRUE(popup[3]->isSeparator());
-    EXPECT_EQ(popup[4], w.actDown);
-    EXPECT_EQ(popup[5], w.actUp);
+    EXPECT_EQ(popup[4], w.moveDownAction);
+    EXPECT_EQ(popup[5], w.moveUpAction);
     EXPECT_TRUE(popup[6]->isSeparator());
-    EXPECT_EQ(popup[7], w.actExport);
-    EXPECT_EQ(popup[8], w.actExportAnimation);
+    EXPECT_EQ(popup[7], w.exportAction);
+    EXPECT_EQ(popup[8], w.exportAnimationAction);
 
     QStringList zoom;
-    for (int i = 0; i < w.cboZoom->count(); ++i)
-        zoom << w.cboZoom->itemText(i);
+    for (int i = 0; i < w.zoomBox->count(); ++i)
+        zoom << w.zoomBox->itemText(i);
     EXPECT_EQ(zoom, QStringList({"Auto", "100%", "120%", "140%", "180%", "200%", "300%", "400%"}));
-    EXPECT_EQ(w.cboZoom->currentText(), "100%");
-    EXPECT_EQ(w.imgPreview->zoomedSize(), QSize(256, 64));
-    EXPECT_EQ(w.imgPreview->frameRect().topLeft(), QPoint(8, 11));
-    EXPECT_EQ(w.lvFrames->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_TRUE(w.pWarning->isHidden());
+    EXPECT_EQ(w.zoomBox->currentText(), "100%");
+    EXPECT_EQ(w.frameView->zoomedSize(), QSize(256, 64));
+    EXPECT_EQ(w.frameView->frameRect().topLeft(), QPoint(8, 11));
+    EXPECT_EQ(w.frameList->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(w.warningPanel->isHidden());
     EXPECT_EQ(counter(w), "0/0");
-    EXPECT_FALSE(w.tmrInterval->isActive());
+    EXPECT_FALSE(w.playbackTimer->isActive());
     EXPECT_EQ(w.size(), QSize(676, 304));
     EXPECT_EQ(w.property("helpTopic").toInt(), 321);
     EXPECT_FALSE(w.Saved());
@@ -98,11 +98,11 @@ TEST_F(EditorListTest, ShortcutsReachTheWindowFromItsList)
     auto window = openWindow(writeKbm("keys.kbm", 3));
     window->show();
     QApplication::setActiveWindow(window.get());
-    window->lvFrames->setFocus();
+    window->frameList->setFocus();
     ASSERT_EQ(QApplication::activeWindow(), window.get());
-    QTest::keyClick(window->lvFrames, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window->frameList, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0, 1, 2}));
-    QTest::keyClick(window->lvFrames, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(window->frameList, Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(window->Playing());
     QTest::keyClick(window.get(), Qt::Key_B, Qt::ControlModifier);
     EXPECT_FALSE(window->Playing());
@@ -115,26 +115,26 @@ TEST_F(EditorListTest, DeviceChooserGivesVersionFiveAndEscapeGivesNoDocument)
         bool shown = false;
         whenShown<DeviceDialog>([&](DeviceDialog *device) {
             shown = true;
-            device->cboDevice->setCurrentIndex(2);
+            device->deviceBox->setCurrentIndex(2);
             if (accept)
-                device->btnOk->click();
+                device->okButton->click();
             else
                 QTest::keyClick(device, Qt::Key_Escape);
         });
         DocumentWindow window(true, true);
         EXPECT_TRUE(shown);
         if (!accept) {
-            EXPECT_TRUE(window.IsDiscarded());
+            EXPECT_TRUE(window.isDiscarded());
             EXPECT_EQ(window.file(), nullptr);
             continue;
         }
         ASSERT_NE(window.file(), nullptr);
-        EXPECT_FALSE(window.IsDiscarded());
+        EXPECT_FALSE(window.isDiscarded());
         EXPECT_EQ(window.file()->Version(), 5);
         EXPECT_EQ(window.file()->Width(), 256);
         EXPECT_EQ(window.file()->Height(), 64);
-        EXPECT_FALSE(window.actSaveKBM->isEnabled());
-        EXPECT_FALSE(window.actSaveKBMAs->isEnabled());
+        EXPECT_FALSE(window.saveAction->isEnabled());
+        EXPECT_FALSE(window.saveAsAction->isEnabled());
     }
 }
 
@@ -142,17 +142,17 @@ TEST_F(EditorListTest, LoadedFileShowsItsFirstFrame)
 {
     auto window = openWindow(writeKbm("three.kbm", 3));
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
-    EXPECT_FALSE(window->IsDiscarded());
+    EXPECT_FALSE(window->isDiscarded());
     EXPECT_EQ(captions(*window), QStringList({"Image1", "Image2", "Image3"}));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
     EXPECT_EQ(counter(*window), "1/3");
     EXPECT_EQ(previewId(*window), 0);
     EXPECT_TRUE(window->Saved());
-    EXPECT_FALSE(window->actSaveKBM->isEnabled());
-    EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
-    EXPECT_TRUE(window->actPlay->isEnabled());
-    EXPECT_FALSE(window->actStop->isEnabled());
-    for (QAction *action : {window->actUp, window->actDown, window->actRemove, window->actExport})
+    EXPECT_FALSE(window->saveAction->isEnabled());
+    EXPECT_TRUE(window->saveAsAction->isEnabled());
+    EXPECT_TRUE(window->playAction->isEnabled());
+    EXPECT_FALSE(window->stopAction->isEnabled());
+    for (QAction *action : {window->moveUpAction, window->moveDownAction, window->removeAction, window->exportAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(window->isEnabled());
     // The progress window of the load is gone.
@@ -172,9 +172,9 @@ TEST_F(EditorListTest, AFileThatCannotBeLoadedDiscardsTheWindow)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QMdiSubWindow> guard(sub);
     QSignalSpy spy(window, &DocumentWindow::discarded);
-    window->SetFileName(bad.fileName());
-    window->LoadKBM();
-    EXPECT_TRUE(window->IsDiscarded());
+    window->setFileName(bad.fileName());
+    window->loadKBM();
+    EXPECT_TRUE(window->isDiscarded());
     EXPECT_EQ(window->file(), nullptr);
     EXPECT_EQ(spy.count(), 1);
     ASSERT_EQ(messages.shown.size(), 1u); // the document's own message, no save question
@@ -204,10 +204,10 @@ TEST_F(EditorListTest, SelectionDecidesTheFrameCommands)
                                            {{2}, true, true}}) {
         SCOPED_TRACE(c.rows.size());
         select(*window, c.rows);
-        EXPECT_EQ(window->actUp->isEnabled(), c.upDown);
-        EXPECT_EQ(window->actDown->isEnabled(), c.upDown);
-        EXPECT_EQ(window->actRemove->isEnabled(), c.removeExport);
-        EXPECT_EQ(window->actExport->isEnabled(), c.removeExport);
+        EXPECT_EQ(window->moveUpAction->isEnabled(), c.upDown);
+        EXPECT_EQ(window->moveDownAction->isEnabled(), c.upDown);
+        EXPECT_EQ(window->removeAction->isEnabled(), c.removeExport);
+        EXPECT_EQ(window->exportAction->isEnabled(), c.removeExport);
     }
     // The preview shows the first selected frame; with nothing selected it keeps its picture.
     select(*window, {1, 2});
@@ -217,7 +217,7 @@ TEST_F(EditorListTest, SelectionDecidesTheFrameCommands)
     EXPECT_EQ(counter(*window), "2/3");
     EXPECT_EQ(previewId(*window), 1);
 
-    window->actSelectAllExecute();
+    window->selectAllFrames();
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0, 1, 2}));
 }
 
@@ -243,45 +243,45 @@ TEST_F(EditorListTest, UpAndDownMoveFramesWithTheirCaptions)
         auto window = openWindow(writeKbm("move.kbm", 3));
         select(*window, {c.selected});
         if (c.up)
-            window->actUpExecute();
+            window->moveUp();
         else
-            window->actDownExecute();
+            window->moveDown();
         EXPECT_EQ(frameIds(*window), c.ids);
         EXPECT_EQ(captions(*window), c.captions);
         EXPECT_EQ(selectedRows(*window), std::vector<int>({c.nowSelected}));
-        EXPECT_EQ(window->lvFrames->currentRow(), c.nowSelected);
+        EXPECT_EQ(window->frameList->currentRow(), c.nowSelected);
         EXPECT_EQ(previewId(*window), c.ids[size_t(c.nowSelected)]);
         EXPECT_FALSE(window->Saved());
-        EXPECT_TRUE(window->actSaveKBM->isEnabled());
-        EXPECT_TRUE(window->actUp->isEnabled());
+        EXPECT_TRUE(window->saveAction->isEnabled());
+        EXPECT_TRUE(window->moveUpAction->isEnabled());
     }
 }
 
 TEST_F(EditorListTest, MovingTheOnlyFrameChangesNothing)
 {
     auto window = openWindow(writeKbm("one.kbm", 1));
-    window->actUpExecute();
-    window->actDownExecute();
+    window->moveUp();
+    window->moveDown();
     EXPECT_TRUE(window->Saved());
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
-    EXPECT_EQ(window->NeighbourIndex(0, DocumentWindow::Direction::Up), 0);
-    EXPECT_EQ(window->NeighbourIndex(0, DocumentWindow::Direction::Down), 0);
+    EXPECT_EQ(window->neighbourIndex(0, DocumentWindow::Direction::Up), 0);
+    EXPECT_EQ(window->neighbourIndex(0, DocumentWindow::Direction::Down), 0);
 }
 
 TEST_F(EditorListTest, ArrowKeysWrapAroundTheList)
 {
     auto window = openWindow(writeKbm("keys.kbm", 4));
     select(*window, {0});
-    QTest::keyClick(window->lvFrames, Qt::Key_Up);
+    QTest::keyClick(window->frameList, Qt::Key_Up);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({3}));
-    EXPECT_EQ(window->lvFrames->currentRow(), 3);
+    EXPECT_EQ(window->frameList->currentRow(), 3);
     EXPECT_EQ(counter(*window), "4/4");
-    QTest::keyClick(window->lvFrames, Qt::Key_Down);
+    QTest::keyClick(window->frameList, Qt::Key_Down);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
-    EXPECT_EQ(window->lvFrames->currentRow(), 0);
+    EXPECT_EQ(window->frameList->currentRow(), 0);
     EXPECT_EQ(counter(*window), "1/4");
     // Inside the list the keys keep their usual meaning.
-    QTest::keyClick(window->lvFrames, Qt::Key_Down);
+    QTest::keyClick(window->frameList, Qt::Key_Down);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({1}));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -291,7 +291,7 @@ TEST_F(EditorListTest, DeleteKeyRemovesAfterTheQuestion)
     auto window = openWindow(writeKbm("del.kbm", 3));
     select(*window, {1});
     messages.answers = {false};
-    QTest::keyClick(window->lvFrames, Qt::Key_Delete);
+    QTest::keyClick(window->frameList, Qt::Key_Delete);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].question);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Question);
@@ -300,7 +300,7 @@ TEST_F(EditorListTest, DeleteKeyRemovesAfterTheQuestion)
     EXPECT_TRUE(window->Saved());
 
     messages.answers = {true};
-    QTest::keyClick(window->lvFrames, Qt::Key_Delete);
+    QTest::keyClick(window->frameList, Qt::Key_Delete);
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2}));
     EXPECT_EQ(captions(*window), QStringList({"Image1", "Image3"}));
     // Nothing selected after the removal: the first frame is selected and shown.
@@ -310,7 +310,7 @@ TEST_F(EditorListTest, DeleteKeyRemovesAfterTheQuestion)
     // With nothing selected no question is asked and the first frame gets selected.
     messages.clear();
     select(*window, {});
-    QTest::keyClick(window->lvFrames, Qt::Key_Delete);
+    QTest::keyClick(window->frameList, Qt::Key_Delete);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2}));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
@@ -321,20 +321,20 @@ TEST_F(EditorListTest, RemovingFramesRenumbersNothingAndRemovingAllEmptiesTheWin
     auto window = openWindow(writeKbm("rm.kbm", 4));
     messages.answers = {true, true};
     select(*window, {1, 3});
-    window->actRemoveExecute();
+    window->removeSelectedFrames();
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2}));
     EXPECT_EQ(captions(*window), QStringList({"Image1", "Image3"}));
     EXPECT_FALSE(window->Saved());
-    EXPECT_TRUE(window->actSaveKBM->isEnabled());
+    EXPECT_TRUE(window->saveAction->isEnabled());
 
-    window->actSelectAllExecute();
-    window->actRemoveExecute();
+    window->selectAllFrames();
+    window->removeSelectedFrames();
     EXPECT_EQ(window->file()->Frames().Count(), 0);
-    EXPECT_EQ(window->lvFrames->count(), 0);
+    EXPECT_EQ(window->frameList->count(), 0);
     EXPECT_EQ(counter(*window), "0/0");
-    EXPECT_TRUE(window->imgPreview->image().isNull());
-    for (QAction *action : {window->actRemove, window->actPlay, window->actUp, window->actDown,
-                            window->actExport, window->actSaveKBM, window->actSaveKBMAs})
+    EXPECT_TRUE(window->frameView->image().isNull());
+    for (QAction *action : {window->removeAction, window->playAction, window->moveUpAction, window->moveDownAction,
+                            window->exportAction, window->saveAction, window->saveAsAction})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     EXPECT_FALSE(window->Saved());
 }
@@ -351,9 +351,9 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
                                            {42, true, DocumentWindow::WarningTenWallpapers}}) {
         SCOPED_TRACE(c.frames);
         auto window = openWindow(writeKbm("warn.kbm", c.frames));
-        EXPECT_EQ(!window->pWarning->isHidden(), c.shown);
+        EXPECT_EQ(!window->warningPanel->isHidden(), c.shown);
         if (c.shown) {
-            EXPECT_EQ(window->lblWarning->text(), c.text);
+            EXPECT_EQ(window->warningLabel->text(), c.text);
         }
     }
     EXPECT_EQ(DocumentWindow::WarningTenWallpapers,
@@ -364,11 +364,11 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
     // Appending is never refused: the 11th and the 43rd frame change the warning.
     auto window = newWindow();
     for (int i = 0; i < 43; ++i) {
-        window->AppendFrame(frame(i));
+        window->appendFrame(frame(i));
         const int n = i + 1;
-        EXPECT_EQ(window->pWarning->isHidden(), n <= 10) << n;
+        EXPECT_EQ(window->warningPanel->isHidden(), n <= 10) << n;
         if (n > 10) {
-            EXPECT_EQ(window->lblWarning->text(),
+            EXPECT_EQ(window->warningLabel->text(),
                       n <= 42 ? DocumentWindow::WarningTenWallpapers : DocumentWindow::WarningTooManyFrames)
                 << n;
         }
@@ -376,16 +376,16 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
     // From 43 down to 42 and then to 10 frames.
     messages.answers = {true, true};
     select(*window, {42});
-    window->actRemoveExecute();
-    EXPECT_FALSE(window->pWarning->isHidden());
-    EXPECT_EQ(window->lblWarning->text(), DocumentWindow::WarningTenWallpapers);
+    window->removeSelectedFrames();
+    EXPECT_FALSE(window->warningPanel->isHidden());
+    EXPECT_EQ(window->warningLabel->text(), DocumentWindow::WarningTenWallpapers);
     std::vector<int> rows;
     for (int i = 10; i < 42; ++i)
         rows.push_back(i);
     select(*window, rows);
-    window->actRemoveExecute();
+    window->removeSelectedFrames();
     EXPECT_EQ(window->file()->Frames().Count(), 10);
-    EXPECT_TRUE(window->pWarning->isHidden());
+    EXPECT_TRUE(window->warningPanel->isHidden());
 }
 
 TEST_F(EditorListTest, AFrameThatCannotBeShownIsReportedAndTheWindowStays)
@@ -397,7 +397,7 @@ TEST_F(EditorListTest, AFrameThatCannotBeShownIsReportedAndTheWindowStays)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].text, "Error reading Frame!");
-    EXPECT_FALSE(window->IsDiscarded());
+    EXPECT_FALSE(window->isDiscarded());
     ASSERT_NE(window->file(), nullptr);
     EXPECT_EQ(window->file()->Frames().Count(), 2);
 }
@@ -411,15 +411,15 @@ TEST_F(EditorListTest, ProgressEventsOnlyUpdateWhatChanged)
     auto *progress = new ProgressWindow(window.get());
     currentProgressWindow = progress;
     window->KBMUpdateProgress(1, 5, "Saving file...");
-    EXPECT_EQ(progress->GetMax(), 5);
-    EXPECT_EQ(progress->GetActionText(), "Saving file...");
-    EXPECT_EQ(progress->GetPosition(), 1);
+    EXPECT_EQ(progress->getMax(), 5);
+    EXPECT_EQ(progress->getActionText(), "Saving file...");
+    EXPECT_EQ(progress->getPosition(), 1);
     window->KBMUpdateProgress(3, 5, "Saving file...");
-    EXPECT_EQ(progress->GetPosition(), 3);
+    EXPECT_EQ(progress->getPosition(), 3);
     window->KBMUpdateProgress(2, 9, "Converting data...");
-    EXPECT_EQ(progress->GetMax(), 9);
-    EXPECT_EQ(progress->GetActionText(), "Converting data...");
-    EXPECT_EQ(progress->GetPosition(), 2);
+    EXPECT_EQ(progress->getMax(), 9);
+    EXPECT_EQ(progress->getActionText(), "Converting data...");
+    EXPECT_EQ(progress->getPosition(), 2);
     delete progress;
     EXPECT_TRUE(currentProgressWindow.isNull());
 }

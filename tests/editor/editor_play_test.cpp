@@ -28,9 +28,9 @@ TEST_F(EditorPlayTest, FixedZoomSizesThePreviewFromTheDocument)
                                            {"400%", {1024, 256}},
                                            {"100%", {256, 64}}}) {
         SCOPED_TRACE(c.zoom);
-        window->cboZoom->setCurrentText(c.zoom);
-        EXPECT_EQ(window->imgPreview->zoomedSize(), c.size);
-        EXPECT_EQ(window->imgPreview->frameRect().topLeft(), QPoint(8, 11));
+        window->zoomBox->setCurrentText(c.zoom);
+        EXPECT_EQ(window->frameView->zoomedSize(), c.size);
+        EXPECT_EQ(window->frameView->frameRect().topLeft(), QPoint(8, 11));
     }
 }
 
@@ -40,11 +40,11 @@ TEST_F(EditorPlayTest, AutoZoomFitsThePreviewAndFollowsResizing)
     window->show();
     window->resize(900, 400);
     QCoreApplication::processEvents();
-    window->cboZoom->setCurrentText("Auto");
+    window->zoomBox->setCurrentText("Auto");
 
     auto check = [&] {
-        const QSize area = window->pClient->size() - QSize(16, 16);
-        const QSize image = window->imgPreview->zoomedSize();
+        const QSize area = window->clientArea->size() - QSize(16, 16);
+        const QSize image = window->frameView->zoomedSize();
         // Fits the area, touches it on one side, and keeps the 4:1 shape (within rounding).
         EXPECT_LE(image.width(), area.width());
         EXPECT_LE(image.height(), area.height());
@@ -52,11 +52,11 @@ TEST_F(EditorPlayTest, AutoZoomFitsThePreviewAndFollowsResizing)
         EXPECT_NEAR(double(image.width()) / image.height(), 4.0, 0.1);
     };
     check();
-    const QSize before = window->imgPreview->zoomedSize();
+    const QSize before = window->frameView->zoomedSize();
     window->resize(1300, 600);
     QCoreApplication::processEvents();
     check();
-    EXPECT_GT(window->imgPreview->zoomedSize().width(), before.width());
+    EXPECT_GT(window->frameView->zoomedSize().width(), before.width());
 
     // A wide, low area: the height limits the image.
     window->resize(1600, 160);
@@ -64,23 +64,23 @@ TEST_F(EditorPlayTest, AutoZoomFitsThePreviewAndFollowsResizing)
     check();
 
     // A fixed zoom ignores resizing.
-    window->cboZoom->setCurrentText("200%");
+    window->zoomBox->setCurrentText("200%");
     window->resize(800, 500);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->imgPreview->zoomedSize(), QSize(512, 128));
+    EXPECT_EQ(window->frameView->zoomedSize(), QSize(512, 128));
 }
 
 TEST_F(EditorPlayTest, AutoZoomFollowsTheFormulaExactly)
 {
     auto window = openWindow(writeKbm("exact.kbm", 1));
-    window->pClient->resize(400, 300);
-    window->cboZoom->setCurrentText("Auto");
+    window->clientArea->resize(400, 300);
+    window->zoomBox->setCurrentText("Auto");
     // Width 384; height 64 * 384 / 256 = 96 fits under 284.
-    EXPECT_EQ(window->imgPreview->zoomedSize(), QSize(384, 96));
-    window->pClient->resize(500, 130);
-    window->UpdateZoom();
+    EXPECT_EQ(window->frameView->zoomedSize(), QSize(384, 96));
+    window->clientArea->resize(500, 130);
+    window->updateZoom();
     // Width 484 would need height 96 * 484 / 384 = 121 > 114: the height sets it, width 384 * 114 / 96.
-    EXPECT_EQ(window->imgPreview->zoomedSize(), QSize(456, 114));
+    EXPECT_EQ(window->frameView->zoomedSize(), QSize(456, 114));
 
     // Halves round to the even neighbour: 64 * 162 / 256 = 40.5 -> 40, 64 * 166 / 256 = 41.5 -> 42.
     struct Case {
@@ -88,37 +88,37 @@ TEST_F(EditorPlayTest, AutoZoomFollowsTheFormulaExactly)
         QSize size;
     };
     for (const Case &c : std::vector<Case>{{178, {162, 40}}, {182, {166, 42}}}) {
-        window->cboZoom->setCurrentText("100%");
-        window->pClient->resize(c.clientWidth, 300);
-        window->cboZoom->setCurrentText("Auto");
-        EXPECT_EQ(window->imgPreview->zoomedSize(), c.size) << c.clientWidth;
+        window->zoomBox->setCurrentText("100%");
+        window->clientArea->resize(c.clientWidth, 300);
+        window->zoomBox->setCurrentText("Auto");
+        EXPECT_EQ(window->frameView->zoomedSize(), c.size) << c.clientWidth;
     }
 }
 
 TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
 {
     auto window = openWindow(writeKbm("play.kbm", 3, 250));
-    window->actSelectAllExecute();
-    window->actPlayExecute();
+    window->selectAllFrames();
+    window->play();
     EXPECT_TRUE(window->Playing());
-    EXPECT_TRUE(window->actStop->isEnabled());
-    EXPECT_FALSE(window->actPlay->isEnabled());
-    for (QAction *action : {window->actAdd, window->actAddMovie, window->actExport, window->actUp,
-                            window->actDown, window->actRemove, window->actSelectAll})
+    EXPECT_TRUE(window->stopAction->isEnabled());
+    EXPECT_FALSE(window->playAction->isEnabled());
+    for (QAction *action : {window->addPictureAction, window->addMovieAction, window->exportAction, window->moveUpAction,
+                            window->moveDownAction, window->removeAction, window->selectAllAction})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     // Saving and the properties stay available.
-    EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
-    EXPECT_TRUE(window->actProperties->isEnabled());
-    EXPECT_FALSE(window->lvFrames->isEnabled());
-    EXPECT_EQ(window->lvFrames->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_TRUE(window->saveAsAction->isEnabled());
+    EXPECT_TRUE(window->propertiesAction->isEnabled());
+    EXPECT_FALSE(window->frameList->isEnabled());
+    EXPECT_EQ(window->frameList->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
-    EXPECT_TRUE(window->tmrInterval->isActive());
-    EXPECT_EQ(window->tmrInterval->interval(), 250);
+    EXPECT_TRUE(window->playbackTimer->isActive());
+    EXPECT_EQ(window->playbackTimer->interval(), 250);
 
     QStringList seen{counter(*window)};
     std::vector<int> previews{previewId(*window)};
     for (int tick = 0; tick < 4; ++tick) {
-        window->tmrIntervalTimer();
+        window->playbackStep();
         seen << counter(*window);
         previews.push_back(previewId(*window));
         EXPECT_EQ(selectedRows(*window).size(), 1u);
@@ -130,20 +130,20 @@ TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter(*window) == "3/3"; }, 10000));
     EXPECT_EQ(previewId(*window), 2);
 
-    window->actStopExecute();
+    window->stop();
     EXPECT_FALSE(window->Playing());
-    EXPECT_TRUE(window->actPlay->isEnabled());
-    EXPECT_FALSE(window->actStop->isEnabled());
-    EXPECT_FALSE(window->tmrInterval->isActive());
-    EXPECT_TRUE(window->lvFrames->isEnabled());
-    EXPECT_EQ(window->lvFrames->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(window->playAction->isEnabled());
+    EXPECT_FALSE(window->stopAction->isEnabled());
+    EXPECT_FALSE(window->playbackTimer->isActive());
+    EXPECT_TRUE(window->frameList->isEnabled());
+    EXPECT_EQ(window->frameList->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
     EXPECT_EQ(counter(*window), "1/3");
-    for (QAction *action : {window->actAdd, window->actAddMovie, window->actExport, window->actUp,
-                            window->actDown, window->actRemove, window->actSelectAll})
+    for (QAction *action : {window->addPictureAction, window->addMovieAction, window->exportAction, window->moveUpAction,
+                            window->moveDownAction, window->removeAction, window->selectAllAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     // Up now acts on the first frame only.
-    window->actUpExecute();
+    window->moveUp();
     EXPECT_EQ(frameIds(*window), std::vector<int>({1, 2, 0}));
 }
 
@@ -151,22 +151,22 @@ TEST_F(EditorPlayTest, AnIntervalOfZeroStaysOnTheFirstFrame)
 {
     auto window = openWindow(writeKbm("still.kbm", 3, 0));
     select(*window, {2});
-    window->actPlayExecute();
+    window->play();
     EXPECT_TRUE(window->Playing());
-    EXPECT_FALSE(window->tmrInterval->isActive());
+    EXPECT_FALSE(window->playbackTimer->isActive());
     EXPECT_EQ(counter(*window), "1/3");
 }
 
 TEST_F(EditorPlayTest, PlayOnAnEmptyDocumentStartsNoTimer)
 {
     auto window = newWindow();
-    window->actPlayExecute();
+    window->play();
     EXPECT_TRUE(window->Playing());
-    EXPECT_TRUE(window->actStop->isEnabled());
-    EXPECT_FALSE(window->tmrInterval->isActive());
-    window->actStopExecute();
+    EXPECT_TRUE(window->stopAction->isEnabled());
+    EXPECT_FALSE(window->playbackTimer->isActive());
+    window->stop();
     EXPECT_FALSE(window->Playing());
-    EXPECT_TRUE(window->actPlay->isEnabled());
+    EXPECT_TRUE(window->playAction->isEnabled());
 }
 
 QByteArray head(const QString &path, int bytes)
@@ -187,7 +187,7 @@ TEST_F(EditorPlayTest, ExportWritesEachSelectedFrameByItsExtension)
     dialogs.push(bmp);
     dialogs.push(jpg);
     dialogs.push(upperBmp);
-    window->actExportExecute();
+    window->exportFrames();
 
     ASSERT_EQ(dialogs.asked.size(), 3u);
     QStringList proposed;
@@ -231,7 +231,7 @@ TEST_F(EditorPlayTest, ExportGoesOnAfterACancelledDialog)
     dialogs.push(dir.filePath("one.bmp"));
     dialogs.push(std::nullopt);
     dialogs.push(dir.filePath("three.bmp"));
-    window->actExportExecute();
+    window->exportFrames();
     EXPECT_EQ(dialogs.asked.size(), 3u);
     EXPECT_EQ(idOf(QImage(dir.filePath("one.bmp"))), 0);
     EXPECT_EQ(idOf(QImage(dir.filePath("three.bmp"))), 2);
@@ -244,7 +244,7 @@ TEST_F(EditorPlayTest, ExportReportsAFileThatCannotBeWrittenAndGoesOn)
     select(*window, {0, 1});
     dialogs.push(dir.filePath("missing/folder/a.bmp"));
     dialogs.push(dir.filePath("b.jpg"));
-    window->actExportExecute();
+    window->exportFrames();
     EXPECT_EQ(messages.texts(), QStringList({"Could not export file!"}));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(head(dir.filePath("b.jpg"), 2), QByteArray("\xFF\xD8"));
@@ -254,7 +254,7 @@ TEST_F(EditorPlayTest, ExportProposesNamesOnlyForSelectedFramesInListOrder)
 {
     auto window = openWindow(writeKbm("order.bmp.kbm", 4));
     select(*window, {3, 1});
-    window->actExportExecute(); // both dialogs cancelled
+    window->exportFrames(); // both dialogs cancelled
     ASSERT_EQ(dialogs.asked.size(), 2u);
     // Every ".bmp" of the name is replaced, also the one inside it.
     EXPECT_EQ(dialogs.asked[0].request.initialName, "order_Image2_Image2");

@@ -45,7 +45,7 @@ private:
 void change(DocumentWindow &window)
 {
     EditorTest::select(window, {0});
-    window.actDownExecute();
+    window.moveDown();
     ASSERT_FALSE(window.Saved());
 }
 
@@ -56,7 +56,7 @@ TEST_F(EditorSaveTest, SaveAsWritesTheFileAndRemembersTheName)
     change(*window);
     const QString target = dir.filePath("copy.kbm");
     dialogs.push(target);
-    EXPECT_TRUE(window->actSaveKBMAsExecute());
+    EXPECT_TRUE(window->saveAs());
     ASSERT_EQ(dialogs.asked.size(), 1u);
     const FileDialogRequest &request = dialogs.asked[0].request;
     EXPECT_TRUE(dialogs.asked[0].save);
@@ -69,15 +69,15 @@ TEST_F(EditorSaveTest, SaveAsWritesTheFileAndRemembersTheName)
     EXPECT_EQ(window->FileName(), target);
     EXPECT_EQ(window->windowTitle(), "copy.kbm");
     EXPECT_TRUE(window->Saved());
-    EXPECT_FALSE(window->actSaveKBM->isEnabled());
-    EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
+    EXPECT_FALSE(window->saveAction->isEnabled());
+    EXPECT_TRUE(window->saveAsAction->isEnabled());
     EXPECT_EQ(fileIds(target), std::vector<int>({1, 0, 2}));
     EXPECT_EQ(fileIds(path), std::vector<int>({0, 1, 2}));
     EXPECT_TRUE(currentProgressWindow.isNull());
     EXPECT_TRUE(window->isEnabled());
 
     // The next Save As proposes the name chosen before; cancelling it changes nothing.
-    EXPECT_FALSE(window->actSaveKBMAsExecute());
+    EXPECT_FALSE(window->saveAs());
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].request.initialName, target);
     EXPECT_TRUE(window->Saved());
@@ -89,7 +89,7 @@ TEST_F(EditorSaveTest, SaveOverwritesAnExistingFileAndAsksWhenItIsGone)
     const QString path = writeKbm("doc.kbm", 3);
     auto window = openWindow(path);
     change(*window);
-    EXPECT_TRUE(window->actSaveKBMExecute());
+    EXPECT_TRUE(window->save());
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(fileIds(path), std::vector<int>({1, 0, 2}));
     EXPECT_TRUE(window->Saved());
@@ -98,7 +98,7 @@ TEST_F(EditorSaveTest, SaveOverwritesAnExistingFileAndAsksWhenItIsGone)
     ASSERT_TRUE(QFile::remove(path));
     const QString target = dir.filePath("again.kbm");
     dialogs.push(target);
-    EXPECT_TRUE(window->actSaveKBMExecute());
+    EXPECT_TRUE(window->save());
     EXPECT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(window->windowTitle(), "again.kbm");
     EXPECT_EQ(fileIds(target), std::vector<int>({0, 1, 2}));
@@ -109,15 +109,15 @@ TEST_F(EditorSaveTest, SavingIsRefusedForTooManyOrNoFrames)
     {
         auto window = openWindow(writeKbm("max.kbm", 42));
         change(*window);
-        EXPECT_TRUE(window->actSaveKBMExecute());
+        EXPECT_TRUE(window->save());
         EXPECT_TRUE(messages.shown.empty());
     }
     {
         auto window = openWindow(writeKbm("over.kbm", 42));
-        window->AppendFrame(frame(42));
+        window->appendFrame(frame(42));
         for (const bool ask : {false, true}) {
             messages.clear();
-            EXPECT_FALSE(window->SaveKBM(ask));
+            EXPECT_FALSE(window->saveKBM(ask));
             ASSERT_EQ(messages.shown.size(), 1u);
             EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
             EXPECT_EQ(messages.shown[0].text, "Too many frames!");
@@ -127,7 +127,7 @@ TEST_F(EditorSaveTest, SavingIsRefusedForTooManyOrNoFrames)
     {
         auto window = newWindow();
         messages.clear();
-        EXPECT_FALSE(window->actSaveKBMAsExecute());
+        EXPECT_FALSE(window->saveAs());
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
         EXPECT_EQ(messages.shown[0].text, "Please add some frames before saving!");
@@ -141,12 +141,12 @@ TEST_F(EditorSaveTest, AFailedSaveChangesNothing)
     auto window = openWindow(path);
     change(*window);
     dialogs.push(dir.filePath("no/such/folder/x.kbm"));
-    EXPECT_FALSE(window->actSaveKBMAsExecute());
+    EXPECT_FALSE(window->saveAs());
     EXPECT_EQ(messages.shown.size(), 1u); // the document's own message
     EXPECT_EQ(window->FileName(), path);
     EXPECT_EQ(window->windowTitle(), "keep.kbm");
     EXPECT_FALSE(window->Saved());
-    EXPECT_TRUE(window->actSaveKBM->isEnabled());
+    EXPECT_TRUE(window->saveAction->isEnabled());
 }
 
 TEST_F(EditorSaveTest, AWindowCannotCloseWhileItSaves)
@@ -157,7 +157,7 @@ TEST_F(EditorSaveTest, AWindowCannotCloseWhileItSaves)
     // Delivered while the progress window lets events run.
     CloseWatch watch(window.get());
     QCoreApplication::postEvent(window.get(), new QCloseEvent);
-    EXPECT_TRUE(window->actSaveKBMExecute());
+    EXPECT_TRUE(window->save());
     EXPECT_EQ(watch.whileSaving, 1) << "the close event did not arrive during the save";
     EXPECT_EQ(watch.afterwards, 0);
     EXPECT_TRUE(messages.shown.empty());
@@ -172,17 +172,17 @@ TEST_F(EditorSaveTest, SaveStateFollowsTheDocument)
     auto window = openWindow(writeKbm("state.kbm", 2));
     // loaded
     EXPECT_TRUE(window->Saved());
-    EXPECT_FALSE(window->actSaveKBM->isEnabled());
-    EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
+    EXPECT_FALSE(window->saveAction->isEnabled());
+    EXPECT_TRUE(window->saveAsAction->isEnabled());
     // loaded, then changed
     window->file()->setInterval(300);
     EXPECT_FALSE(window->Saved());
-    EXPECT_TRUE(window->actSaveKBM->isEnabled());
+    EXPECT_TRUE(window->saveAction->isEnabled());
     // saved
-    EXPECT_TRUE(window->actSaveKBMExecute());
+    EXPECT_TRUE(window->save());
     EXPECT_TRUE(window->Saved());
-    EXPECT_FALSE(window->actSaveKBM->isEnabled());
-    EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
+    EXPECT_FALSE(window->saveAction->isEnabled());
+    EXPECT_TRUE(window->saveAsAction->isEnabled());
 }
 
 TEST_F(EditorSaveTest, PropertiesRoundTripThroughTheDialog)
@@ -208,23 +208,23 @@ TEST_F(EditorSaveTest, PropertiesRoundTripThroughTheDialog)
         QString shownWidth, shownHeight;
         int shownInterval = -1;
         whenShown<PropertiesDialog>([&](PropertiesDialog *dialog) {
-            shownWidth = dialog->txtX->text();
-            shownHeight = dialog->txtY->text();
-            shownInterval = dialog->spInterval->value();
+            shownWidth = dialog->widthText->text();
+            shownHeight = dialog->heightText->text();
+            shownInterval = dialog->intervalField->value();
             if (c.type >= 0)
-                dialog->cboType->setCurrentIndex(c.type);
+                dialog->typeBox->setCurrentIndex(c.type);
             if (c.interval >= 0)
-                dialog->spInterval->setValue(c.interval);
-            (c.ok ? dialog->btnOk : dialog->btnAbort)->click();
+                dialog->intervalField->setValue(c.interval);
+            (c.ok ? dialog->okButton : dialog->abortButton)->click();
         });
-        window->actPropertiesExecute();
+        window->editProperties();
         EXPECT_EQ(shownWidth, "256");
         EXPECT_EQ(shownHeight, "64");
         EXPECT_EQ(shownInterval, 100);
         EXPECT_EQ(window->file()->Typ(), c.wantTyp);
         EXPECT_EQ(window->file()->Interval(), c.wantInterval);
         EXPECT_EQ(window->Saved(), c.wantSaved);
-        EXPECT_EQ(window->actSaveKBM->isEnabled(), !c.wantSaved);
+        EXPECT_EQ(window->saveAction->isEnabled(), !c.wantSaved);
     }
 }
 
@@ -307,7 +307,7 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
     {
         SCOPED_TRACE("too many frames");
         auto window = openWindow(writeKbm("many.kbm", 42));
-        window->AppendFrame(frame(42));
+        window->appendFrame(frame(42));
         messages.clear();
         messages.answers = {true};
         EXPECT_FALSE(window->close());
@@ -326,8 +326,8 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         QMdiSubWindow *sub = area.addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle("mdi.kbm");
-        window->SetFileName(path);
-        window->LoadKBM();
+        window->setFileName(path);
+        window->loadKBM();
         area.show();
         sub->show();
         change(*window);

@@ -30,7 +30,7 @@ protected:
     {
         messages.answers.push_front(true);
         select(window, {0});
-        window.actRemoveExecute();
+        window.removeSelectedFrames();
         messages.clear();
     }
     /// The first bytes of @p path.
@@ -56,8 +56,8 @@ TEST_F(EditorSessionTest, TheCloseQuestionOffersCancelWhichKeepsTheWindowAndItsF
     };
     for (const Case &c : cases) {
         auto window = newWindow();
-        window->AppendFrame(frame(1));
-        window->AppendFrame(frame(2));
+        window->appendFrame(frame(1));
+        window->appendFrame(frame(2));
         dialogs.asked.clear();
         messages.clear();
         messages.answers = {c.answer};
@@ -92,15 +92,15 @@ TEST_F(EditorSessionTest, MessageBoxesOfAnOperationShowWithItsProgressWindowHidd
          [&] {
              window = std::make_unique<DocumentWindow>(false, false);
              window->show();
-             window->SetFileName(junk.fileName());
-             window->LoadKBM();
+             window->setFileName(junk.fileName());
+             window->loadKBM();
          }},
         {"saving into a folder that cannot be written",
          [&] {
              window = openWindow(writeKbm("doc.kbm", 2));
              window->show();
              dialogs.push(dir.filePath("no/such/folder/x.kbm"));
-             window->actSaveKBMAsExecute();
+             window->saveAs();
          }},
     };
     QtMessages boxes(QStringLiteral("Tellanor Vistrel"));
@@ -132,11 +132,11 @@ TEST_F(EditorSessionTest, APreviewErrorDuringPlaybackStopsPlaybackBeforeItsOneMe
     bool timerAtMessage = true;
     bool playingAtMessage = true;
     messages.onShow = [&](const ShownMessage &) {
-        timerAtMessage = window->tmrInterval->isActive();
+        timerAtMessage = window->playbackTimer->isActive();
         playingAtMessage = window->Playing();
     };
-    window->actPlayExecute();
-    ASSERT_TRUE(window->tmrInterval->isActive());
+    window->play();
+    ASSERT_TRUE(window->playbackTimer->isActive());
     // The document loses its last frame behind the list's back.
     window->file()->Frames().Delete(2);
 
@@ -147,8 +147,8 @@ TEST_F(EditorSessionTest, APreviewErrorDuringPlaybackStopsPlaybackBeforeItsOneMe
     EXPECT_FALSE(timerAtMessage);
     EXPECT_FALSE(playingAtMessage);
     EXPECT_FALSE(window->Playing());
-    EXPECT_TRUE(window->actPlay->isEnabled());
-    EXPECT_FALSE(window->IsDiscarded());
+    EXPECT_TRUE(window->playAction->isEnabled());
+    EXPECT_FALSE(window->isDiscarded());
     EXPECT_EQ(window->file()->Frames().Count(), 2);
 }
 
@@ -171,7 +171,7 @@ TEST_F(EditorSessionTest, ExportWritesByExtensionAndReportsEveryOtherExtension)
         select(*window, {0});
         const QString path = dir.filePath(c.name);
         dialogs.push(path);
-        window->actExportExecute();
+        window->exportFrames();
         if (c.magic.isEmpty()) {
             EXPECT_FALSE(QFile::exists(path)) << c.name.toStdString();
             EXPECT_EQ(messages.texts(), QStringList{ExportError}) << c.name.toStdString();
@@ -200,7 +200,7 @@ TEST_F(EditorSessionTest, AfterASaveIntoProcTheNextDialogStartsInTheDocumentsFol
         edit->setText(target);
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    EXPECT_FALSE(window->actSaveKBMAsExecute());
+    EXPECT_FALSE(window->saveAs());
     EXPECT_EQ(messages.shown.size(), 1u);
 
     QString started;
@@ -208,7 +208,7 @@ TEST_F(EditorSessionTest, AfterASaveIntoProcTheNextDialogStartsInTheDocumentsFol
         started = QDir::cleanPath(dialog->directory().absolutePath());
         dialog->reject();
     });
-    EXPECT_FALSE(window->actSaveKBMAsExecute());
+    EXPECT_FALSE(window->saveAs());
     FileDialogs::install(&dialogs);
     FileDialogs::forgetFailedWrites();
     EXPECT_EQ(started, QDir::cleanPath(dir.path()));

@@ -15,7 +15,7 @@ using EditorThumbnailsTest = EditorTest;
 /// The frame id shown by the thumbnail of list item @p row.
 int thumbnailId(const DocumentWindow &window, int row)
 {
-    const QImage thumbnail = window.lvFrames->item(row)->icon().pixmap(FrameThumbnailSize).toImage();
+    const QImage thumbnail = window.frameList->item(row)->icon().pixmap(FrameThumbnailSize).toImage();
     if (thumbnail.size() != FrameThumbnailSize)
         return -1;
     return EditorTest::idOf(thumbnail.convertToFormat(QImage::Format_RGB32));
@@ -24,7 +24,7 @@ int thumbnailId(const DocumentWindow &window, int row)
 std::vector<int> thumbnailIds(const DocumentWindow &window)
 {
     std::vector<int> ids;
-    for (int i = 0; i < window.lvFrames->count(); ++i)
+    for (int i = 0; i < window.frameList->count(); ++i)
         ids.push_back(thumbnailId(window, i));
     return ids;
 }
@@ -62,7 +62,7 @@ TEST_F(EditorThumbnailsTest, AThumbnailFitsItsBoxWithTheFrameProportions)
 TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
 {
     auto window = openWindow(writeKbm("thumbs.kbm", 4));
-    EXPECT_EQ(window->lvFrames->iconSize(), QSize(64, 16));
+    EXPECT_EQ(window->frameList->iconSize(), QSize(64, 16));
     struct Step {
         const char *name;
         std::function<void()> run;
@@ -73,26 +73,26 @@ TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
         {"up",
          [&] {
              select(*window, {2});
-             window->actUpExecute();
+             window->moveUp();
          },
          {0, 2, 1, 3}},
         {"up from the first wraps",
          [&] {
              select(*window, {0});
-             window->actUpExecute();
+             window->moveUp();
          },
          {2, 1, 3, 0}},
         {"down from the last wraps",
          [&] {
              select(*window, {3});
-             window->actDownExecute();
+             window->moveDown();
          },
          {0, 2, 1, 3}},
         {"remove",
          [&] {
              select(*window, {1, 3});
              messages.answers = {true};
-             window->actRemoveExecute();
+             window->removeSelectedFrames();
          },
          {0, 1}},
         {"add",
@@ -100,14 +100,14 @@ TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
              const QString path = dir.filePath("pic.bmp");
              ASSERT_TRUE(frame(11).save(path, "BMP"));
              dialogs.push(path);
-             whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->btnApply->click(); });
-             window->actAddExecute();
+             whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->applyButton->click(); });
+             window->addPicture();
          },
          {0, 1, 11}},
-        {"undo add", [&] { window->actUndo->trigger(); }, {0, 1}},
-        {"undo remove", [&] { window->actUndo->trigger(); }, {0, 2, 1, 3}},
-        {"undo down", [&] { window->actUndo->trigger(); }, {2, 1, 3, 0}},
-        {"redo down", [&] { window->actRedo->trigger(); }, {0, 2, 1, 3}},
+        {"undo add", [&] { window->undoAction->trigger(); }, {0, 1}},
+        {"undo remove", [&] { window->undoAction->trigger(); }, {0, 2, 1, 3}},
+        {"undo down", [&] { window->undoAction->trigger(); }, {2, 1, 3, 0}},
+        {"redo down", [&] { window->redoAction->trigger(); }, {0, 2, 1, 3}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);

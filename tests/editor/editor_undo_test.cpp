@@ -31,7 +31,7 @@ public:
     {
         const QString path = dir.filePath(name);
         dialogs.push(path);
-        if (!window.actSaveKBMAsExecute())
+        if (!window.saveAs())
             return {};
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -51,8 +51,8 @@ public:
     void addPicture(DocumentWindow &window, int id)
     {
         dialogs.push(writePicture(QStringLiteral("pic%1.bmp").arg(id), id));
-        whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->btnApply->click(); });
-        window.actAddExecute();
+        whenShown<AddPictureDialog>([](AddPictureDialog *dialog) { dialog->applyButton->click(); });
+        window.addPicture();
     }
 
     /// Sets type (-1: as it is) and interval (-1: as it is) in the Properties dialog and presses OK.
@@ -60,12 +60,12 @@ public:
     {
         whenShown<PropertiesDialog>([type, interval](PropertiesDialog *dialog) {
             if (type >= 0)
-                dialog->cboType->setCurrentIndex(type);
+                dialog->typeBox->setCurrentIndex(type);
             if (interval >= 0)
-                dialog->spInterval->setValue(interval);
-            dialog->btnOk->click();
+                dialog->intervalField->setValue(interval);
+            dialog->okButton->click();
         });
-        window.actPropertiesExecute();
+        window.editProperties();
     }
 
     /// Removes the rows @p rows, answering Yes to the question.
@@ -73,7 +73,7 @@ public:
     {
         select(window, rows);
         messages.answers = {true};
-        window.actRemoveExecute();
+        window.removeSelectedFrames();
     }
 
     static std::vector<int> firstIds(int count)
@@ -157,7 +157,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          "Move Up",
          [](EditorUndoTest &, DocumentWindow &w) {
              select(w, {2});
-             w.actUpExecute();
+             w.moveUp();
          },
          {0, 2, 1, 3, 4},
          {"Image1", "Image3", "Image2", "Image4", "Image5"},
@@ -169,7 +169,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          "Move Up",
          [](EditorUndoTest &, DocumentWindow &w) {
              select(w, {0});
-             w.actUpExecute();
+             w.moveUp();
          },
          {1, 2, 3, 4, 0},
          {"Image2", "Image3", "Image4", "Image5", "Image1"},
@@ -181,7 +181,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          "Move Down",
          [](EditorUndoTest &, DocumentWindow &w) {
              select(w, {4});
-             w.actDownExecute();
+             w.moveDown();
          },
          {4, 0, 1, 2, 3},
          {"Image5", "Image1", "Image2", "Image3", "Image4"},
@@ -230,23 +230,23 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
         const Snapshot edited{c.ids, c.captions, c.typ, c.interval};
         EXPECT_EQ(snapshot(*window), edited);
         EXPECT_EQ(window->UndoStack()->count(), 1);
-        EXPECT_EQ(window->actUndo->text(), "Undo " + c.text);
-        EXPECT_TRUE(window->actUndo->isEnabled());
-        EXPECT_FALSE(window->actRedo->isEnabled());
+        EXPECT_EQ(window->undoAction->text(), "Undo " + c.text);
+        EXPECT_TRUE(window->undoAction->isEnabled());
+        EXPECT_FALSE(window->redoAction->isEnabled());
         // A document without frames cannot be saved; then there is no file to compare.
         const QByteArray savedEdited = c.ids.empty() ? QByteArray() : saveAs(*window, "edited.kbm");
         EXPECT_EQ(savedEdited.isEmpty(), c.ids.empty());
         EXPECT_NE(savedEdited, savedBefore);
 
-        window->actUndo->trigger();
+        window->undoAction->trigger();
         EXPECT_EQ(snapshot(*window), before);
         EXPECT_EQ(selectedRows(*window), c.selectedAfterUndo);
         EXPECT_EQ(previewId(*window),
                   c.selectedAfterUndo.empty() ? -1 : before.ids[size_t(c.selectedAfterUndo[0])]);
-        EXPECT_EQ(window->actRedo->text(), "Redo " + c.text);
+        EXPECT_EQ(window->redoAction->text(), "Redo " + c.text);
         EXPECT_EQ(saveAs(*window, "undone.kbm"), savedBefore);
 
-        window->actRedo->trigger();
+        window->redoAction->trigger();
         EXPECT_EQ(snapshot(*window), edited);
         EXPECT_EQ(selectedRows(*window), c.selectedAfterRedo);
         if (!c.selectedAfterRedo.empty()) {
@@ -272,26 +272,26 @@ TEST_F(EditorUndoTest, SavedStateFollowsTheHistory)
     };
     const std::vector<Step> steps = {
         {"remove", [&] { removeRows(*window, {1}); }, false},
-        {"undo to the loaded state", [&] { window->actUndo->trigger(); }, true},
-        {"redo", [&] { window->actRedo->trigger(); }, false},
-        {"save", [&] { EXPECT_TRUE(window->actSaveKBMExecute()); }, true},
-        {"undo past the save", [&] { window->actUndo->trigger(); }, false},
-        {"redo to the save", [&] { window->actRedo->trigger(); }, true},
-        {"undo again", [&] { window->actUndo->trigger(); }, false},
+        {"undo to the loaded state", [&] { window->undoAction->trigger(); }, true},
+        {"redo", [&] { window->redoAction->trigger(); }, false},
+        {"save", [&] { EXPECT_TRUE(window->save()); }, true},
+        {"undo past the save", [&] { window->undoAction->trigger(); }, false},
+        {"redo to the save", [&] { window->redoAction->trigger(); }, true},
+        {"undo again", [&] { window->undoAction->trigger(); }, false},
         {"a new edit replaces the saved state",
          [&] {
              select(*window, {1});
-             window->actDownExecute();
+             window->moveDown();
          },
          false},
-        {"undo the new edit", [&] { window->actUndo->trigger(); }, false},
+        {"undo the new edit", [&] { window->undoAction->trigger(); }, false},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         step.run();
         EXPECT_EQ(window->Saved(), step.saved);
-        EXPECT_EQ(window->actSaveKBM->isEnabled(), !step.saved);
-        EXPECT_TRUE(window->actSaveKBMAs->isEnabled());
+        EXPECT_EQ(window->saveAction->isEnabled(), !step.saved);
+        EXPECT_TRUE(window->saveAsAction->isEnabled());
     }
     // Undoing writes nothing: the file holds what the save wrote, two frames.
     EXPECT_EQ(fileIds(path), std::vector<int>({0, 2}));
@@ -305,7 +305,7 @@ TEST_F(EditorUndoTest, SavedStateFollowsTheHistory)
     secondFile.close();
     auto second = openWindow(secondPath);
     removeRows(*second, {0});
-    second->actUndo->trigger();
+    second->undoAction->trigger();
     messages.clear();
     EXPECT_TRUE(second->close());
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
@@ -324,30 +324,30 @@ TEST_F(EditorUndoTest, ANewDocumentUndoneToEmptyIsInTheStateOfANewDocument)
     auto window = newWindow();
     addPicture(*window, 7);
     ASSERT_EQ(frameIds(*window), std::vector<int>({7}));
-    EXPECT_EQ(window->actUndo->text(), "Undo Add Image");
+    EXPECT_EQ(window->undoAction->text(), "Undo Add Image");
 
-    window->actUndo->trigger();
+    window->undoAction->trigger();
     EXPECT_TRUE(frameIds(*window).empty());
     EXPECT_TRUE(captions(*window).isEmpty());
     EXPECT_EQ(counter(*window), "0/0");
-    EXPECT_TRUE(window->imgPreview->image().isNull());
+    EXPECT_TRUE(window->frameView->image().isNull());
     EXPECT_FALSE(window->Saved());
-    for (QAction *action : {window->actSaveKBM, window->actSaveKBMAs, window->actPlay, window->actRemove,
-                            window->actExport, window->actUp, window->actDown})
+    for (QAction *action : {window->saveAction, window->saveAsAction, window->playAction, window->removeAction,
+                            window->exportAction, window->moveUpAction, window->moveDownAction})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     messages.clear();
 
-    window->actRedo->trigger();
+    window->redoAction->trigger();
     EXPECT_EQ(frameIds(*window), std::vector<int>({7}));
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
     EXPECT_EQ(previewId(*window), 7);
     for (QAction *action :
-         {window->actSaveKBM, window->actSaveKBMAs, window->actPlay, window->actRemove, window->actExport})
+         {window->saveAction, window->saveAsAction, window->playAction, window->removeAction, window->exportAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 
     // Undone to empty again: nothing to ask about on closing.
-    window->actUndo->trigger();
+    window->undoAction->trigger();
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
 }
@@ -364,27 +364,27 @@ TEST_F(EditorUndoTest, AMovieRangeIsOneStep)
     auto window = openWindow(writeKbm("three.kbm", 3));
     dialogs.push(movie);
     whenShown<AddPictureDialog>([](AddPictureDialog *dialog) {
-        dialog->pMovie->trMovie->setValue(1);
-        dialog->pMovie->btnSetIn->click();
-        dialog->pMovie->trMovie->setValue(5);
-        dialog->pMovie->btnSetOut->click();
-        dialog->btnApply->click();
+        dialog->movieBar->slider->setValue(1);
+        dialog->movieBar->setInButton->click();
+        dialog->movieBar->slider->setValue(5);
+        dialog->movieBar->setOutButton->click();
+        dialog->applyButton->click();
     });
-    window->actAddMovieExecute();
+    window->addMovieFrames();
     ASSERT_EQ(window->file()->Frames().Count(), 8);
     std::vector<QImage> added;
     for (int i = 3; i < 8; ++i)
         added.push_back(window->file()->Frames().Items(i));
     const QStringList addedCaptions = captions(*window);
     EXPECT_EQ(window->UndoStack()->count(), 1);
-    EXPECT_EQ(window->actUndo->text(), "Undo Add Frames");
+    EXPECT_EQ(window->undoAction->text(), "Undo Add Frames");
 
-    window->actUndo->trigger();
+    window->undoAction->trigger();
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 1, 2}));
     EXPECT_EQ(captions(*window), firstCaptions(3));
     EXPECT_TRUE(window->Saved());
 
-    window->actRedo->trigger();
+    window->redoAction->trigger();
     ASSERT_EQ(window->file()->Frames().Count(), 8);
     EXPECT_EQ(captions(*window), addedCaptions);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({7}));
@@ -403,7 +403,7 @@ TEST_F(EditorUndoTest, RemovedFramesComeBackWithoutBeingCopied)
     for (int i = 0; i < 4; ++i)
         bits.push_back(window->file()->Frames().Items(i).constBits());
     removeRows(*window, {0, 2, 3});
-    window->actUndo->trigger();
+    window->undoAction->trigger();
     ASSERT_EQ(frameIds(*window), firstIds(4));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(window->file()->Frames().Items(i).constBits(), bits[size_t(i)]) << i;
@@ -413,23 +413,23 @@ TEST_F(EditorUndoTest, UndoDuringPlaybackStopsItFirst)
 {
     auto window = openWindow(writeKbm("playing.kbm", 4));
     removeRows(*window, {1, 2});
-    window->actPlayExecute();
+    window->play();
     ASSERT_TRUE(window->Playing());
-    window->actUndo->trigger();
+    window->undoAction->trigger();
     EXPECT_FALSE(window->Playing());
-    EXPECT_FALSE(window->tmrInterval->isActive());
+    EXPECT_FALSE(window->playbackTimer->isActive());
     EXPECT_EQ(frameIds(*window), firstIds(4));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({1, 2}));
-    EXPECT_TRUE(window->lvFrames->isEnabled());
-    EXPECT_EQ(window->lvFrames->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(window->frameList->isEnabled());
+    EXPECT_EQ(window->frameList->selectionMode(), QAbstractItemView::ExtendedSelection);
 
     // Properties do not touch the frames: undoing them leaves playback running.
     setProperties(*window, -1, 300);
-    window->actPlayExecute();
-    window->actUndo->trigger();
+    window->play();
+    window->undoAction->trigger();
     EXPECT_TRUE(window->Playing());
     EXPECT_EQ(window->file()->Interval(), 100);
-    window->actStopExecute();
+    window->stop();
 }
 
 TEST_F(EditorUndoTest, EditsThatChangeNothingLeaveNoStep)
@@ -437,30 +437,30 @@ TEST_F(EditorUndoTest, EditsThatChangeNothingLeaveNoStep)
     auto window = openWindow(writeKbm("nothing.kbm", 1));
     setProperties(*window, -1, -1);
     select(*window, {0});
-    window->actUpExecute();
-    window->lvFrames->clearSelection();
-    window->actRemoveExecute();
+    window->moveUp();
+    window->frameList->clearSelection();
+    window->removeSelectedFrames();
     EXPECT_EQ(window->UndoStack()->count(), 0);
     EXPECT_TRUE(window->Saved());
-    EXPECT_FALSE(window->actUndo->isEnabled());
+    EXPECT_FALSE(window->undoAction->isEnabled());
 }
 
 TEST_F(EditorUndoTest, PopUpMenuOffersUndoRedoAndDeviceColours)
 {
     auto window = newWindow();
-    const QList<QAction *> popup = window->popFrames->actions();
+    const QList<QAction *> popup = window->frameMenu->actions();
     ASSERT_EQ(popup.size(), 14);
-    EXPECT_EQ(popup[7], window->actExport);
-    EXPECT_EQ(popup[8], window->actExportAnimation);
+    EXPECT_EQ(popup[7], window->exportAction);
+    EXPECT_EQ(popup[8], window->exportAnimationAction);
     EXPECT_TRUE(popup[9]->isSeparator());
-    EXPECT_EQ(popup[10], window->actUndo);
-    EXPECT_EQ(popup[11], window->actRedo);
+    EXPECT_EQ(popup[10], window->undoAction);
+    EXPECT_EQ(popup[11], window->redoAction);
     EXPECT_TRUE(popup[12]->isSeparator());
-    EXPECT_EQ(popup[13], window->actDeviceColours);
-    EXPECT_EQ(window->actUndo->text(), "Undo");
-    EXPECT_EQ(window->actRedo->text(), "Redo");
-    EXPECT_FALSE(window->actUndo->isEnabled());
-    EXPECT_FALSE(window->actRedo->isEnabled());
+    EXPECT_EQ(popup[13], window->deviceColoursAction);
+    EXPECT_EQ(window->undoAction->text(), "Undo");
+    EXPECT_EQ(window->redoAction->text(), "Redo");
+    EXPECT_FALSE(window->undoAction->isEnabled());
+    EXPECT_FALSE(window->redoAction->isEnabled());
 }
 
 } // namespace

@@ -70,9 +70,9 @@ public:
     {
         auto window = std::make_unique<DocumentWindow>(false, false);
         window->setWindowTitle(QFileInfo(path).fileName());
-        window->SetFileName(path);
-        window->LoadKBM();
-        if (window->IsDiscarded())
+        window->setFileName(path);
+        window->loadKBM();
+        if (window->isDiscarded())
             ADD_FAILURE() << "could not load " << path.toStdString() << ": "
                           << messages.texts().join(';').toStdString();
         return window;
@@ -88,8 +88,8 @@ public:
     static QStringList captions(const DocumentWindow &window)
     {
         QStringList result;
-        for (int i = 0; i < window.lvFrames->count(); ++i)
-            result << window.lvFrames->item(i)->text();
+        for (int i = 0; i < window.frameList->count(); ++i)
+            result << window.frameList->item(i)->text();
         return result;
     }
     static std::vector<int> frameIds(DocumentWindow &window)
@@ -102,24 +102,24 @@ public:
     static std::vector<int> selectedRows(const DocumentWindow &window)
     {
         std::vector<int> rows;
-        for (int i = 0; i < window.lvFrames->count(); ++i)
-            if (window.lvFrames->item(i)->isSelected())
+        for (int i = 0; i < window.frameList->count(); ++i)
+            if (window.frameList->item(i)->isSelected())
                 rows.push_back(i);
         return rows;
     }
     /// Selects exactly the rows @p rows, as a user would with Ctrl-clicks.
     static void select(DocumentWindow &window, const std::vector<int> &rows)
     {
-        window.lvFrames->clearSelection();
+        window.frameList->clearSelection();
         for (int row : rows)
-            window.lvFrames->item(row)->setSelected(true);
+            window.frameList->item(row)->setSelected(true);
     }
     static QString counter(const DocumentWindow &window)
     {
-        return window.lblLeft->text() + '/' + window.lblRight->text();
+        return window.counterLabel->text() + '/' + window.counterTotalLabel->text();
     }
     /// The id of the frame shown in the preview.
-    static int previewId(const DocumentWindow &window) { return idOf(window.imgPreview->image()); }
+    static int previewId(const DocumentWindow &window) { return idOf(window.frameView->image()); }
     /// Frames of @p path as read back by a fresh document.
     std::vector<int> fileIds(const QString &path)
     {

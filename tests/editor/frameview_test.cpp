@@ -59,18 +59,18 @@ TEST_F(FrameViewTest, EveryZoomDrawsCrispPixels)
     auto window = newWindow();
     window->resize(900, 500);
     window->show();
-    window->AppendFrame(picture);
+    window->appendFrame(picture);
     const QImage shown = window->file()->Frames().Items(0);
     for (const char *zoom : {"100%", "120%", "140%", "180%", "200%", "300%", "400%", "Auto"}) {
-        window->cboZoom->setCurrentText(QString::fromLatin1(zoom));
+        window->zoomBox->setCurrentText(QString::fromLatin1(zoom));
         QCoreApplication::processEvents();
         if (QString::fromLatin1(zoom) != "Auto") {
             const double factor = QString::fromLatin1(zoom).left(3).toInt() / 100.0;
-            EXPECT_EQ(window->imgPreview->zoomedSize(),
+            EXPECT_EQ(window->frameView->zoomedSize(),
                       QSize(int(std::lround(256 * factor)), int(std::lround(64 * factor))))
                 << zoom;
         }
-        EXPECT_EQ(differences(*window->imgPreview, shown), 0) << zoom;
+        EXPECT_EQ(differences(*window->frameView, shown), 0) << zoom;
     }
 }
 
@@ -79,9 +79,9 @@ TEST_F(FrameViewTest, ScrollBarsAppearOnlyWhenTheZoomedFrameDoesNotFit)
     auto window = newWindow();
     window->resize(676, 304);
     window->show();
-    window->AppendFrame(patterned(256, 64));
+    window->appendFrame(patterned(256, 64));
     const QImage shown = window->file()->Frames().Items(0);
-    FrameView &view = *window->imgPreview;
+    FrameView &view = *window->frameView;
 
     struct Case {
         const char *zoom;
@@ -89,7 +89,7 @@ TEST_F(FrameViewTest, ScrollBarsAppearOnlyWhenTheZoomedFrameDoesNotFit)
         int height;
     };
     for (const Case c : {Case{"100%", 256, 64}, Case{"400%", 1024, 256}, Case{"Auto", 0, 0}}) {
-        window->cboZoom->setCurrentText(QString::fromLatin1(c.zoom));
+        window->zoomBox->setCurrentText(QString::fromLatin1(c.zoom));
         QCoreApplication::processEvents();
         const QSize pane = view.viewport()->size();
         const QSize zoomed = view.zoomedSize();
@@ -102,7 +102,7 @@ TEST_F(FrameViewTest, ScrollBarsAppearOnlyWhenTheZoomedFrameDoesNotFit)
     }
 
     // At 400 % the frame is wider than the pane: scrolled to the end, its last column is in view.
-    window->cboZoom->setCurrentText(QStringLiteral("400%"));
+    window->zoomBox->setCurrentText(QStringLiteral("400%"));
     QCoreApplication::processEvents();
     ASSERT_TRUE(view.horizontalScrollBar()->isVisible());
     view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());

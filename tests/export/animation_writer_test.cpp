@@ -113,7 +113,7 @@ TEST(AnimationWriter, FormatFollowsTheExtensionInAnyCase)
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(AnimationWriter::FormatForPath(QString::fromLatin1(row.path)), row.format);
+        EXPECT_EQ(AnimationWriter::formatForPath(QString::fromLatin1(row.path)), row.format);
     }
 }
 
@@ -123,10 +123,10 @@ TEST(AnimationWriter, ScaleIsBoundedAndDefaultsByFormat)
     EXPECT_EQ(gif.Scale(), 1);
     EXPECT_EQ(mp4.Scale(), 4);
     for (int bad : {0, -1, AnimationWriter::MaxScale + 1}) {
-        EXPECT_FALSE(gif.SetScale(bad)) << bad;
+        EXPECT_FALSE(gif.setScale(bad)) << bad;
         EXPECT_EQ(gif.Scale(), 1);
     }
-    EXPECT_TRUE(gif.SetScale(AnimationWriter::MaxScale));
+    EXPECT_TRUE(gif.setScale(AnimationWriter::MaxScale));
     EXPECT_EQ(gif.Scale(), AnimationWriter::MaxScale);
 }
 
@@ -134,7 +134,7 @@ TEST(AnimationWriter, EveryEncoderIsThere)
 {
     // Debian 12's FFmpeg links all three.
     for (AnimationFormat format : {AnimationFormat::Gif, AnimationFormat::WebP, AnimationFormat::Mp4}) {
-        const char *name = AnimationWriter::EncoderName(format);
+        const char *name = AnimationWriter::encoderName(format);
         EXPECT_NE(avcodec_find_encoder_by_name(name), nullptr) << name;
     }
 }
@@ -155,7 +155,7 @@ TEST(AnimationWriter, GifKeepsEveryDeviceColourOfFramesOfUpTo256Colours)
         const std::vector<QImage> frames = sequence(row.frames, bandedFrame);
         const QString path = dir.filePath(QStringLiteral("out.gif"));
         AnimationWriter writer(AnimationFormat::Gif);
-        ASSERT_TRUE(writer.SetScale(row.scale));
+        ASSERT_TRUE(writer.setScale(row.scale));
         ASSERT_TRUE(writer.Write(frames, row.interval, path)) << writer.ErrorString().toStdString();
 
         const DecodedAnimation decoded = DecodedAnimation::decode(path);
@@ -266,7 +266,7 @@ TEST(AnimationWriter, WebPHoldsEveryFrameLosslessAtTheInterval)
         SCOPED_TRACE(row.interval);
         const QString path = dir.filePath(QStringLiteral("out.webp"));
         AnimationWriter writer(AnimationFormat::WebP);
-        ASSERT_TRUE(writer.SetScale(row.scale));
+        ASSERT_TRUE(writer.setScale(row.scale));
         ASSERT_TRUE(writer.Write(sequence(row.frames, bandedFrame), row.interval, path))
             << writer.ErrorString().toStdString();
         const WebPAnimation read = WebPAnimation::read(readAll(path));
@@ -288,7 +288,7 @@ TEST(AnimationWriter, Mp4HoldsEveryFrameEnlargedAtTheInterval)
         SCOPED_TRACE(scale);
         const QString path = dir.filePath(QStringLiteral("out.mp4"));
         AnimationWriter writer(AnimationFormat::Mp4);
-        ASSERT_TRUE(writer.SetScale(scale));
+        ASSERT_TRUE(writer.setScale(scale));
         ASSERT_TRUE(writer.Write(frames, interval, path)) << writer.ErrorString().toStdString();
         const DecodedAnimation decoded = DecodedAnimation::decode(path);
         ASSERT_TRUE(decoded.ok) << decoded.error.toStdString();
@@ -337,7 +337,7 @@ TEST(AnimationWriter, DocumentIsWrittenAtItsIntervalWithProgress)
     document.setInterval(60);
     AnimationWriter writer(AnimationFormat::Gif);
     std::vector<std::tuple<int, int, QString>> events;
-    writer.OnProgress = [&events](int position, int maximum, const QString &text) {
+    writer.onProgress = [&events](int position, int maximum, const QString &text) {
         events.emplace_back(position, maximum, text);
     };
     const QString path = dir.filePath(QStringLiteral("doc.gif"));

@@ -21,7 +21,7 @@ QByteArray hex(const char *text)
 QByteArray packed(ColorValue a, ColorValue b)
 {
     quint8 group[3] = {0xAA, 0xAA, 0xAA};
-    EXPECT_TRUE(KbmFile::PackPixelPair(a, b, group));
+    EXPECT_TRUE(KbmFile::packPixelPair(a, b, group));
     return QByteArray(reinterpret_cast<const char *>(group), 3);
 }
 
@@ -116,9 +116,9 @@ TEST(KbmFormat, RoundChannelMovesToTheNearestMultipleOf17)
     const std::pair<int, int> named[] = {{0, 0},     {8, 0},     {9, 17},   {17, 17},
                                          {246, 238}, {247, 255}, {255, 255}};
     for (auto [value, expected] : named)
-        EXPECT_EQ(KbmFile::RoundChannel(quint8(value)), expected) << value;
+        EXPECT_EQ(KbmFile::roundChannel(quint8(value)), expected) << value;
     for (int v = 0; v < 256; ++v)
-        EXPECT_EQ(KbmFile::RoundChannel(quint8(v)), (v + 8) / 17 * 17) << v;
+        EXPECT_EQ(KbmFile::roundChannel(quint8(v)), (v + 8) / 17 * 17) << v;
 }
 
 TEST(KbmFormat, SwapHeaderSwapsOnlyTheWords)
@@ -135,7 +135,7 @@ TEST(KbmFormat, SwapHeaderSwapsOnlyTheWords)
     h.DataBlocks = 0x0600;
     h.Reserved = 0x1234;
     KbmHeader swapped = h;
-    KbmFile::SwapHeader(swapped);
+    KbmFile::swapHeader(swapped);
     EXPECT_EQ(swapped.Version, 0x12);
     EXPECT_EQ(swapped.Tech, 0x34);
     EXPECT_EQ(swapped.Typ, 0x56);
@@ -146,7 +146,7 @@ TEST(KbmFormat, SwapHeaderSwapsOnlyTheWords)
     EXPECT_EQ(swapped.FrameCount, 0x0100);
     EXPECT_EQ(swapped.DataBlocks, 0x0006);
     EXPECT_EQ(swapped.Reserved, 0x3412);
-    KbmFile::SwapHeader(swapped);
+    KbmFile::swapHeader(swapped);
     EXPECT_EQ(std::memcmp(&swapped, &h, sizeof h), 0);
 }
 

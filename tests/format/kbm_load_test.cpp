@@ -133,10 +133,10 @@ TEST(KbmLoad, ValidFileGivesFramesEventsAndHeader)
     KbmFile doc;
     std::vector<std::tuple<int, int, QString>> progress;
     std::vector<int> changes; // frame count seen by each change event
-    doc.OnLoadProgress = [&](int position, int maximum, const QString &text) {
+    doc.onLoadProgress = [&](int position, int maximum, const QString &text) {
         progress.emplace_back(position, maximum, text);
     };
-    doc.OnChange = [&](KbmFile *sender) {
+    doc.onChange = [&](KbmFile *sender) {
         EXPECT_EQ(sender, &doc);
         changes.push_back(sender->Frames().Count());
     };
@@ -150,7 +150,7 @@ TEST(KbmLoad, ValidFileGivesFramesEventsAndHeader)
 
     KbmHeader expected;
     std::memcpy(&expected, bytes.constData(), 16);
-    KbmFile::SwapHeader(expected);
+    KbmFile::swapHeader(expected);
     EXPECT_EQ(std::memcmp(&doc.Header(), &expected, 16), 0);
     EXPECT_EQ(doc.Header().FrameCount, 3);
     EXPECT_EQ(doc.Header().DataBlocks, 4608);

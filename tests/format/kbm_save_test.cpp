@@ -27,8 +27,8 @@ void recordProgress(KbmFile &doc, Events &events)
     const auto record = [&events](int position, int maximum, const QString &text) {
         events.emplace_back(position, maximum, text);
     };
-    doc.OnConvertProgress = record;
-    doc.OnSaveProgress = record;
+    doc.onConvertProgress = record;
+    doc.onSaveProgress = record;
 }
 
 } // namespace
@@ -153,7 +153,7 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
         Events events;
         recordProgress(doc, events);
         if (c.failWhileWriting) {
-            doc.OnSaveProgress = [&events](int position, int maximum, const QString &text) {
+            doc.onSaveProgress = [&events](int position, int maximum, const QString &text) {
                 events.emplace_back(position, maximum, text);
                 throw std::runtime_error("stopped");
             };
@@ -178,8 +178,8 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{"keep.kbm", "plain"}));
 
-    doc.OnConvertProgress = nullptr;
-    doc.OnSaveProgress = nullptr;
+    doc.onConvertProgress = nullptr;
+    doc.onSaveProgress = nullptr;
     messages.clear();
     ASSERT_TRUE(doc.save(target));
     EXPECT_TRUE(messages.shown.empty());
@@ -199,7 +199,7 @@ TEST(KbmSave, FailedConversionTouchesNoFile)
     // A document without geometry cannot be packed.
     KbmFile zero(0);
     zero.Frames().Add(filledFrame(qRgb(1, 2, 3)));
-    EXPECT_FALSE(zero.ConvertFrames());
+    EXPECT_FALSE(zero.convertFrames());
     EXPECT_FALSE(zero.save(target));
     EXPECT_EQ(zero.error().message(), ConvertFailed);
 
@@ -207,7 +207,7 @@ TEST(KbmSave, FailedConversionTouchesNoFile)
     messages.clear();
     KbmFile doc;
     doc.Frames().Add(filledFrame(qRgb(1, 2, 3)));
-    doc.OnConvertProgress = [](int, int, const QString &) { throw std::runtime_error("stopped"); };
+    doc.onConvertProgress = [](int, int, const QString &) { throw std::runtime_error("stopped"); };
     EXPECT_FALSE(doc.save(target));
     EXPECT_EQ(doc.error().message(), ConvertFailed);
     EXPECT_EQ(readBytes(target), QByteArray("earlier"));
@@ -219,12 +219,12 @@ TEST(KbmSave, ConvertFramesRebuildsTheBody)
     KbmFile doc;
     doc.Frames().Add(filledFrame(qRgb(8, 8, 8)));
     doc.Frames().Add(filledFrame(qRgb(9, 9, 9)));
-    ASSERT_TRUE(doc.ConvertFrames());
+    ASSERT_TRUE(doc.convertFrames());
     ASSERT_EQ(doc.Body().Data.size(), 2u);
     EXPECT_EQ(doc.Body().Data[0], QByteArray(24576, '\0'));
     EXPECT_EQ(doc.Body().Data[1], QByteArray(24576, '\x11'));
     doc.Frames().Delete(0);
-    ASSERT_TRUE(doc.ConvertFrames());
+    ASSERT_TRUE(doc.convertFrames());
     ASSERT_EQ(doc.Body().Data.size(), 1u);
     EXPECT_EQ(doc.Body().Data[0], QByteArray(24576, '\x11'));
 }
@@ -234,7 +234,7 @@ TEST(KbmProperties, TypAndIntervalNotifyOnlyOnChange)
     RecordingMessages messages;
     KbmFile doc;
     int changes = 0;
-    doc.OnChange = [&](KbmFile *sender) {
+    doc.onChange = [&](KbmFile *sender) {
         EXPECT_EQ(sender, &doc);
         ++changes;
     };
@@ -250,7 +250,7 @@ TEST(KbmProperties, TypAndIntervalNotifyOnlyOnChange)
     EXPECT_EQ(doc.Header().Typ, 1);
     EXPECT_TRUE(messages.shown.empty());
 
-    doc.OnChange = [](KbmFile *) { throw std::runtime_error("handler failed"); };
+    doc.onChange = [](KbmFile *) { throw std::runtime_error("handler failed"); };
     // A failing handler keeps the value set and leaves the error for the caller to show.
     EXPECT_FALSE(doc.setInterval(65535));
     EXPECT_EQ(doc.Interval(), 65535);
@@ -265,7 +265,7 @@ TEST(KbmFrames, ListChangesKeepTheHeaderCounts)
 {
     KbmFile doc;
     std::vector<std::pair<int, int>> seen; // FrameCount, DataBlocks at each change
-    doc.OnChange = [&](KbmFile *sender) {
+    doc.onChange = [&](KbmFile *sender) {
         seen.emplace_back(sender->Header().FrameCount, sender->Header().DataBlocks);
     };
     const QImage a = filledFrame(qRgb(255, 0, 0));

@@ -41,7 +41,7 @@ TEST_F(HelpTest, TheBuildPutsTheHelpFileBesideTheProgram)
 TEST_F(HelpTest, EveryTopicOpensItsPageInOneViewer)
 {
     HelpSystem::setHelpFileOverride(BuiltHelpFile);
-    ASSERT_TRUE(HelpSystem::SetupHelp());
+    ASSERT_TRUE(HelpSystem::setupHelp());
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join("|").toStdString();
     EXPECT_TRUE(HelpSystem::isAvailable());
 
@@ -69,7 +69,7 @@ TEST_F(HelpTest, EveryTopicOpensItsPageInOneViewer)
 TEST_F(HelpTest, LinksAndStyleSheetComeFromTheHelpFile)
 {
     HelpSystem::setHelpFileOverride(BuiltHelpFile);
-    ASSERT_TRUE(HelpSystem::SetupHelp());
+    ASSERT_TRUE(HelpSystem::setupHelp());
     ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(10)));
     HelpBrowser *browser = HelpSystem::viewer()->browser();
 
@@ -93,7 +93,7 @@ TEST_F(HelpTest, MissingHelpFileIsReportedWithItsFullPath)
     QTemporaryDir dir;
     const QString missing = dir.filePath("Help/VistrelHelp.qch");
     HelpSystem::setHelpFileOverride(missing);
-    EXPECT_FALSE(HelpSystem::SetupHelp());
+    EXPECT_FALSE(HelpSystem::setupHelp());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(messages.shown[0].text, "Help file not found\n" + QDir::toNativeSeparators(missing));
@@ -110,7 +110,7 @@ TEST_F(HelpTest, WithoutAHelpFileTheMessageNamesThePlaceBesideTheProgram)
     EXPECT_EQ(
         HelpSystem::helpFileCandidates().value(1),
         QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/vistrel/Help/VistrelHelp.qch"));
-    EXPECT_FALSE(HelpSystem::SetupHelp());
+    EXPECT_FALSE(HelpSystem::setupHelp());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Help file not found\n" + expected);
 }
@@ -125,7 +125,7 @@ TEST_F(HelpTest, AHelpFileTheEngineCannotOpenGivesThePlainMessage)
         file.write(QByteArray("this is not a help file \x01\x02\x03\xff", 28).repeated(64));
     }
     HelpSystem::setHelpFileOverride(corrupt);
-    EXPECT_FALSE(HelpSystem::SetupHelp());
+    EXPECT_FALSE(HelpSystem::setupHelp());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
     EXPECT_EQ(messages.shown[0].text, "This application requires MS HTML Help 1.2 or higher!");
@@ -137,7 +137,7 @@ TEST_F(HelpTest, AHelpFileTheEngineCannotOpenGivesThePlainMessage)
 TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
 {
     HelpSystem::setHelpFileOverride(BuiltHelpFile);
-    ASSERT_TRUE(HelpSystem::SetupHelp());
+    ASSERT_TRUE(HelpSystem::setupHelp());
     QWidget main;
     main.show();
     auto *dialog = new QDialog(&main);
@@ -173,7 +173,7 @@ TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
 TEST_F(HelpTest, CloseAllClosesTheViewerAndStopsHelpRequests)
 {
     HelpSystem::setHelpFileOverride(BuiltHelpFile);
-    ASSERT_TRUE(HelpSystem::SetupHelp());
+    ASSERT_TRUE(HelpSystem::setupHelp());
     ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(324)));
     ASSERT_NE(HelpSystem::viewer(), nullptr);
     HelpSystem::closeAll();
@@ -182,7 +182,7 @@ TEST_F(HelpTest, CloseAllClosesTheViewerAndStopsHelpRequests)
     EXPECT_FALSE(HelpSystem::showTopic(HelpTopic(10)));
 
     // Setting up again works, as at the next start.
-    ASSERT_TRUE(HelpSystem::SetupHelp());
+    ASSERT_TRUE(HelpSystem::setupHelp());
     EXPECT_TRUE(HelpSystem::showTopic(HelpTopic(10)));
 }
 

@@ -275,7 +275,7 @@ TEST(Bitmap32, WideSourcesMatchADoublePrecisionTentFilterOnEveryPath)
     for (CpuPath path : {CpuPath::Plain, CpuPath::Sse, CpuPath::Avx2}) {
         if (!CpuPaths::Supported(path))
             continue;
-        const CpuPath earlier = CpuPaths::SetLimit(path);
+        const CpuPath earlier = CpuPaths::setLimit(path);
         quint32 seed = 11;
         for (const OracleCase &c : cases) {
             SCOPED_TRACE(testing::Message() << CpuPaths::Name(path) << ", " << testing::PrintToString(c));
@@ -301,6 +301,6 @@ TEST(Bitmap32, WideSourcesMatchADoublePrecisionTentFilterOnEveryPath)
             }
             EXPECT_LE(worst, 1) << "at " << testing::PrintToString(at);
         }
-        CpuPaths::SetLimit(earlier);
+        CpuPaths::setLimit(earlier);
     }
 }

@@ -121,7 +121,7 @@ TEST_P(ContainerTest, AnIndexedFileOpensWithoutReadingPacketsAnyOtherShowsProgre
     ASSERT_FALSE(path.isEmpty());
     std::vector<std::pair<int, int>> steps;
     MovieReader avi;
-    avi.OnProgress = [&](int position, int max, const QString &text) {
+    avi.onProgress = [&](int position, int max, const QString &text) {
         EXPECT_EQ(text, OpeningMovie);
         steps.emplace_back(position, max);
     };
@@ -324,7 +324,7 @@ TEST_F(MovieTest, StillPicturesInMovieContainersAreRefused)
         ASSERT_FALSE(path.isEmpty());
         MovieReader avi;
         EXPECT_FALSE(avi.open(path));
-        EXPECT_FALSE(avi.IsOpen());
+        EXPECT_FALSE(avi.isOpen());
         EXPECT_EQ(errorTexts(avi), QStringList{QStringLiteral("Could not load avi (unsupported format).")});
         EXPECT_TRUE(messages.shown.empty());
     }

@@ -122,7 +122,7 @@ TEST_P(AviCodecTest, EveryFrameInAnyOrderIsTheRightOne)
 
     MovieReader avi;
     ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
-    EXPECT_TRUE(avi.IsOpen());
+    EXPECT_TRUE(avi.isOpen());
     EXPECT_EQ(avi.FileName(), path);
     ASSERT_EQ(avi.FrameCount(), c.frames);
 
@@ -288,7 +288,7 @@ TEST_P(AviRefusedTest, OpenFailsWithOneErrorAndHoldsNothing)
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
     EXPECT_FALSE(avi.open(path));
-    EXPECT_FALSE(avi.IsOpen());
+    EXPECT_FALSE(avi.isOpen());
     EXPECT_EQ(errorTexts(avi), QStringList{QLatin1String(GetParam().message)});
     EXPECT_EQ(avi.errors().constFirst().path(), path);
     avi.Close();
@@ -349,13 +349,13 @@ TEST_F(AviTest, CloseIsSafeAtAnyTime)
     MovieReader never;
     never.Close();
     never.Close();
-    EXPECT_FALSE(never.IsOpen());
+    EXPECT_FALSE(never.isOpen());
 
     MovieReader avi;
     ASSERT_TRUE(avi.open(standardMovie()));
     EXPECT_FALSE(avi.frame(2).isNull());
     avi.Close();
-    EXPECT_FALSE(avi.IsOpen());
+    EXPECT_FALSE(avi.isOpen());
     avi.Close();
     EXPECT_TRUE(avi.errors().isEmpty());
     EXPECT_TRUE(avi.frame(2).isNull());

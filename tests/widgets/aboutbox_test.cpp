@@ -46,8 +46,8 @@ TEST(AboutBox, LooksAsDesigned)
     EXPECT_TRUE(about.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(about.testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_EQ(about.windowOpacity(), 0.0);
-    EXPECT_EQ(about.lblVer->text(), programVersion());
-    EXPECT_EQ(about.lblVer->pos(), QPoint(216, 32));
+    EXPECT_EQ(about.versionCaption->text(), programVersion());
+    EXPECT_EQ(about.versionCaption->pos(), QPoint(216, 32));
 
     QMap<QString, QLabel *> labels;
     for (QLabel *label : about.findChildren<QLabel *>())
@@ -59,7 +59,7 @@ TEST(AboutBox, LooksAsDesigned)
     EXPECT_EQ(labels["Version:"]->pos(), QPoint(152, 32));
 
     // The logo panel: light blue with a blue border, 137 x 150 at the left.
-    auto *logo = about.findChild<QLabel *>("imgLogo");
+    auto *logo = about.findChild<QLabel *>("logo");
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->geometry(), QRect(0, 0, 137, 150));
     const QImage image = logo->pixmap().toImage();
@@ -74,8 +74,8 @@ TEST(AboutBox, FadesInToFullOpacityAndEachUseMakesANewBox)
     main.resize(739, 431);
     main.show();
 
-    QPointer<AboutBox> first = AboutBox::Execute(&main);
-    QPointer<AboutBox> second = AboutBox::Execute(&main);
+    QPointer<AboutBox> first = AboutBox::execute(&main);
+    QPointer<AboutBox> second = AboutBox::execute(&main);
     ASSERT_FALSE(first.isNull());
     ASSERT_FALSE(second.isNull());
     EXPECT_NE(first.data(), second.data());
@@ -106,7 +106,7 @@ TEST(AboutBox, ClosingWhileFadingInIsSafe)
                 about->close();
         }
     });
-    EXPECT_EQ(AboutBox::Execute(&main), nullptr);
+    EXPECT_EQ(AboutBox::execute(&main), nullptr);
     runDeferredDeletes();
     EXPECT_TRUE(main.findChildren<AboutBox *>().isEmpty());
 }

@@ -33,13 +33,13 @@ private:
 /// Fills the dialog the way the document window does for a new document.
 void fillNewDocument(PropertiesDialog &dialog, quint16 interval = 100, quint8 typ = 0)
 {
-    dialog.SetKTyp(typ);
-    dialog.SetKInterval(interval);
-    dialog.SetKHeight(64);
-    dialog.SetKWidth(256);
-    dialog.SetKVersion(5);
-    dialog.SetKTech(0xDD);
-    dialog.SetKMinRead(3);
+    dialog.setKTyp(typ);
+    dialog.setKInterval(interval);
+    dialog.setKHeight(64);
+    dialog.setKWidth(256);
+    dialog.setKVersion(5);
+    dialog.setKTech(0xDD);
+    dialog.setKMinRead(3);
 }
 
 TEST(PropertiesDialog, ShowsTheHeaderOfANewDocument)
@@ -51,25 +51,25 @@ TEST(PropertiesDialog, ShowsTheHeaderOfANewDocument)
     EXPECT_EQ(dialog.windowTitle(), "Properties");
     EXPECT_EQ(dialog.size(), QSize(258, 282));
     EXPECT_EQ(dialog.property("helpTopic").toInt(), 324);
-    EXPECT_EQ(dialog.txtX->text(), "256");
-    EXPECT_EQ(dialog.txtY->text(), "64");
-    EXPECT_FALSE(dialog.txtX->isEnabled());
-    EXPECT_FALSE(dialog.txtY->isEnabled());
-    EXPECT_EQ(dialog.lblVersion->text(), "5");
-    EXPECT_EQ(dialog.cboType->currentText(), "Still Images");
-    EXPECT_EQ(dialog.cboColors->currentText(), "12 Bit (4096)");
-    EXPECT_EQ(dialog.spInterval->value(), 100);
-    EXPECT_EQ(dialog.lblFps->text(), "(10.00 fps)");
-    EXPECT_EQ(dialog.txtX->toolTip(), "KBM Width");
-    EXPECT_EQ(dialog.txtY->toolTip(), "KBM Height");
-    EXPECT_EQ(dialog.cboType->toolTip(), "KBM Type");
-    EXPECT_EQ(dialog.cboColors->toolTip(), "Color Mode");
-    EXPECT_EQ(dialog.spInterval->toolTip(), "Frame Interval");
-    EXPECT_EQ(dialog.btnAbort->text(), "&Abort");
-    EXPECT_EQ(dialog.btnAbort->toolTip(), "Abort Editing Properties");
-    EXPECT_EQ(dialog.btnOk->text(), "&Ok");
-    EXPECT_EQ(dialog.btnOk->toolTip(), "Apply Changes");
-    EXPECT_TRUE(dialog.btnOk->isDefault());
+    EXPECT_EQ(dialog.widthText->text(), "256");
+    EXPECT_EQ(dialog.heightText->text(), "64");
+    EXPECT_FALSE(dialog.widthText->isEnabled());
+    EXPECT_FALSE(dialog.heightText->isEnabled());
+    EXPECT_EQ(dialog.versionLabel->text(), "5");
+    EXPECT_EQ(dialog.typeBox->currentText(), "Still Images");
+    EXPECT_EQ(dialog.coloursBox->currentText(), "12 Bit (4096)");
+    EXPECT_EQ(dialog.intervalField->value(), 100);
+    EXPECT_EQ(dialog.fpsLabel->text(), "(10.00 fps)");
+    EXPECT_EQ(dialog.widthText->toolTip(), "KBM Width");
+    EXPECT_EQ(dialog.heightText->toolTip(), "KBM Height");
+    EXPECT_EQ(dialog.typeBox->toolTip(), "KBM Type");
+    EXPECT_EQ(dialog.coloursBox->toolTip(), "Color Mode");
+    EXPECT_EQ(dialog.intervalField->toolTip(), "Frame Interval");
+    EXPECT_EQ(dialog.abortButton->text(), "&Abort");
+    EXPECT_EQ(dialog.abortButton->toolTip(), "Abort Editing Properties");
+    EXPECT_EQ(dialog.okButton->text(), "&Ok");
+    EXPECT_EQ(dialog.okButton->toolTip(), "Apply Changes");
+    EXPECT_TRUE(dialog.okButton->isDefault());
 
     QStringList labels;
     for (const QLabel *label : dialog.findChildren<QLabel *>())
@@ -91,22 +91,22 @@ TEST(PropertiesDialog, ShowsTheHeaderOfANewDocument)
 TEST(PropertiesDialog, TypeEntriesAndSelection)
 {
     PropertiesDialog dialog;
-    ASSERT_EQ(dialog.cboType->count(), 2);
-    EXPECT_EQ(dialog.cboType->itemText(0), "Still Images");
-    EXPECT_EQ(dialog.cboType->itemText(1), "Movie");
-    ASSERT_EQ(dialog.cboColors->count(), 1);
+    ASSERT_EQ(dialog.typeBox->count(), 2);
+    EXPECT_EQ(dialog.typeBox->itemText(0), "Still Images");
+    EXPECT_EQ(dialog.typeBox->itemText(1), "Movie");
+    ASSERT_EQ(dialog.coloursBox->count(), 1);
 
-    dialog.SetKTyp(1);
-    EXPECT_EQ(dialog.cboType->currentText(), "Movie");
+    dialog.setKTyp(1);
+    EXPECT_EQ(dialog.typeBox->currentText(), "Movie");
     EXPECT_EQ(dialog.KTyp(), 1);
-    dialog.cboType->setCurrentIndex(0);
+    dialog.typeBox->setCurrentIndex(0);
     EXPECT_EQ(dialog.KTyp(), 0);
 
     // An unknown type shows no entry and survives OK unchanged.
-    dialog.SetKTyp(7);
-    EXPECT_EQ(dialog.cboType->currentIndex(), -1);
+    dialog.setKTyp(7);
+    EXPECT_EQ(dialog.typeBox->currentIndex(), -1);
     EXPECT_EQ(dialog.KTyp(), 7);
-    dialog.cboType->setCurrentIndex(1);
+    dialog.typeBox->setCurrentIndex(1);
     EXPECT_EQ(dialog.KTyp(), 1);
 }
 
@@ -119,13 +119,13 @@ TEST(PropertiesDialog, SteppingDownStopsAtFortyMilliseconds)
     const std::vector<std::pair<int, QString>> steps = {
         {80, "(12.50 fps)"}, {60, "(16.67 fps)"}, {40, "(25.00 fps)"}, {40, "(25.00 fps)"}};
     for (const auto &[value, text] : steps) {
-        dialog.spInterval->stepDown();
-        EXPECT_EQ(dialog.spInterval->value(), value);
-        EXPECT_EQ(dialog.lblFps->text(), text);
+        dialog.intervalField->stepDown();
+        EXPECT_EQ(dialog.intervalField->value(), value);
+        EXPECT_EQ(dialog.fpsLabel->text(), text);
     }
     EXPECT_EQ(dialog.KInterval(), 40);
 
-    dialog.spInterval->stepUp();
+    dialog.intervalField->stepUp();
     EXPECT_EQ(dialog.KInterval(), 60);
 }
 
@@ -134,21 +134,21 @@ TEST(PropertiesDialog, ArrowKeysStepAndTypedValuesCount)
     PropertiesDialog dialog;
     fillNewDocument(dialog);
     dialog.show();
-    dialog.spInterval->setFocus();
+    dialog.intervalField->setFocus();
 
-    QTest::keyClick(dialog.spInterval, Qt::Key_Up);
-    EXPECT_EQ(dialog.spInterval->value(), 120);
-    QTest::keyClick(dialog.spInterval, Qt::Key_Down);
-    QTest::keyClick(dialog.spInterval, Qt::Key_Down);
-    EXPECT_EQ(dialog.spInterval->value(), 80);
+    QTest::keyClick(dialog.intervalField, Qt::Key_Up);
+    EXPECT_EQ(dialog.intervalField->value(), 120);
+    QTest::keyClick(dialog.intervalField, Qt::Key_Down);
+    QTest::keyClick(dialog.intervalField, Qt::Key_Down);
+    EXPECT_EQ(dialog.intervalField->value(), 80);
 
-    auto *edit = dialog.spInterval->findChild<QLineEdit *>();
+    auto *edit = dialog.intervalField->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
     EXPECT_FALSE(edit->isReadOnly());
     edit->selectAll();
-    QTest::keyClicks(dialog.spInterval, "250");
-    QTest::keyClick(dialog.spInterval, Qt::Key_Return);
-    EXPECT_EQ(dialog.spInterval->value(), 250);
+    QTest::keyClicks(dialog.intervalField, "250");
+    QTest::keyClick(dialog.intervalField, Qt::Key_Return);
+    EXPECT_EQ(dialog.intervalField->value(), 250);
     EXPECT_EQ(dialog.KInterval(), 250);
 }
 
@@ -213,11 +213,11 @@ TEST(PropertiesDialog, NoWayOfEnteringTheIntervalHandsBackLessThanFortyButAKeptZ
         PropertiesDialog dialog;
         fillNewDocument(dialog, c.document);
         dialog.show();
-        dialog.spInterval->setFocus();
-        c.enter(dialog.spInterval);
+        dialog.intervalField->setFocus();
+        c.enter(dialog.intervalField);
         const int expected = allowedInterval(c.reached, c.document);
         EXPECT_EQ(dialog.KInterval(), expected) << c.way;
-        EXPECT_EQ(dialog.spInterval->value(), expected) << c.way;
+        EXPECT_EQ(dialog.intervalField->value(), expected) << c.way;
     }
 }
 
@@ -242,8 +242,8 @@ TEST(PropertiesDialog, IntervalRules)
     for (const Case &c : cases) {
         PropertiesDialog dialog;
         fillNewDocument(dialog, c.documentInterval);
-        EXPECT_EQ(dialog.spInterval->value(), c.shown) << c.documentInterval;
-        EXPECT_EQ(dialog.lblFps->text(), c.fps) << c.documentInterval;
+        EXPECT_EQ(dialog.intervalField->value(), c.shown) << c.documentInterval;
+        EXPECT_EQ(dialog.fpsLabel->text(), c.fps) << c.documentInterval;
         EXPECT_EQ(dialog.KInterval(), c.shown) << c.documentInterval;
     }
 }
@@ -252,11 +252,11 @@ TEST(PropertiesDialog, IntervalZeroStaysZeroAndCannotGoBelow)
 {
     PropertiesDialog dialog;
     fillNewDocument(dialog, 0);
-    dialog.spInterval->stepDown();
+    dialog.intervalField->stepDown();
     EXPECT_EQ(dialog.KInterval(), 0);
-    EXPECT_EQ(dialog.lblFps->text(), "--");
+    EXPECT_EQ(dialog.fpsLabel->text(), "--");
     // One step up from 0 gives 20, which the dialog raises to 40.
-    dialog.spInterval->stepUp();
+    dialog.intervalField->stepUp();
     EXPECT_EQ(dialog.KInterval(), 40);
 }
 
@@ -264,9 +264,9 @@ TEST(PropertiesDialog, FrameRateUsesTheLocaleDecimalSeparator)
 {
     LocaleGuard locale(QLocale(QLocale::German, QLocale::Germany));
     PropertiesDialog dialog;
-    EXPECT_EQ(dialog.lblFps->text(), "(10,00 fps)");
-    dialog.SetKInterval(60);
-    EXPECT_EQ(dialog.lblFps->text(), "(16,67 fps)");
+    EXPECT_EQ(dialog.fpsLabel->text(), "(10,00 fps)");
+    dialog.setKInterval(60);
+    EXPECT_EQ(dialog.fpsLabel->text(), "(16,67 fps)");
 }
 
 TEST(PropertiesDialog, ButtonsGiveOkOrAbort)
@@ -276,7 +276,7 @@ TEST(PropertiesDialog, ButtonsGiveOkOrAbort)
         fillNewDocument(dialog);
         dialog.show();
         QSignalSpy finished(&dialog, &QDialog::finished);
-        QTest::mouseClick(ok ? dialog.btnOk : dialog.btnAbort, Qt::LeftButton);
+        QTest::mouseClick(ok ? dialog.okButton : dialog.abortButton, Qt::LeftButton);
         ASSERT_EQ(finished.count(), 1);
         EXPECT_EQ(finished.at(0).at(0).toInt(), ok ? QDialog::Accepted : QDialog::Rejected);
     }
@@ -290,17 +290,17 @@ TEST(DeviceDialog, LooksAsDesigned)
     EXPECT_EQ(dialog.property("helpTopic").toInt(), 320);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
-    EXPECT_EQ(dialog.cboDevice->toolTip(), "Choose your Device");
-    EXPECT_EQ(dialog.cboDevice->currentIndex(), 0);
-    EXPECT_EQ(dialog.btnOk->text(), "&Ok");
-    EXPECT_TRUE(dialog.btnOk->isDefault());
+    EXPECT_EQ(dialog.deviceBox->toolTip(), "Choose your Device");
+    EXPECT_EQ(dialog.deviceBox->currentIndex(), 0);
+    EXPECT_EQ(dialog.okButton->text(), "&Ok");
+    EXPECT_TRUE(dialog.okButton->isDefault());
 
     const QStringList expected = {
         QString::fromUtf8("Kennwood® KDC-PSW9531 (v5)"), QString::fromUtf8("Kennwood® KDC-MP928 (v5)"),
         QString::fromUtf8("Kennwood®  XXV-01D (v5)"), QString::fromUtf8("Kennwood® L909 (v5)")};
     QStringList entries;
-    for (int i = 0; i < dialog.cboDevice->count(); ++i)
-        entries << dialog.cboDevice->itemText(i);
+    for (int i = 0; i < dialog.deviceBox->count(); ++i)
+        entries << dialog.deviceBox->itemText(i);
     EXPECT_EQ(entries, expected);
 }
 
@@ -309,9 +309,9 @@ TEST(DeviceDialog, EveryDeviceYieldsVersionFive)
     for (int index = 0; index < 4; ++index) {
         DeviceDialog dialog;
         dialog.show();
-        dialog.cboDevice->setCurrentIndex(index);
+        dialog.deviceBox->setCurrentIndex(index);
         QSignalSpy finished(&dialog, &QDialog::finished);
-        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
         ASSERT_EQ(finished.count(), 1) << index;
         EXPECT_EQ(finished.at(0).at(0).toInt(), QDialog::Accepted);
         EXPECT_EQ(dialog.KVersion(), 5) << index;
@@ -327,9 +327,9 @@ TEST(DeviceDialog, VersionComesFromTheDigitBeforeTheClosingParenthesis)
     const Case cases[] = {{"Future unit (v7)", 7}, {"No version", 5}, {"x", 5}, {"", 5}, {"(v0)", 0}};
     for (const Case &c : cases) {
         DeviceDialog dialog;
-        dialog.cboDevice->clear();
-        dialog.cboDevice->addItem(c.entry);
-        dialog.btnOkClick();
+        dialog.deviceBox->clear();
+        dialog.deviceBox->addItem(c.entry);
+        dialog.confirm();
         EXPECT_EQ(dialog.KVersion(), c.version) << c.entry.toStdString();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }

@@ -27,36 +27,36 @@ TEST(currentProgressWindow, StartsIdleWithTheDefaultRange)
     ProgressWindow progress;
     EXPECT_EQ(progress.windowTitle(), "Progress");
     EXPECT_EQ(progress.size(), QSize(244, 39));
-    EXPECT_EQ(progress.lblAction->text(), "Idle");
-    EXPECT_EQ(progress.lblAction->geometry(), QRect(8, 0, 225, 13));
-    EXPECT_EQ(progress.pb->geometry(), QRect(8, 16, 225, 17));
-    EXPECT_EQ(progress.pb->toolTip(), "Progress");
+    EXPECT_EQ(progress.actionLabel->text(), "Idle");
+    EXPECT_EQ(progress.actionLabel->geometry(), QRect(8, 0, 225, 13));
+    EXPECT_EQ(progress.progressBar->geometry(), QRect(8, 16, 225, 17));
+    EXPECT_EQ(progress.progressBar->toolTip(), "Progress");
     EXPECT_EQ(progress.palette().color(QPalette::Window), QColor(202, 228, 255));
     EXPECT_TRUE(progress.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(progress.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(progress.windowFlags() & Qt::WindowSystemMenuHint);
 
-    // Before SetMax the bar runs 0..100 while GetMax reports 0.
-    EXPECT_EQ(progress.GetMax(), 0);
-    EXPECT_EQ(progress.GetPosition(), 0);
-    EXPECT_EQ(progress.GetActionText(), "");
-    EXPECT_EQ(progress.pb->minimum(), 0);
-    EXPECT_EQ(progress.pb->maximum(), 100);
+    // Before setMax the bar runs 0..100 while getMax reports 0.
+    EXPECT_EQ(progress.getMax(), 0);
+    EXPECT_EQ(progress.getPosition(), 0);
+    EXPECT_EQ(progress.getActionText(), "");
+    EXPECT_EQ(progress.progressBar->minimum(), 0);
+    EXPECT_EQ(progress.progressBar->maximum(), 100);
 }
 
 TEST(currentProgressWindow, StoresAndShowsTextMaximumAndPosition)
 {
     ProgressWindow progress;
     progress.showCentred();
-    progress.SetActionText("Saving file...");
-    progress.SetMax(3);
-    progress.SetPosition(2);
-    EXPECT_EQ(progress.GetActionText(), "Saving file...");
-    EXPECT_EQ(progress.lblAction->text(), "Saving file...");
-    EXPECT_EQ(progress.GetMax(), 3);
-    EXPECT_EQ(progress.pb->maximum(), 3);
-    EXPECT_EQ(progress.GetPosition(), 2);
-    EXPECT_EQ(progress.pb->value(), 2);
+    progress.setActionText("Saving file...");
+    progress.setMax(3);
+    progress.setPosition(2);
+    EXPECT_EQ(progress.getActionText(), "Saving file...");
+    EXPECT_EQ(progress.actionLabel->text(), "Saving file...");
+    EXPECT_EQ(progress.getMax(), 3);
+    EXPECT_EQ(progress.progressBar->maximum(), 3);
+    EXPECT_EQ(progress.getPosition(), 2);
+    EXPECT_EQ(progress.progressBar->value(), 2);
 }
 
 TEST(currentProgressWindow, SetPositionLetsPendingEventsRun)
@@ -64,7 +64,7 @@ TEST(currentProgressWindow, SetPositionLetsPendingEventsRun)
     ProgressWindow progress;
     bool ran = false;
     QTimer::singleShot(0, [&ran] { ran = true; });
-    progress.SetPosition(1);
+    progress.setPosition(1);
     EXPECT_TRUE(ran);
 }
 
