@@ -1,6 +1,8 @@
 #include "editor/documentwindow.h"
 
 #include "widgets/progresswindow.h"
+#include "core/helptopic.h"
+#include "core/limits.h"
 #include "core/messages.h"
 #include "editor/documentprogress.h"
 #include "editor/framethumbnail.h"
@@ -35,9 +37,10 @@
 namespace vistrel {
 
 const QString DocumentWindow::WarningTenWallpapers =
-    QStringLiteral("Warning: The selected device will not support more than 10 wallpapers!");
+    QStringLiteral("Warning: The selected device will not support more than %1 wallpapers!")
+        .arg(Limits::MaxWallpapers);
 const QString DocumentWindow::WarningTooManyFrames =
-    QStringLiteral("Warning: Too many frames added! Do not add more than 42.");
+    QStringLiteral("Warning: Too many frames added! Do not add more than %1.").arg(Limits::MaxFrames);
 
 namespace {
 
@@ -125,7 +128,7 @@ DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent)
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
     setFont(font);
-    setProperty("helpTopic", 321);
+    setHelpTopic(this, HelpTopic::DocumentWindow);
     resize(676, 304);
     CreateActions();
     createUndo();
@@ -419,8 +422,9 @@ void DocumentWindow::loadKBM()
         progress.show();
         if (progress.window())
             progress.window()->setPosition(0);
-        if (!kbmFile->loadFromFile(fileName)) {
-            // The document has shown its message already.
+        if (!kbmFile->load(fileName)) {
+            // Shown while the progress window is up, before the window goes.
+            Messages::error(kbmFile->error().message());
             discardWindow();
             return;
         }
@@ -688,11 +692,11 @@ void DocumentWindow::updateWarning()
     if (!kbmFile)
         return;
     const int n = kbmFile->Frames().Count();
-    if (n <= 10) {
+    if (n <= Limits::MaxWallpapers) {
         warningPanel->hide();
         return;
     }
-    warningLabel->setText(n <= 42 ? WarningTenWallpapers : WarningTooManyFrames);
+    warningLabel->setText(n <= Limits::MaxFrames ? WarningTenWallpapers : WarningTooManyFrames);
     warningLabel->adjustSize();
     warningPanel->show();
 }

@@ -4,6 +4,7 @@
 
 #include "widgets/progresswindow.h"
 #include "core/filedialogs.h"
+#include "core/limits.h"
 #include "core/messages.h"
 #include "editor/documentprogress.h"
 #include "format/kbmfile.h"
@@ -18,9 +19,6 @@
 #include <QUndoStack>
 
 namespace vistrel {
-
-/// Most frames a head unit accepts in one file.
-static constexpr int MaxSavedFrames = 42;
 
 bool DocumentWindow::save()
 {
@@ -37,7 +35,7 @@ bool DocumentWindow::saveKBM(bool askForName)
     if (!kbmFile)
         return false;
     const int n = frameList->count();
-    if (n > MaxSavedFrames) {
+    if (n > Limits::MaxFrames) {
         Messages::error(QStringLiteral("Too many frames!"));
         return false;
     }
@@ -69,7 +67,9 @@ bool DocumentWindow::saveKBM(bool askForName)
         progress.show();
         if (progress.window())
             progress.window()->setPosition(0);
-        written = kbmFile && kbmFile->saveToFile(target);
+        written = kbmFile && kbmFile->save(target);
+        if (!written && kbmFile)
+            Messages::error(kbmFile->error().message());
     }
     if (written) {
         fileName = target;
@@ -99,10 +99,11 @@ void DocumentWindow::editProperties()
         return;
     const quint8 oldTyp = kbmFile->Typ();
     const quint16 oldInterval = kbmFile->Interval();
-    if (quint8(properties.KTyp()) != kbmFile->Typ())
-        kbmFile->setTyp(properties.KTyp());
-    if (quint16(properties.KInterval()) != kbmFile->Interval())
-        kbmFile->SetInterval(properties.KInterval());
+    if (quint8(properties.KTyp()) != kbmFile->Typ() && !kbmFile->setTyp(properties.KTyp()))
+        Messages::error(kbmFile->error().message());
+    if (quint16(properties.KInterval()) != kbmFile->Interval() &&
+        !kbmFile->setInterval(properties.KInterval()))
+        Messages::error(kbmFile->error().message());
     recordProperties(oldTyp, oldInterval);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/documentwindow.h"
 
+#include "core/messages.h"
 #include "document/documentcommand.h"
 #include "editor/framethumbnail.h"
 #include "format/devicecolours.h"
@@ -186,8 +187,10 @@ void DocumentWindow::recordProperties(quint8 oldTyp, quint16 oldInterval)
     auto set = [this](quint8 typ, quint16 interval) {
         if (!kbmFile)
             return;
-        kbmFile->setTyp(typ);
-        kbmFile->SetInterval(interval);
+        if (!kbmFile->setTyp(typ))
+            Messages::error(kbmFile->error().message());
+        if (!kbmFile->setInterval(interval))
+            Messages::error(kbmFile->error().message());
     };
     undoStack->push(new DocumentCommand(
         QStringLiteral("Change Properties"), [set, oldTyp, oldInterval] { set(oldTyp, oldInterval); },

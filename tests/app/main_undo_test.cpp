@@ -1,12 +1,12 @@
 // The main window's Edit menu: Undo and Redo of the active document, and the unsaved mark of titles.
 
-#include "help/helpsystem.h"
 #include "app/mainwindow.h"
-#include "widgets/progresswindow.h"
 #include "editor/documentwindow.h"
 #include "format/kbmfile.h"
+#include "help/helpsystem.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
+#include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +67,7 @@ protected:
             document.Frames().Add(frame);
         }
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(document.saveToFile(path));
+        EXPECT_TRUE(document.save(path));
         return path;
     }
 

@@ -2,8 +2,8 @@
 
 #include "editor/editorfixture.h"
 
-#include "widgets/progresswindow.h"
 #include "widgets/devicedialog.h"
+#include "widgets/progresswindow.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -179,6 +179,8 @@ TEST_F(EditorListTest, AFileThatCannotBeLoadedDiscardsTheWindow)
     EXPECT_EQ(spy.count(), 1);
     ASSERT_EQ(messages.shown.size(), 1u); // the document's own message, no save question
     EXPECT_FALSE(messages.shown[0].question);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Could not load file, it probably is corrupt!"));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     // The sub-window closes from the event loop.
     EXPECT_FALSE(guard.isNull());
     QCoreApplication::processEvents();
@@ -356,7 +358,8 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
     }
     EXPECT_EQ(DocumentWindow::WarningTenWallpapers,
               "Warning: The selected device will not support more than 10 wallpapers!");
-    EXPECT_EQ(DocumentWindow::WarningTooManyFrames, "Warning: Too many frames added! Do not add more than 42.");
+    EXPECT_EQ(DocumentWindow::WarningTooManyFrames,
+              "Warning: Too many frames added! Do not add more than 42.");
 
     // Appending is never refused: the 11th and the 43rd frame change the warning.
     auto window = newWindow();
