@@ -2,6 +2,7 @@
 
 #include "movie/moviereader.h"
 #include "core/filedialogs.h"
+#include "core/helptopic.h"
 #include "core/messages.h"
 #include "widgets/progresswindow.h"
 #include "imaging/cropgeometry.h"
@@ -48,9 +49,6 @@ namespace {
 const QColor GuideColor(0xC0, 0xC0, 0xC0);
 const QColor ReadOnlyFieldColor(0xEE, 0xEE, 0xEE);
 
-/// Help topic of the dialog.
-constexpr int AddPictureHelpTopic = 322;
-
 /// A 2-pixel line of the bracket between the size fields, the check box and Set.
 void makeLine(QWidget *parent, QRect bounds)
 {
@@ -71,6 +69,21 @@ QSpinBox *makeSpin(QWidget *parent, QPoint at, const QString &hint, int minimum,
     spin->setEnabled(false);
     setHint(spin, hint);
     return spin;
+}
+
+/// Shows what @p movie met in its last open() or frame(), one error box each, in order.
+void showMovieErrors(const MovieReader &movie)
+{
+    for (const MovieError &error : movie.errors())
+        Messages::error(error.message());
+}
+
+/// Frame @p index of @p movie, after the boxes of whatever fetching it met.
+QImage fetchFrame(MovieReader &movie, int index)
+{
+    QImage frame = movie.frame(index);
+    showMovieErrors(movie);
+    return frame;
 }
 
 } // namespace
@@ -115,8 +128,10 @@ bool OpenMovieFile(QWidget *parent)
         }
         progress->setPosition(position);
     };
-    const bool opened = SourceMovie->Open(*path);
+    const bool opened = SourceMovie->open(*path);
     SourceMovie->onProgress = nullptr;
+    // Shown while the progress window, if any, is still up.
+    showMovieErrors(*SourceMovie);
     if (progress) {
         progress->close();
         delete progress.data();
@@ -128,7 +143,7 @@ AddPictureDialog::AddPictureDialog(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("addPictureDialog"));
     setWindowTitle(QStringLiteral("Add Picture"));
-    setProperty("helpTopic", AddPictureHelpTopic);
+    setHelpTopic(this, HelpTopic::AddPicture);
     setSizeGripEnabled(true);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(8);
@@ -674,7 +689,7 @@ void AddPictureDialog::apply()
             progress->setPosition(progress->getPosition() + 1);
             if (!addingPicture) {
                 // The preview follows the capture; events run in the progress step only.
-                SourceBitmap = movie ? movie->getFrame(i) : QImage();
+                SourceBitmap = movie ? fetchFrame(*movie, i) : QImage();
                 shownFrame = i;
                 updatePicture();
             }
@@ -707,7 +722,7 @@ void AddPictureDialog::showMovieFrame(int index)
     try {
         while (shownFrame != wantedFrame) {
             const int fetch = wantedFrame;
-            SourceBitmap = movie ? movie->getFrame(fetch) : QImage();
+            SourceBitmap = movie ? fetchFrame(*movie, fetch) : QImage();
             shownFrame = fetch;
             updatePicture();
             QCoreApplication::processEvents();

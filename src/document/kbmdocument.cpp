@@ -74,7 +74,7 @@ bool KbmDocument::isSaved() const
 
 bool KbmDocument::load(const QString &fileName)
 {
-    if (!kbmFile.loadFromFile(fileName))
+    if (!kbmFile.load(fileName))
         return false;
     captions.clear();
     for (int i = 0; i < frameCount(); ++i)
@@ -88,7 +88,7 @@ bool KbmDocument::load(const QString &fileName)
 
 bool KbmDocument::save(const QString &fileName)
 {
-    if (!kbmFile.saveToFile(fileName))
+    if (!kbmFile.save(fileName))
         return false;
     stack->setClean();
     return true;
@@ -152,8 +152,10 @@ void KbmDocument::setProperties(quint8 type, quint16 interval)
     if (type == kbmFile.Typ() && interval == kbmFile.Interval())
         return;
     editing = true;
-    kbmFile.setTyp(type);
-    kbmFile.SetInterval(interval);
+    if (!kbmFile.setTyp(type))
+        emit errorOccurred(kbmFile.error().message());
+    if (!kbmFile.setInterval(interval))
+        emit errorOccurred(kbmFile.error().message());
     editing = false;
     emit propertiesChanged();
     emit changed();

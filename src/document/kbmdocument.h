@@ -92,6 +92,8 @@ signals:
     void changed();
     /// The document became saved or unsaved.
     void savedChanged(bool saved);
+    /// A change of the header could not be made; @p message is the text to show.
+    void errorOccurred(const QString &message);
     /// An edit asks for @p rows to be selected (see requestSelection).
     void selectionRequested(const QList<int> &rows);
 

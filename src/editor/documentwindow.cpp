@@ -1,6 +1,8 @@
 #include "editor/documentwindow.h"
 
 #include "core/filedialogs.h"
+#include "core/helptopic.h"
+#include "core/limits.h"
 #include "core/messages.h"
 #include "document/changepropertiescommand.h"
 #include "document/framelistmodel.h"
@@ -33,9 +35,6 @@
 
 namespace vistrel {
 
-/// Most frames a head unit accepts in one file.
-static constexpr int MaxSavedFrames = 42;
-
 DocumentWindow::Busy::Busy(DocumentWindow *window) : window(window)
 {
     // Undo and Redo of the main window wait until the operation has finished.
@@ -55,7 +54,7 @@ DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent)
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
     setFont(font);
-    setProperty("helpTopic", 321);
+    setHelpTopic(this, HelpTopic::DocumentWindow);
     resize(676, 304);
     playback = new Playback(this);
     playbackTimer = playback->timer();
@@ -95,6 +94,7 @@ void DocumentWindow::createDocument(quint8 version)
     kbm.onConvertProgress = progress;
     frameModel = new FrameListModel(kbmDocument, this);
     connect(kbmDocument, &KbmDocument::changed, this, &DocumentWindow::KBMChange);
+    connect(kbmDocument, &KbmDocument::errorOccurred, this, [](const QString &message) { Messages::error(message); });
     connect(kbmDocument, &KbmDocument::framesInserted, this, &DocumentWindow::enableCommandsAfterAdding);
     connect(kbmDocument, &KbmDocument::frameMoved, this, [this] { frameList->setFocus(); });
     connect(kbmDocument->undoStack(), &QUndoStack::indexChanged, this,
@@ -280,7 +280,8 @@ void DocumentWindow::loadKBM()
         if (progress.window())
             progress.window()->setPosition(0);
         if (!kbmDocument->load(fileName)) {
-            // The document has shown its message already.
+            // Shown while the progress window is up, before the window goes.
+            Messages::error(kbmDocument->file().error().message());
             discardWindow();
             return;
         }
@@ -364,7 +365,7 @@ bool DocumentWindow::saveKBM(bool askForName)
     if (!kbmDocument)
         return false;
     const int n = frameList->rowCount();
-    if (n > MaxSavedFrames) {
+    if (n > Limits::MaxFrames) {
         Messages::error(QStringLiteral("Too many frames!"));
         return false;
     }
@@ -380,7 +381,15 @@ bool DocumentWindow::saveKBM(bool askForName)
         saveAsName = *chosen;
         target = *chosen;
     }
-    if (!withProgress([&] { return kbmDocument && kbmDocument->save(target); })) {
+    const bool written = withProgress([&] {
+        if (!kbmDocument)
+            return false;
+        if (kbmDocument->save(target))
+            return true;
+        Messages::error(kbmDocument->file().error().message());
+        return false;
+    });
+    if (!written) {
         // The next file dialog must not start where writing failed.
         FileDialogs::noteFailedWrite(target);
         return false;

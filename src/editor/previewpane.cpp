@@ -1,5 +1,6 @@
 #include "editor/previewpane.h"
 
+#include "core/limits.h"
 #include "editor/frameview.h"
 #include "editor/kbmicons.h"
 #include "editor/panebars.h"
@@ -16,9 +17,10 @@
 namespace vistrel {
 
 const QString PreviewPane::WarningTenWallpapers =
-    QStringLiteral("Warning: The selected device will not support more than 10 wallpapers!");
+    QStringLiteral("Warning: The selected device will not support more than %1 wallpapers!")
+        .arg(Limits::MaxWallpapers);
 const QString PreviewPane::WarningTooManyFrames =
-    QStringLiteral("Warning: Too many frames added! Do not add more than 42.");
+    QStringLiteral("Warning: Too many frames added! Do not add more than %1.").arg(Limits::MaxFrames);
 
 namespace {
 
@@ -141,11 +143,11 @@ void PreviewPane::clearFrame()
 
 void PreviewPane::showWarning(int frameCount)
 {
-    if (frameCount <= 10) {
+    if (frameCount <= Limits::MaxWallpapers) {
         warningPanel->hide();
         return;
     }
-    warningLabel->setText(frameCount <= 42 ? WarningTenWallpapers : WarningTooManyFrames);
+    warningLabel->setText(frameCount <= Limits::MaxFrames ? WarningTenWallpapers : WarningTooManyFrames);
     warningLabel->adjustSize();
     warningPanel->show();
 }

@@ -104,7 +104,7 @@ TEST_F(AddDitherTest, OrderedDithersEveryFrameOfAMovieRange)
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->Count(), 4);
     for (int i = 0; i < 4; ++i) {
-        const QImage cut = resample(SourceMovie->getFrame(2 + i), QSize(TW, TH));
+        const QImage cut = resample(SourceMovie->frame(2 + i), QSize(TW, TH));
         EXPECT_EQ(frames->Items(i), expectedOrdered(cut)) << "frame " << i;
     }
 }

@@ -183,7 +183,7 @@ TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
     for (int i = 0; i < 3; ++i) {
         const QImage &frame = frames->Items(i);
         ASSERT_TRUE(SourceMovie);
-        const QImage source = SourceMovie->getFrame(3 + i);
+        const QImage source = SourceMovie->frame(3 + i);
         EXPECT_EQ(frame.copy(0, 0, 64, 48), source.convertToFormat(QImage::Format_RGB32))
             << "frame " << 3 + i;
         EXPECT_EQ(frame.pixel(100, 10), qRgb(0, 0, 0));
@@ -208,7 +208,7 @@ TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(SourceMovie);
         const QImage expected =
-            CropGeometry::placeOnFrame(SourceMovie->getFrame(10 + i), placement, QSize(TW, TH));
+            CropGeometry::placeOnFrame(SourceMovie->frame(10 + i), placement, QSize(TW, TH));
         EXPECT_EQ(frames->Items(i), expected) << "frame " << 10 + i;
     }
 }

@@ -67,7 +67,7 @@ protected:
             document.Frames().Add(frame);
         }
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(document.saveToFile(path));
+        EXPECT_TRUE(document.save(path));
         return path;
     }
 

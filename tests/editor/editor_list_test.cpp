@@ -179,6 +179,8 @@ TEST_F(EditorListTest, AFileThatCannotBeLoadedDiscardsTheWindow)
     EXPECT_EQ(spy.count(), 1);
     ASSERT_EQ(messages.shown.size(), 1u); // the document's own message, no save question
     EXPECT_FALSE(messages.shown[0].question);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Could not load file, it probably is corrupt!"));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     // The sub-window closes from the event loop.
     EXPECT_FALSE(guard.isNull());
     QCoreApplication::processEvents();

@@ -59,9 +59,9 @@ public:
         KbmFile document(5);
         for (int i = 0; i < count; ++i)
             document.Frames().Add(frame(i));
-        document.SetInterval(quint16(interval));
+        document.setInterval(quint16(interval));
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(document.saveToFile(path)) << messages.texts().join(';').toStdString();
+        EXPECT_TRUE(document.save(path)) << document.error().message().toStdString();
         return path;
     }
 
@@ -143,7 +143,7 @@ public:
     {
         KbmFile document(5);
         std::vector<int> ids;
-        if (!document.loadFromFile(path))
+        if (!document.load(path))
             return ids;
         for (int i = 0; i < document.Frames().Count(); ++i)
             ids.push_back(idOf(document.Frames().Items(i)));
