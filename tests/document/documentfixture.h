@@ -45,9 +45,9 @@ public:
         KbmFile file(5);
         for (int i = 0; i < count; ++i)
             file.Frames().Add(frame(i));
-        file.SetInterval(quint16(interval));
+        file.setInterval(quint16(interval));
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(file.saveToFile(path));
+        EXPECT_TRUE(file.save(path));
         return path;
     }
     /// A document loaded from a new file of @p count frames.
