@@ -30,7 +30,7 @@ std::optional<QString> chooseKbmFile(QWidget *owner, const QString &fileName, co
     return FileDialogs::current().saveFile(owner, request);
 }
 
-std::optional<std::pair<quint8, quint16>> editProperties(QWidget *owner, const KbmFile &file)
+std::optional<std::pair<quint8, quint16>> askForProperties(QWidget *owner, const KbmFile &file)
 {
     PropertiesDialog properties(owner);
     properties.setKTyp(file.Typ());

@@ -22,6 +22,6 @@ std::optional<int> chooseDeviceVersion(QWidget *owner);
 std::optional<QString> chooseKbmFile(QWidget *owner, const QString &fileName, const QString &proposed);
 
 /// The Properties dialog on @p file, owned by @p owner: the type and interval after OK, or nothing.
-std::optional<std::pair<quint8, quint16>> editProperties(QWidget *owner, const KbmFile &file);
+std::optional<std::pair<quint8, quint16>> askForProperties(QWidget *owner, const KbmFile &file);
 
 } // namespace vistrel

@@ -94,7 +94,8 @@ void DocumentWindow::createDocument(quint8 version)
     kbm.onConvertProgress = progress;
     frameModel = new FrameListModel(kbmDocument, this);
     connect(kbmDocument, &KbmDocument::changed, this, &DocumentWindow::KBMChange);
-    connect(kbmDocument, &KbmDocument::errorOccurred, this, [](const QString &message) { Messages::error(message); });
+    connect(kbmDocument, &KbmDocument::errorOccurred, this,
+            [](const QString &message) { Messages::error(message); });
     connect(kbmDocument, &KbmDocument::framesInserted, this, &DocumentWindow::enableCommandsAfterAdding);
     connect(kbmDocument, &KbmDocument::frameMoved, this, [this] { frameList->setFocus(); });
     connect(kbmDocument->undoStack(), &QUndoStack::indexChanged, this,
@@ -330,7 +331,7 @@ void DocumentWindow::updateZoom()
 void DocumentWindow::exportFrames()
 {
     if (kbmDocument)
-        exportFrames(this, *kbmDocument, SelectedRows(), fileName);
+        exportFramesAsPictures(this, *kbmDocument, SelectedRows(), fileName);
 }
 
 void DocumentWindow::exportAnimation()
@@ -404,7 +405,7 @@ void DocumentWindow::editProperties()
 {
     if (!kbmDocument)
         return;
-    const auto edited = editProperties(this, kbmDocument->file());
+    const auto edited = askForProperties(this, kbmDocument->file());
     if (!edited || !kbmDocument)
         return;
     const auto [type, interval] = *edited;

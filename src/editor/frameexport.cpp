@@ -37,8 +37,8 @@ QByteArray pictureFormat(const QString &path)
 
 } // namespace
 
-void exportFrames(QWidget *owner, const KbmDocument &document, const QList<int> &rows,
-                  const QString &fileName)
+void exportFramesAsPictures(QWidget *owner, const KbmDocument &document, const QList<int> &rows,
+                            const QString &fileName)
 {
     for (int row : rows) {
         FileDialogRequest request;

@@ -16,8 +16,8 @@ class KbmDocument;
  * gives in the Export Picture dialog (owned by @p owner); the names proposed come from the document
  * file @p fileName and the frame captions. A frame that cannot be written is reported.
  */
-void exportFrames(QWidget *owner, const KbmDocument &document, const QList<int> &rows,
-                  const QString &fileName);
+void exportFramesAsPictures(QWidget *owner, const KbmDocument &document, const QList<int> &rows,
+                            const QString &fileName);
 
 /**
  * Asks for the file an animation of the document file @p fileName (captioned @p title while it has no
