@@ -5,7 +5,6 @@
 // ffmpeg command in a temporary folder when the program starts.
 
 #include "movie/moviereader.h"
-#include "core/messages.h"
 
 #include <QDir>
 #include <QImage>
@@ -52,23 +51,14 @@ const QString &moviePath()
     return path;
 }
 
-/// The program's messages, counted: a benchmark that shows one has failed.
-class CountingMessages : public vistrel::Messages {
-public:
-    void show(vistrel::MessageIcon, const QString &) override { ++count; }
-    bool ask(vistrel::MessageIcon, const QString &) override { return false; }
-    int count = 0;
-};
-
 void BM_CaptureRange(benchmark::State &state)
 {
-    CountingMessages messages;
-    vistrel::Messages::install(&messages);
     vistrel::MovieReader movie;
-    if (moviePath().isEmpty() || !movie.Open(moviePath())) {
+    if (moviePath().isEmpty() || !movie.open(moviePath())) {
         state.SkipWithError("movie not available");
         return;
     }
+    bool failed = false;
     const bool keep = state.range(0) != 0;
     for (auto _ : state) {
         // As the Add Picture dialog does: each movie frame is fetched, a frame
@@ -78,8 +68,9 @@ void BM_CaptureRange(benchmark::State &state)
         frames.reserve(CaptureFrames);
         bool missing = false;
         for (int i = 0; i < CaptureFrames; ++i) {
-            const QImage image = movie.getFrame(i);
+            const QImage image = movie.frame(i);
             missing = missing || image.isNull();
+            failed = failed || !movie.errors().isEmpty();
             if (keep)
                 frames.push_back(image.copy(100, 100, 256, 64));
             benchmark::DoNotOptimize(image.constBits());
@@ -88,9 +79,8 @@ void BM_CaptureRange(benchmark::State &state)
         if (missing)
             state.SkipWithError("frame missing");
     }
-    if (messages.count > 0)
+    if (failed)
         state.SkipWithError("the reader reported a failure");
-    vistrel::Messages::install(nullptr);
     state.SetItemsProcessed(state.iterations() * CaptureFrames);
 }
 BENCHMARK(BM_CaptureRange)->ArgName("keep")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -177,42 +167,39 @@ BENCHMARK(BM_BareDecodeAndConvert)->Unit(benchmark::kMillisecond);
 /// Open with its index scan, as the Add Picture dialog does once per movie.
 void BM_Open(benchmark::State &state)
 {
-    CountingMessages messages;
-    vistrel::Messages::install(&messages);
     for (auto _ : state) {
         vistrel::MovieReader movie;
-        if (moviePath().isEmpty() || !movie.Open(moviePath())) {
+        if (moviePath().isEmpty() || !movie.open(moviePath())) {
             state.SkipWithError("movie not available");
             break;
         }
         benchmark::DoNotOptimize(movie.FrameCount());
     }
-    vistrel::Messages::install(nullptr);
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
 /// 50 frames at random indexes, as a user dragging the slider.
 void BM_RandomAccess(benchmark::State &state)
 {
-    CountingMessages messages;
-    vistrel::Messages::install(&messages);
     vistrel::MovieReader movie;
-    if (moviePath().isEmpty() || !movie.Open(moviePath())) {
+    if (moviePath().isEmpty() || !movie.open(moviePath())) {
         state.SkipWithError("movie not available");
         return;
     }
+    bool failed = false;
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pick(0, MovieFrames - 1);
     std::vector<int> indexes(50);
     for (int &index : indexes)
         index = pick(random);
     for (auto _ : state) {
-        for (const int index : indexes)
-            benchmark::DoNotOptimize(movie.getFrame(index));
+        for (const int index : indexes) {
+            benchmark::DoNotOptimize(movie.frame(index));
+            failed = failed || !movie.errors().isEmpty();
+        }
     }
-    if (messages.count > 0)
+    if (failed)
         state.SkipWithError("the reader reported a failure");
-    vistrel::Messages::install(nullptr);
     state.SetItemsProcessed(state.iterations() * int64_t(indexes.size()));
 }
 BENCHMARK(BM_RandomAccess)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 // thumbnails of a 42-frame file.
 
 #include "format/devicecolours.h"
-#include "editor/framethumbnail.h"
+#include "document/framethumbnail.h"
 #include "format/raster.h"
 
 #include <QRandomGenerator>

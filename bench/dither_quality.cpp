@@ -15,11 +15,10 @@
 // scene are made from that photograph with the ffmpeg command: one without
 // coding noise (uncompressed), one with it (MPEG-4).
 
-#include "movie/moviereader.h"
-#include "core/messages.h"
+#include "format/dither.h"
 #include "imaging/cropgeometry.h"
 #include "imaging/picturefile.h"
-#include "format/dither.h"
+#include "movie/moviereader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -183,41 +182,31 @@ QString stillMovie(bool lossy)
     return path;
 }
 
-/// The program's messages, counted: a benchmark that shows one has failed.
-class CountingMessages : public vistrel::Messages {
-public:
-    void show(vistrel::MessageIcon, const QString &) override { ++count; }
-    bool ask(vistrel::MessageIcon, const QString &) override { return false; }
-    int count = 0;
-};
-
 /// A movie range of a still scene cut and dithered frame by frame, as the
 /// command line and Apply do; second argument 0 without coding noise, 1 with.
 void BM_StillMovieRange(benchmark::State &state)
 {
     const auto method = Dithering(state.range(0));
     const QString path = stillMovie(state.range(1) != 0);
-    CountingMessages messages;
-    vistrel::Messages::install(&messages);
     vistrel::MovieReader movie;
-    if (path.isEmpty() || !movie.Open(path) || movie.FrameCount() < RangeFrames) {
-        vistrel::Messages::install(nullptr);
+    if (path.isEmpty() || !movie.open(path) || movie.FrameCount() < RangeFrames) {
         state.SkipWithError("still movie not available");
         return;
     }
+    bool failed = false;
     std::vector<QImage> frames;
     for (auto _ : state) {
         frames.clear();
         for (int i = 0; i < RangeFrames; ++i) {
-            QImage frame = vistrel::CropGeometry::placeOnFrame(movie.getFrame(i),
+            QImage frame = vistrel::CropGeometry::placeOnFrame(movie.frame(i),
                                                                photoPlacement(QSize(320, 208)), FrameSize);
+            failed = failed || !movie.errors().isEmpty();
             vistrel::applyDithering(frame, method);
             frames.push_back(frame);
         }
         benchmark::DoNotOptimize(frames.data());
     }
-    vistrel::Messages::install(nullptr);
-    if (messages.count > 0) {
+    if (failed) {
         state.SkipWithError("the reader reported a failure");
         return;
     }

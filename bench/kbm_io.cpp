@@ -1,6 +1,5 @@
 // Loading and saving a full 42-frame KBM file, beside a memcpy of the same bytes.
 
-#include "core/messages.h"
 #include "format/kbmfile.h"
 
 #include <QFile>
@@ -39,7 +38,7 @@ struct Fixture {
             }
             doc.Frames().Add(frame);
         }
-        if (!doc.saveToFile(source))
+        if (!doc.save(source))
             std::abort();
     }
 };
@@ -67,7 +66,7 @@ void BM_LoadFromFile(benchmark::State &state)
     const QString path = fixture().source;
     for (auto _ : state) {
         KbmFile doc;
-        if (!doc.loadFromFile(path))
+        if (!doc.load(path))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.Frames().Count());
     }
@@ -78,12 +77,12 @@ BENCHMARK(BM_LoadFromFile);
 void BM_SaveToFile(benchmark::State &state)
 {
     KbmFile doc;
-    if (!doc.loadFromFile(fixture().source)) {
+    if (!doc.load(fixture().source)) {
         state.SkipWithError("load failed");
         return;
     }
     for (auto _ : state) {
-        if (!doc.saveToFile(fixture().target))
+        if (!doc.save(fixture().target))
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(FileBytes));
@@ -94,7 +93,7 @@ BENCHMARK(BM_SaveToFile);
 void BM_ConvertFrames(benchmark::State &state)
 {
     KbmFile doc;
-    if (!doc.loadFromFile(fixture().source)) {
+    if (!doc.load(fixture().source)) {
         state.SkipWithError("load failed");
         return;
     }

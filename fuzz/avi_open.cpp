@@ -1,8 +1,6 @@
 // Feeds arbitrary bytes, as a movie file, to the movie reader: open, count and a few frames.
 
-#include "silentmessages.h"
 #include "movie/moviereader.h"
-#include "core/messages.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -13,14 +11,14 @@ extern "C" {
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static vistrel::fuzz::SilentMessages messages;
     // A folder of its own, removed with everything in it when the run ends.
     static const std::unique_ptr<QTemporaryDir> dir = [] {
-        vistrel::Messages::install(&messages);
         av_log_set_level(AV_LOG_QUIET);
         return std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/fuzz_avi-XXXXXX"));
     }();
@@ -35,12 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     {
+        // Every failure comes back as an error for the caller to show.
+        const auto fail = [](const char *what) {
+            std::fprintf(stderr, "%s\n", what);
+            std::abort();
+        };
         vistrel::MovieReader movie;
-        if (movie.Open(path)) {
+        if (movie.open(path)) {
             const int count = movie.FrameCount();
-            for (const int index : {count - 1, 0, count / 2, 1, count, -1})
-                movie.getFrame(index);
+            for (const int index : {count - 1, 0, count / 2, 1, count, -1}) {
+                if (movie.frame(index).isNull() && movie.errors().isEmpty())
+                    fail("a frame was missing without an error");
+            }
             movie.Close();
+        } else if (movie.errors().size() != 1) {
+            fail("a movie was refused without exactly one error");
         }
         movie.Close();
     }

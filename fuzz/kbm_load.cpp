@@ -1,7 +1,5 @@
 // Feeds arbitrary bytes to the KBM loader through a file on disk.
 
-#include "silentmessages.h"
-#include "core/messages.h"
 #include "format/kbmfile.h"
 
 #include <QDir>
@@ -17,9 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static vistrel::fuzz::SilentMessages silent;
     static const std::unique_ptr<QTemporaryDir> dir = [] {
-        vistrel::Messages::install(&silent);
         return std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/fuzz_kbm-XXXXXX"));
     }();
     const QString path = dir->filePath(QStringLiteral("input.kbm"));
@@ -31,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     vistrel::KbmFile document;
-    if (document.loadFromFile(path)) {
+    if (document.load(path)) {
         // What was loaded can be converted again; in the format's own geometry
         // (256 wide, two pixels a group) the frames pack to the very bytes they came from.
         const std::vector<QByteArray> loaded = document.Body().Data;
@@ -41,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::fprintf(stderr, "a loaded 256-wide file did not convert back to its own bytes\n");
             std::abort();
         }
+    } else if (document.error().message().isEmpty()) {
+        std::fprintf(stderr, "a file was refused without an error\n");
+        std::abort();
     }
     return 0;
 }

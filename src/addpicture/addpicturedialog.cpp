@@ -1,5 +1,6 @@
 #include "addpicture/addpicturedialog.h"
 
+#include "core/helptopic.h"
 #include "addpicture/cropmarks.h"
 #include "addpicture/dialogparts.h"
 #include "addpicture/movierangebar.h"
@@ -42,9 +43,6 @@ namespace {
 const QColor GuideColor(0xC0, 0xC0, 0xC0);
 const QColor ReadOnlyFieldColor(0xEE, 0xEE, 0xEE);
 
-/// Help topic of the dialog.
-constexpr int AddPictureHelpTopic = 322;
-
 /// A 2-pixel line of the bracket between the size fields, the check box and Set.
 void makeLine(QWidget *parent, QRect bounds)
 {
@@ -67,6 +65,16 @@ QSpinBox *makeSpin(QWidget *parent, QPoint at, const QString &hint, int minimum,
     return spin;
 }
 
+/// Frame @p index of @p movie for the preview or a capture, after the boxes of whatever
+/// fetching it met, one error box each, in order.
+QImage fetchFrame(MovieFrames &movie, int index, bool preview)
+{
+    QImage frame = preview ? movie.previewFrame(index) : movie.captureFrame(index);
+    for (const MovieError &error : movie.errors())
+        Messages::error(error.message());
+    return frame;
+}
+
 } // namespace
 
 AddPictureDialog::AddPictureDialog(const QImage &picture, QWidget *owner) : QDialog(owner)
@@ -85,7 +93,7 @@ void AddPictureDialog::setUp()
 {
     setObjectName(QStringLiteral("addPictureDialog"));
     setWindowTitle(QStringLiteral("Add Picture"));
-    setProperty("helpTopic", AddPictureHelpTopic);
+    setHelpTopic(this, HelpTopic::AddPicture);
     setSizeGripEnabled(true);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(8);
@@ -618,7 +626,7 @@ void AddPictureDialog::apply()
             progress->setPosition(progress->getPosition() + 1);
             if (!addingPicture) {
                 // The preview follows the capture; events run in the progress step only.
-                SourceBitmap = movie ? movie->captureFrame(i) : QImage();
+                SourceBitmap = movie ? fetchFrame(*movie, i, false) : QImage();
                 shownFrame = i;
                 updatePicture();
             }
@@ -650,7 +658,7 @@ void AddPictureDialog::showMovieFrame(int index)
     try {
         while (shownFrame != wantedFrame) {
             const int fetch = wantedFrame;
-            SourceBitmap = movie ? movie->previewFrame(fetch) : QImage();
+            SourceBitmap = movie ? fetchFrame(*movie, fetch, true) : QImage();
             shownFrame = fetch;
             updatePicture();
             QCoreApplication::processEvents();

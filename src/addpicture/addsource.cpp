@@ -1,6 +1,7 @@
 #include "addpicture/addsource.h"
 
 #include "core/filedialogs.h"
+#include "core/messages.h"
 #include "imaging/openfilters.h"
 #include "imaging/picturefile.h"
 #include "movie/moviereader.h"
@@ -47,8 +48,11 @@ ChosenMovie chooseMovie(QWidget *parent)
         }
         progress->setPosition(position);
     };
-    const bool opened = reader->Open(*path);
+    const bool opened = reader->open(*path);
     reader->onProgress = nullptr;
+    // Shown while the progress window, if any, is still up.
+    for (const MovieError &error : reader->errors())
+        Messages::error(error.message());
     if (progress) {
         progress->close();
         delete progress.data();

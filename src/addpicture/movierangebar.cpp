@@ -1,5 +1,6 @@
 #include "addpicture/movierangebar.h"
 
+#include "core/limits.h"
 #include "core/messages.h"
 #include "addpicture/dialogparts.h"
 #include "addpicture/rangeslider.h"
@@ -101,7 +102,7 @@ int MovieRangeBar::rangeFrameCount() const
 
 void MovieRangeBar::updateCount()
 {
-    const int room = std::max(MaxDocumentFrames - documentFrames, 0);
+    const int room = std::max(Limits::MaxFrames - documentFrames, 0);
     countLabel->setText(QStringLiteral("%1 frames (room for %2)").arg(rangeFrameCount()).arg(room));
 }
 

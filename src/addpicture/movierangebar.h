@@ -70,8 +70,6 @@ public:
 
     /// A range longer than this many frames (Out - In) is captured only after a question.
     static constexpr int LongRange = 200;
-    /// The most frames a KBM document holds.
-    static constexpr int MaxDocumentFrames = 42;
 
 private:
     void updateCount();

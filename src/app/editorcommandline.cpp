@@ -1,6 +1,6 @@
 #include "app/editorcommandline.h"
 
-#include "widgets/aboutbox.h"
+#include "core/programversion.h"
 
 #include <QCommandLineParser>
 
@@ -43,7 +43,7 @@ EditorCommandLine EditorCommandLine::read(const QStringList &arguments, bool str
             result.Text.replace(0, options, QStringLiteral("Usage: vistrel"));
     } else if (parser.isSet(version)) {
         result.action = Action::ShowVersion;
-        result.Text = QStringLiteral("vistrel %1\n").arg(GetVersionString());
+        result.Text = QStringLiteral("vistrel %1\n").arg(programVersion());
     } else if (strict && !parsed) {
         result.action = Action::Refuse;
         result.Text = QStringLiteral("vistrel: %1\nTry 'vistrel --help' for more information.\n")

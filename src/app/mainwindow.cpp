@@ -36,9 +36,6 @@ namespace {
 const QString Caption = QStringLiteral("Tellanor Vistrel");
 const QString KbmFilter = QStringLiteral("KBM Files (*.kbm)|*.kbm");
 const QString SupportPage = QStringLiteral("index.php?category=support&page=support");
-constexpr int MainHelpTopic = 30;
-constexpr int HelpCommandTopic = 10;
-constexpr int DocumentHelpTopic = 321;
 /// The main window's own size: it never opens smaller.
 constexpr QSize DesignSize(739, 431);
 
@@ -65,7 +62,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(Caption);
-    setProperty("helpTopic", MainHelpTopic);
+    setHelpTopic(this, HelpTopic::MainWindow);
 
     QFont font(QStringLiteral("Verdana"));
     font.setStyleHint(QFont::SansSerif);
@@ -77,7 +74,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
 
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    ShowHelpTopic = [](int topic) { HelpSystem::showTopic(topic); };
+    ShowHelpTopic = [](HelpTopic topic) { HelpSystem::showTopic(topic); };
     const QString configured = qEnvironmentVariable("VISTREL_WEBSITE");
     setWebsiteBase(configured.isEmpty() ? defaultWebsite() : configured);
 
@@ -259,8 +256,8 @@ DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool
         delete window;
         return nullptr;
     }
-    if (!window->property("helpTopic").isValid())
-        window->setProperty("helpTopic", DocumentHelpTopic);
+    if (!window->property(HelpTopicProperty).isValid())
+        setHelpTopic(window, HelpTopic::DocumentWindow);
     const QSize designSize = window->size();
     undoGroup->addStack(window->UndoStack());
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
@@ -485,25 +482,25 @@ void MainWindow::cascadeWindows()
         mdiArea->setActiveSubWindow(active);
 }
 
-int MainWindow::helpTopicFor(const QWidget *widget) const
+HelpTopic MainWindow::helpTopicFor(const QWidget *widget) const
 {
     for (const QWidget *w = widget; w && w != this; w = w->parentWidget()) {
-        const QVariant topic = w->property("helpTopic");
+        const QVariant topic = w->property(HelpTopicProperty);
         if (topic.isValid())
-            return topic.toInt();
+            return HelpTopic(topic.toInt());
     }
     // The frame itself (menu, tool bar, workspace) stands for the active document.
     if (QMdiSubWindow *active = mdiArea->activeSubWindow(); active && active->widget()) {
-        const QVariant topic = active->widget()->property("helpTopic");
+        const QVariant topic = active->widget()->property(HelpTopicProperty);
         if (topic.isValid())
-            return topic.toInt();
+            return HelpTopic(topic.toInt());
     }
-    return MainHelpTopic;
+    return HelpTopic::MainWindow;
 }
 
 void MainWindow::showHelp()
 {
-    ShowHelpTopic(HelpCommandTopic);
+    ShowHelpTopic(HelpTopic::Contents);
 }
 
 QString MainWindow::defaultWebsite()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/helptopic.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -76,14 +78,14 @@ public:
     /// Opens a web address; QDesktopServices::openUrl unless replaced (tests).
     std::function<bool(const QUrl &)> OpenUrl;
     /// Opens a help topic; the help system unless replaced (tests).
-    std::function<void(int topic)> ShowHelpTopic;
+    std::function<void(HelpTopic topic)> ShowHelpTopic;
 
     /**
      * The help topic for F1 pressed in @p widget: the topic of the nearest widget
      * up its parents that carries one (property "helpTopic"); in the main window
      * itself the active document's topic, else the main window's.
      */
-    int helpTopicFor(const QWidget *widget) const;
+    HelpTopic helpTopicFor(const QWidget *widget) const;
 
     void newDocument();
     void openDocument();

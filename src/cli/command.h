@@ -1,5 +1,8 @@
 #pragma once
 
+#include "movie/movieerror.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +72,8 @@ int runProgram(const QStringList &arguments);
 void printError(const QString &text);
 /// Prints @p text and a line break to stdout.
 void printOut(const QString &text);
+/// Shows each of @p errors as an error message (on stderr), in order.
+void showErrors(const QList<MovieError> &errors);
 /**
  * Prints @p problem and the usage to stderr and returns ExitUsage: the usage
  * line of the command being run, or of every command before one is chosen.

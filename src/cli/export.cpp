@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/framenumbers.h"
+#include "core/messages.h"
 #include "export/animationwriter.h"
 #include "format/kbmfile.h"
 #include "format/raster.h"
@@ -35,8 +36,10 @@ int exportAnimation(const QString &input, const QString &output, const std::opti
                 QStringLiteral("--scale takes a whole number from 1 to %1").arg(AnimationWriter::MaxScale));
     }
     KbmFile document;
-    if (!document.loadFromFile(input))
-        return ExitRefused; // the loader has printed its message
+    if (!document.load(input)) {
+        Messages::error(document.error().message());
+        return ExitRefused;
+    }
     av_log_set_level(AV_LOG_QUIET); // the writer's own message says what went wrong
     if (!writer.Write(document, output)) {
         printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(output, writer.ErrorString()));
@@ -98,8 +101,10 @@ int runExport(const QStringList &args)
         return usageError(QStringLiteral("unknown format '%1' (bmp or jpg)").arg(format));
 
     KbmFile document;
-    if (!document.loadFromFile(input))
-        return ExitRefused; // the loader has printed its message
+    if (!document.load(input)) {
+        Messages::error(document.error().message());
+        return ExitRefused;
+    }
     const int count = document.Frames().Count();
 
     std::vector<int> indexes;

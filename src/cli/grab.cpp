@@ -1,8 +1,8 @@
 // vistrel-cli grab: writes frames of a movie, at the movie's own size, as BMP pictures.
 
-#include "movie/moviereader.h"
 #include "cli/command.h"
 #include "format/raster.h"
+#include "movie/moviereader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,8 +51,10 @@ int runGrab(const QStringList &args)
 
     av_log_set_level(AV_LOG_QUIET); // the reader's own messages say what went wrong
     MovieReader reader;
-    if (!reader.Open(movie))
-        return ExitRefused; // the reader has printed its message
+    if (!reader.open(movie)) {
+        showErrors(reader.errors());
+        return ExitRefused;
+    }
     if (!QDir().mkpath(outputDir)) {
         printError(QStringLiteral("vistrel-cli: could not create the folder %1").arg(outputDir));
         return ExitRefused;
@@ -61,7 +63,8 @@ int runGrab(const QStringList &args)
     for (const int index : indexes) {
         // Out of range: the reader says so and hands the last frame, which is not what was asked for.
         const bool inRange = index >= 0 && index < reader.FrameCount();
-        const QImage frame = reader.getFrame(index);
+        const QImage frame = reader.frame(index);
+        showErrors(reader.errors());
         if (!inRange || frame.isNull())
             return ExitRefused;
         const QString path = QDir(outputDir).filePath(QStringLiteral("%1_%2.bmp").arg(stem).arg(index));

@@ -1,6 +1,7 @@
 // vistrel-cli info: the header of a KBM file, one "Key: value" line a field.
 
 #include "cli/command.h"
+#include "core/messages.h"
 #include "format/kbmfile.h"
 
 namespace vistrel::cli {
@@ -14,8 +15,10 @@ int runInfo(const QStringList &arguments)
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-')))
         return usageError(QStringLiteral("info takes exactly one KBM file"));
     KbmFile document;
-    if (!document.loadFromFile(args[0]))
-        return ExitRefused; // the loader has printed its message
+    if (!document.load(args[0])) {
+        Messages::error(document.error().message());
+        return ExitRefused;
+    }
     const KbmHeader &h = document.Header();
     const std::pair<const char *, int> fields[] = {
         {"Version", h.Version},   {"Tech", h.Tech},         {"Type", h.Typ},

@@ -2,6 +2,7 @@
 // placed over the frame like Apply in the Add Picture dialog.
 
 #include "cli/command.h"
+#include "core/limits.h"
 #include "core/messages.h"
 #include "format/dither.h"
 #include "format/kbmfile.h"
@@ -27,14 +28,10 @@ namespace vistrel::cli {
 
 namespace {
 
-/// Most frames a KBM file may hold.
-constexpr int MaxFrames = 42;
 /// Smallest width and height the crop fields accept.
 constexpr int MinPlacementSide = 10;
 /// The Typ of a movie.
 constexpr quint8 MovieType = 1;
-/// Smallest interval the Properties dialog gives a movie, in milliseconds.
-constexpr int MinMovieInterval = 40;
 
 /// One source named on the command line with the placement in force for it.
 struct Source {
@@ -102,20 +99,6 @@ bool namedLikeMovie(const QString &path)
 /// The picture reader's message for a file no reader takes.
 const QString CorruptPicture = QStringLiteral("Could not load selected image. It probably is corrupt.");
 
-/// Keeps every message shown while it is installed, to show them later only if they fit.
-class HeldMessages : public Messages {
-public:
-    HeldMessages() : previous(&Messages::current()) { Messages::install(this); }
-    ~HeldMessages() override { Messages::install(previous); }
-    void show(MessageIcon icon, const QString &text) override { held.push_back({icon, text}); }
-    bool ask(MessageIcon, const QString &) override { return false; }
-
-    std::vector<std::pair<MessageIcon, QString>> held;
-
-private:
-    Messages *previous;
-};
-
 /**
  * Opens the movie of @p source. A source that only might be a movie (no
  * range, not named like one) and that the movie reader does not take either
@@ -123,20 +106,13 @@ private:
  */
 bool openMovie(MovieReader &movie, const Source &source)
 {
-    std::vector<std::pair<MessageIcon, QString>> held;
-    bool opened = false;
-    {
-        HeldMessages messages;
-        opened = movie.Open(source.path);
-        held = std::move(messages.held);
-    }
-    if (!opened && source.wholeMovie && !namedLikeMovie(source.path)) {
+    if (movie.open(source.path))
+        return true;
+    if (source.wholeMovie && !namedLikeMovie(source.path))
         Messages::error(CorruptPicture);
-        return false;
-    }
-    for (const auto &[icon, text] : held)
-        Messages::current().show(icon, text);
-    return opened;
+    else
+        showErrors(movie.errors());
+    return false;
 }
 
 /// The message of a frame that could not be made.
@@ -285,11 +261,11 @@ int runMake(const QStringList &args)
             return usageError(QStringLiteral("%1 has frames 0 to %2 only").arg(source.path).arg(count - 1));
         total += source.out - source.in + 1;
     }
-    if (total > MaxFrames) {
+    if (total > Limits::MaxFrames) {
         Messages::error(
             QStringLiteral("Too many frames! The sources give %1 frames; a KBM file holds at most %2.")
                 .arg(total)
-                .arg(MaxFrames));
+                .arg(Limits::MaxFrames));
         return ExitRefused;
     }
 
@@ -302,13 +278,13 @@ int runMake(const QStringList &args)
     if (moviesOnly && !type)
         type = MovieType;
     if (moviesOnly && !interval)
-        interval = quint16(std::clamp((*firstMovie)->FrameTime(), MinMovieInterval, 65535));
+        interval = quint16(std::clamp((*firstMovie)->FrameTime(), Limits::MinInterval, 65535));
 
     KbmFile document;
     if (type)
         document.setTyp(*type);
     if (interval)
-        document.SetInterval(*interval);
+        document.setInterval(*interval);
     const std::vector<PictureFrame> pictures =
         pictureFrames(sources, QSize(document.Width(), document.Height()), dithering);
     for (size_t s = 0; s < sources.size(); ++s) {
@@ -326,16 +302,19 @@ int runMake(const QStringList &args)
             continue;
         }
         for (int index = source.in; index <= source.out; ++index) {
-            const QImage frame = movies[s]->getFrame(index);
+            const QImage frame = movies[s]->frame(index);
+            showErrors(movies[s]->errors());
             if (frame.isNull())
-                return ExitRefused; // the reader has shown its message
+                return ExitRefused;
             if (!addPlaced(document, frame, source.placement, dithering))
                 return ExitRefused;
         }
         movies[s]->Close();
     }
-    if (!document.saveToFile(output))
-        return ExitRefused; // the document has shown its message
+    if (!document.save(output)) {
+        Messages::error(document.error().message());
+        return ExitRefused;
+    }
     printOut(QStringLiteral("%1: %2 frames").arg(output).arg(document.Frames().Count()));
     return ExitDone;
 }

@@ -1,7 +1,7 @@
 // vistrel-cli probe: frame count, frame time and frame size of a movie.
 
-#include "movie/moviereader.h"
 #include "cli/command.h"
+#include "movie/moviereader.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -17,8 +17,10 @@ int runProbe(const QStringList &args)
         return usageError(QStringLiteral("probe takes exactly one movie"));
     av_log_set_level(AV_LOG_QUIET); // the reader's own messages say what went wrong
     MovieReader movie;
-    if (!movie.Open(args[0]))
-        return ExitRefused; // the reader has printed its message
+    if (!movie.open(args[0])) {
+        showErrors(movie.errors());
+        return ExitRefused;
+    }
     printOut(QStringLiteral("Frames: %1").arg(movie.FrameCount()));
     printOut(QStringLiteral("FrameTime: %1").arg(movie.FrameTime()));
     printOut(QStringLiteral("Width: %1").arg(movie.FrameSize().width()));

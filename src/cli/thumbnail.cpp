@@ -2,6 +2,7 @@
 // the desktop's file manager thumbnails.
 
 #include "cli/command.h"
+#include "core/messages.h"
 #include "format/kbmfile.h"
 #include "format/raster.h"
 
@@ -34,8 +35,10 @@ int thumbnail(const QStringList &arguments)
     const QString output = args.at(1);
 
     KbmFile document;
-    if (!document.loadFromFile(input))
+    if (!document.load(input)) {
+        Messages::error(document.error().message());
         return ExitRefused;
+    }
     if (document.Frames().Count() == 0) {
         printError(QStringLiteral("thumbnail: %1 holds no frame").arg(input));
         return ExitRefused;

@@ -1,7 +1,8 @@
 // The command table of vistrel-cli and the usage and help texts made from it.
 
 #include "cli/command.h"
-#include "version.h"
+#include "core/messages.h"
+#include "core/programversion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,12 +107,7 @@ QString programHelp()
 
 QString versionText()
 {
-    return QStringLiteral("%1 %2.%3.%4 Build %5")
-        .arg(QLatin1String(ProgramName))
-        .arg(VISTREL_VERSION_MAJOR)
-        .arg(VISTREL_VERSION_MINOR)
-        .arg(VISTREL_VERSION_PATCH)
-        .arg(VISTREL_VERSION_TWEAK);
+    return QStringLiteral("%1 %2").arg(QLatin1String(ProgramName), programVersion());
 }
 
 void printError(const QString &text)
@@ -122,6 +118,12 @@ void printError(const QString &text)
 void printOut(const QString &text)
 {
     std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+}
+
+void showErrors(const QList<MovieError> &errors)
+{
+    for (const MovieError &error : errors)
+        Messages::error(error.message());
 }
 
 int usageError(const QString &problem)

@@ -11,9 +11,9 @@ Messages *installed = nullptr;
 
 Messages::~Messages() = default;
 
-MessageAnswer Messages::askWithCancel(MessageIcon icon, const QString &text)
+MessageAnswer Messages::askWithCancel(MessageIcon icon, const QString &text, const QString &informativeText)
 {
-    return ask(icon, text) ? MessageAnswer::Yes : MessageAnswer::No;
+    return ask(icon, text, informativeText) ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
 void Messages::install(Messages *messages)
@@ -26,14 +26,16 @@ Messages &Messages::current()
     return installed ? *installed : defaultMessages;
 }
 
-void ConsoleMessages::show(MessageIcon, const QString &text)
+void ConsoleMessages::show(MessageIcon, const QString &text, const QString &informativeText)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (!informativeText.isEmpty())
+        std::fprintf(stderr, "%s\n", informativeText.toLocal8Bit().constData());
 }
 
-bool ConsoleMessages::ask(MessageIcon icon, const QString &text)
+bool ConsoleMessages::ask(MessageIcon icon, const QString &text, const QString &informativeText)
 {
-    show(icon, text);
+    show(icon, text, informativeText);
     return false;
 }
 

@@ -16,21 +16,25 @@ enum class MessageAnswer { Yes, No, Cancel };
  * The editor installs a QMessageBox implementation, the command line one that
  * prints to stderr, and tests a recorder that answers from a queue. Until
  * something is installed, messages go to stderr and questions are answered No.
+ *
+ * Every box may carry an informative text (a file's path, what the system
+ * reported) shown under the program's own message; it is empty for none.
  */
 class Messages {
 public:
     virtual ~Messages();
 
-    /// Shows @p text with @p icon and a single OK button.
-    virtual void show(MessageIcon icon, const QString &text) = 0;
-    /// Asks @p text with @p icon and the buttons Yes and No; true for Yes.
-    virtual bool ask(MessageIcon icon, const QString &text) = 0;
+    /// Shows @p text with @p icon, @p informativeText under it, and a single OK button.
+    virtual void show(MessageIcon icon, const QString &text, const QString &informativeText = QString()) = 0;
+    /// Asks @p text with @p icon, @p informativeText under it, and the buttons Yes and No; true for Yes.
+    virtual bool ask(MessageIcon icon, const QString &text, const QString &informativeText = QString()) = 0;
     /**
-     * Asks @p text with @p icon and the buttons Yes, No and Cancel; Escape and
-     * the window's close box mean Cancel. Implementations that cannot offer
-     * Cancel answer as ask() does.
+     * Asks @p text with @p icon, @p informativeText under it, and the buttons
+     * Yes, No and Cancel; Escape and the window's close box mean Cancel.
+     * Implementations that cannot offer Cancel answer as ask() does.
      */
-    virtual MessageAnswer askWithCancel(MessageIcon icon, const QString &text);
+    virtual MessageAnswer askWithCancel(MessageIcon icon, const QString &text,
+                                        const QString &informativeText = QString());
 
     /// Makes @p messages the current implementation (not owned; null restores the default).
     static void install(Messages *messages);
@@ -38,27 +42,42 @@ public:
     static Messages &current();
 
     /// Error box with OK.
-    static void error(const QString &text) { current().show(MessageIcon::Error, text); }
-    /// Warning box with OK.
-    static void warning(const QString &text) { current().show(MessageIcon::Warning, text); }
-    /// Information box with OK.
-    static void information(const QString &text) { current().show(MessageIcon::Information, text); }
-    /// Box without icon, with OK.
-    static void plain(const QString &text) { current().show(MessageIcon::None, text); }
-    /// Confirmation (question icon), Yes and No; true for Yes.
-    static bool question(const QString &text) { return current().ask(MessageIcon::Question, text); }
-    /// Confirmation (question icon), Yes, No and Cancel.
-    static MessageAnswer questionWithCancel(const QString &text)
+    static void error(const QString &text, const QString &informativeText = QString())
     {
-        return current().askWithCancel(MessageIcon::Question, text);
+        current().show(MessageIcon::Error, text, informativeText);
+    }
+    /// Warning box with OK.
+    static void warning(const QString &text, const QString &informativeText = QString())
+    {
+        current().show(MessageIcon::Warning, text, informativeText);
+    }
+    /// Information box with OK.
+    static void information(const QString &text, const QString &informativeText = QString())
+    {
+        current().show(MessageIcon::Information, text, informativeText);
+    }
+    /// Box without icon, with OK.
+    static void plain(const QString &text, const QString &informativeText = QString())
+    {
+        current().show(MessageIcon::None, text, informativeText);
+    }
+    /// Confirmation (question icon), Yes and No; true for Yes.
+    static bool question(const QString &text, const QString &informativeText = QString())
+    {
+        return current().ask(MessageIcon::Question, text, informativeText);
+    }
+    /// Confirmation (question icon), Yes, No and Cancel.
+    static MessageAnswer questionWithCancel(const QString &text, const QString &informativeText = QString())
+    {
+        return current().askWithCancel(MessageIcon::Question, text, informativeText);
     }
 };
 
-/// Prints every message to stderr; questions are answered No.
+/// Prints every message to stderr, its informative text on a line of its own; questions are answered No.
 class ConsoleMessages : public Messages {
 public:
-    void show(MessageIcon icon, const QString &text) override;
-    bool ask(MessageIcon icon, const QString &text) override;
+    void show(MessageIcon icon, const QString &text, const QString &informativeText = QString()) override;
+    bool ask(MessageIcon icon, const QString &text, const QString &informativeText = QString()) override;
 };
 
 } // namespace vistrel

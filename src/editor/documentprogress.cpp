@@ -27,4 +27,15 @@ void DocumentProgress::show()
         progress->showCentred();
 }
 
+void DocumentProgress::report(int position, int maximum, const QString &text)
+{
+    if (!progress)
+        return;
+    if (maximum != progress->getMax())
+        progress->setMax(maximum);
+    if (text != progress->getActionText())
+        progress->setActionText(text);
+    progress->setPosition(position);
+}
+
 } // namespace vistrel

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+class QString;
+
 namespace vistrel {
 
 class DocumentWindow;
@@ -24,6 +26,8 @@ public:
 
     /// Shows the window centred.
     void show();
+    /// Shows @p position of @p maximum and @p text in the window, changing only what differs.
+    void report(int position, int maximum, const QString &text);
     /// The window (null once it has been destroyed by someone else).
     ProgressWindow *window() const { return progress; }
 

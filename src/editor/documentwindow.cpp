@@ -1,123 +1,52 @@
 #include "editor/documentwindow.h"
 
+#include "core/filedialogs.h"
+#include "core/helptopic.h"
+#include "core/limits.h"
 #include "core/messages.h"
+#include "document/changepropertiescommand.h"
+#include "document/framelistmodel.h"
+#include "document/kbmdocument.h"
+#include "editor/documentactions.h"
+#include "editor/documentdialogs.h"
 #include "editor/documentprogress.h"
-#include "editor/framethumbnail.h"
-#include "editor/frameview.h"
-#include "editor/kbmicons.h"
+#include "editor/frameeditor.h"
+#include "editor/frameexport.h"
+#include "editor/framespane.h"
+#include "editor/panebars.h"
+#include "editor/playback.h"
+#include "export/animationwriter.h"
 #include "format/kbmfile.h"
-#include "widgets/devicedialog.h"
 #include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
+#include <QCloseEvent>
 #include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QPixmap>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
-#include <exception>
-#include <stdexcept>
-
 namespace vistrel {
-
-const QString DocumentWindow::WarningTenWallpapers =
-    QStringLiteral("Warning: The selected device will not support more than 10 wallpapers!");
-const QString DocumentWindow::WarningTooManyFrames =
-    QStringLiteral("Warning: Too many frames added! Do not add more than 42.");
-
-namespace {
-
-const QColor HeaderColour(204, 236, 255);
-const QColor WarningColour(255, 255, 170);
-
-/// A coloured strip of @p height with @p caption, as the two pane headers.
-QFrame *makeHeader(QWidget *parent, const QString &caption, QLabel **label)
-{
-    auto *header = new QFrame(parent);
-    header->setFixedHeight(16);
-    header->setAutoFillBackground(true);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::Window, HeaderColour);
-    header->setPalette(palette);
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(4, 0, 4, 0);
-    *label = new QLabel(caption, header);
-    layout->addWidget(*label);
-    layout->addStretch();
-    return header;
-}
-
-QToolBar *makeToolBar(QWidget *parent, Qt::ToolButtonStyle style)
-{
-    auto *bar = new QToolBar(parent);
-    bar->setFixedHeight(27);
-    bar->setIconSize(QSize(16, 16));
-    bar->setToolButtonStyle(style);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    return bar;
-}
-
-} // namespace
 
 DocumentWindow::Busy::Busy(DocumentWindow *window) : window(window)
 {
-    if (window->busy++ == 0) {
-        window->beginBusy();
-        // Undo and Redo of the main window wait until the operation has finished.
-        if (window->undoStack && window->undoStack->isActive())
-            window->undoStack->setActive(false);
-    }
+    // Undo and Redo of the main window wait until the operation has finished.
+    if (window->busyState.enter(window))
+        if (QUndoStack *stack = window->UndoStack(); stack && stack->isActive())
+            stack->setActive(false);
 }
 
 DocumentWindow::Busy::~Busy()
 {
-    if (--window->busy == 0) {
-        window->endBusy();
+    if (window->busyState.leave(window, window->frameList, !window->discardedFlag))
         window->resumeUndo();
-    }
-}
-
-void DocumentWindow::beginBusy()
-{
-    // Disabling the widget that has the keyboard focus would pass the focus on to
-    // the next window of the workspace, which would then become the active
-    // document. The focus waits on this window's frame instead.
-    QWidget *focus = QApplication::focusWidget();
-    busyFocus = focus && isAncestorOf(focus) ? focus : nullptr;
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    // The current sub-window is the active one, also while the program's window itself is not active.
-    busyWasActive = sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
-    if (sub && (busyFocus || busyWasActive))
-        sub->setFocus(Qt::OtherFocusReason);
-    setEnabled(false);
-}
-
-void DocumentWindow::endBusy()
-{
-    setEnabled(true);
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!sub || discardedFlag || !busyWasActive)
-        return;
-    if (QMdiArea *area = sub->mdiArea(); area && area->currentSubWindow() != sub)
-        area->setActiveSubWindow(sub);
-    QWidget *focus =
-        busyFocus && busyFocus->isEnabled() && busyFocus->isVisible() ? busyFocus.data() : frameList;
-    focus->setFocus(Qt::OtherFocusReason);
 }
 
 DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent) : QWidget(parent)
@@ -125,24 +54,66 @@ DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent)
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
     setFont(font);
-    setProperty("helpTopic", 321);
+    setHelpTopic(this, HelpTopic::DocumentWindow);
     resize(676, 304);
-    CreateActions();
-    createUndo();
+    playback = new Playback(this);
+    playbackTimer = playback->timer();
+    // The device chooser is owned by the program's window and centred on it: this one is not shown yet.
+    const std::optional<int> version = newFile && chooseDevice ? chooseDeviceVersion(DialogOwner()) : 5;
+    if (version)
+        createDocument(quint8(*version));
+    else
+        discardedFlag = true; // Escape in the device chooser: the user wants no new document.
+    createActions();
+    if (newFile && kbmDocument) {
+        // A new document cannot be saved before it has frames.
+        saveAction->setEnabled(false);
+        saveAsAction->setEnabled(false);
+    }
     createControls();
-    initialise(newFile, chooseDevice);
+    if (kbmDocument)
+        preview->setFrameSize(QSize(file()->Width(), file()->Height()));
 }
 
 DocumentWindow::~DocumentWindow()
 {
-    if (playbackTimer)
-        playbackTimer->stop();
+    playback->stop();
     // The history goes first: clearing it must not reach the commands and controls going away.
-    if (undoStack) {
-        undoStack->disconnect(this);
-        delete undoStack;
-        undoStack = nullptr;
-    }
+    releaseDocument();
+}
+
+void DocumentWindow::createDocument(quint8 version)
+{
+    kbmDocument = new KbmDocument(version, this);
+    KbmFile &kbm = kbmDocument->file();
+    const auto progress = [this](int position, int maximum, const QString &text) {
+        KBMUpdateProgress(position, maximum, text);
+    };
+    kbm.onLoadProgress = progress;
+    kbm.onSaveProgress = progress;
+    kbm.onConvertProgress = progress;
+    frameModel = new FrameListModel(kbmDocument, this);
+    connect(kbmDocument, &KbmDocument::changed, this, &DocumentWindow::KBMChange);
+    connect(kbmDocument, &KbmDocument::errorOccurred, this,
+            [](const QString &message) { Messages::error(message); });
+    connect(kbmDocument, &KbmDocument::framesInserted, this, &DocumentWindow::enableCommandsAfterAdding);
+    connect(kbmDocument, &KbmDocument::frameMoved, this, [this] { frameList->setFocus(); });
+    connect(kbmDocument->undoStack(), &QUndoStack::indexChanged, this,
+            [this] { setSaved(kbmDocument->isSaved()); });
+}
+
+void DocumentWindow::releaseDocument()
+{
+    if (!kbmDocument)
+        return;
+    kbmDocument->undoStack()->disconnect(this);
+    kbmDocument->disconnect(this);
+    if (frameList)
+        frameList->setModel(nullptr);
+    delete frameModel;
+    frameModel = nullptr;
+    delete kbmDocument;
+    kbmDocument = nullptr;
 }
 
 QString DocumentWindow::FileName() const
@@ -162,63 +133,56 @@ bool DocumentWindow::isDiscarded() const
 
 KbmFile *DocumentWindow::file() const
 {
-    return kbmFile.get();
+    return kbmDocument ? &kbmDocument->file() : nullptr;
 }
 
-void DocumentWindow::CreateActions()
+bool DocumentWindow::Playing() const
 {
-    auto make = [this](const QString &caption, const QString &hint, KbmIcon icon, bool enabled,
-                       const QKeySequence &key = {}) {
-        auto *action = new QAction(kbmIcon(icon), caption, this);
-        action->setToolTip(hint);
-        action->setStatusTip(hint);
-        action->setEnabled(enabled);
-        if (!key.isEmpty()) {
-            action->setShortcut(key);
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(action);
-        }
-        return action;
-    };
-    addPictureAction = make(QStringLiteral("&Add Image"), QStringLiteral("Add Image"), KbmIcon::AddImage, true);
-    addMovieAction = make(QStringLiteral("Add frames from an AVI"), QStringLiteral("Insert frames from an AVI"),
-                       KbmIcon::AddMovie, true);
-    removeAction = make(QStringLiteral("&Remove Selected Frames"), QStringLiteral("Remove Selected Frames"),
-                     KbmIcon::Remove, false);
-    moveDownAction = make(QStringLiteral("&Down"), QStringLiteral("Move Down"), KbmIcon::Down, false);
-    moveUpAction = make(QStringLiteral("&Up"), QStringLiteral("Move Up"), KbmIcon::Up, false);
-    exportAction = make(QStringLiteral("&Export"), QStringLiteral("Export Image"), KbmIcon::Export, false);
-    exportAnimationAction = make(QStringLiteral("Export &Animation..."), QStringLiteral("Export Animation"),
-                              KbmIcon::Play, false);
-    selectAllAction = make(QStringLiteral("&Select All"), QStringLiteral("Select All Frames"), KbmIcon::Frame,
-                        true, QKeySequence(Qt::CTRL | Qt::Key_A));
-    saveAction = make(QStringLiteral("&Save KBM"), QStringLiteral("Save this KBM"), KbmIcon::Save, true,
-                      QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveAsAction =
-        make(QStringLiteral("Save KBM &as..."), QStringLiteral("Save this KBM as..."), KbmIcon::SaveAs, true);
-    propertiesAction =
-        make(QStringLiteral("&Properties"), QStringLiteral("Edit Properties"), KbmIcon::Properties, true);
-    playAction = make(QStringLiteral("&Play"), QStringLiteral("Play Sequence"), KbmIcon::Play, false,
-                   QKeySequence(Qt::CTRL | Qt::Key_P));
-    stopAction = make(QStringLiteral("&Stop"), QStringLiteral("Stop playing sequence"), KbmIcon::Stop, false,
-                   QKeySequence(Qt::CTRL | Qt::Key_B));
-    selectAllAction->setIcon(QIcon());
-    // Tool buttons would drop the trailing dots of the caption.
-    saveAsAction->setIconText(QStringLiteral("Save KBM as..."));
+    return playback->isPlaying();
+}
 
-    connect(addPictureAction, &QAction::triggered, this, [this] { addPicture(); });
-    connect(addMovieAction, &QAction::triggered, this, [this] { addMovieFrames(); });
-    connect(removeAction, &QAction::triggered, this, [this] { removeSelectedFrames(); });
-    connect(moveDownAction, &QAction::triggered, this, [this] { moveDown(); });
-    connect(moveUpAction, &QAction::triggered, this, [this] { moveUp(); });
-    connect(exportAction, &QAction::triggered, this, [this] { exportFrames(); });
-    connect(exportAnimationAction, &QAction::triggered, this, [this] { exportAnimation(); });
-    connect(selectAllAction, &QAction::triggered, this, [this] { selectAllFrames(); });
-    connect(saveAction, &QAction::triggered, this, [this] { save(); });
-    connect(saveAsAction, &QAction::triggered, this, [this] { saveAs(); });
-    connect(propertiesAction, &QAction::triggered, this, [this] { editProperties(); });
-    connect(playAction, &QAction::triggered, this, [this] { play(); });
-    connect(stopAction, &QAction::triggered, this, [this] { stop(); });
+void DocumentWindow::showSelectedFrame()
+{
+    frameEditor->showSelectedFrame();
+}
+
+int DocumentWindow::frameCount() const
+{
+    return kbmDocument ? kbmDocument->frameCount() : 0;
+}
+
+QUndoStack *DocumentWindow::UndoStack() const
+{
+    return kbmDocument ? kbmDocument->undoStack() : nullptr;
+}
+
+void DocumentWindow::createActions()
+{
+    actions = std::make_unique<DocumentActions>(this, UndoStack());
+    addPictureAction = actions->add;
+    addMovieAction = actions->addMovie;
+    removeAction = actions->remove;
+    moveDownAction = actions->moveDown;
+    moveUpAction = actions->moveUp;
+    exportAction = actions->exportFrames;
+    exportAnimationAction = actions->exportAnimation;
+    selectAllAction = actions->selectAll;
+    saveAction = actions->save;
+    saveAsAction = actions->saveAs;
+    propertiesAction = actions->properties;
+    playAction = actions->play;
+    stopAction = actions->stop;
+    deviceColoursAction = actions->deviceColours;
+    undoAction = actions->undo;
+    redoAction = actions->redo;
+
+    connect(addPictureAction, &QAction::triggered, this, &DocumentWindow::addPicture);
+    connect(addMovieAction, &QAction::triggered, this, &DocumentWindow::addMovieFrames);
+    connect(exportAction, &QAction::triggered, this, &DocumentWindow::exportFrames);
+    connect(exportAnimationAction, &QAction::triggered, this, &DocumentWindow::exportAnimation);
+    connect(saveAction, &QAction::triggered, this, &DocumentWindow::save);
+    connect(saveAsAction, &QAction::triggered, this, &DocumentWindow::saveAs);
+    connect(propertiesAction, &QAction::triggered, this, &DocumentWindow::editProperties);
 }
 
 void DocumentWindow::createControls()
@@ -227,7 +191,7 @@ void DocumentWindow::createControls()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    mainToolBar = makeToolBar(this, Qt::ToolButtonTextBesideIcon);
+    mainToolBar = makePaneToolBar(this, Qt::ToolButtonTextBesideIcon);
     mainToolBar->addAction(saveAction);
     mainToolBar->addAction(saveAsAction);
     mainToolBar->addSeparator();
@@ -239,122 +203,31 @@ void DocumentWindow::createControls()
     splitter->setChildrenCollapsible(false);
     outer->addWidget(splitter, 1);
 
-    // Left: the preview side.
-    leftPanel = new QWidget(splitter);
-    auto *left = new QVBoxLayout(leftPanel);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(0);
-    topPanel = makeHeader(leftPanel, QStringLiteral("Preview"), &previewCaption);
-    left->addWidget(topPanel);
-    playToolBar = makeToolBar(leftPanel, Qt::ToolButtonTextBesideIcon);
-    playToolBar->addAction(playAction);
-    playToolBar->addAction(stopAction);
-    {
-        auto *spacer = new QWidget(playToolBar);
-        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        playToolBar->addWidget(spacer);
-    }
-    playToolBar->addAction(deviceColoursAction);
-    left->addWidget(playToolBar);
+    preview = new PreviewPane(playAction, stopAction, deviceColoursAction, splitter);
+    leftPanel = preview;
+    topPanel = preview->topPanel;
+    previewCaption = preview->previewCaption;
+    playToolBar = preview->playToolBar;
+    zoomBox = preview->zoomBox;
+    counterPanel = preview->counterPanel;
+    counterLabel = preview->counterLabel;
+    counterSeparator = preview->counterSeparator;
+    counterTotalLabel = preview->counterTotalLabel;
+    warningPanel = preview->warningPanel;
+    warningIcon = preview->warningIcon;
+    warningLabel = preview->warningLabel;
+    clientArea = preview->clientArea;
+    frameView = preview->frameView;
 
-    warningPanel = new QFrame(leftPanel);
-    warningPanel->setFixedHeight(25);
-    warningPanel->setAutoFillBackground(true);
-    {
-        QPalette palette = warningPanel->palette();
-        palette.setColor(QPalette::Window, WarningColour);
-        warningPanel->setPalette(palette);
-    }
-    warningPanel->setToolTip(QStringLiteral("Warning"));
-    warningIcon = new QLabel(warningPanel);
-    warningIcon->setPixmap(kbmIcon(KbmIcon::Warning).pixmap(16, 16));
-    warningIcon->setGeometry(4, 5, 16, 16);
-    warningLabel = new QLabel(WarningTenWallpapers, warningPanel);
-    warningLabel->move(24, 6);
-    warningLabel->adjustSize();
-    warningPanel->hide();
-    left->addWidget(warningPanel);
-
-    clientArea = new QWidget(leftPanel);
-    clientArea->setAutoFillBackground(true);
-    {
-        QPalette palette = clientArea->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        clientArea->setPalette(palette);
-    }
-    clientArea->setMinimumSize(150, 120);
-    clientArea->installEventFilter(this);
-    frameView = new FrameView(clientArea);
-    frameView->setZoomedSize(QSize(256, 64));
-    auto *clientLayout = new QVBoxLayout(clientArea);
-    clientLayout->setContentsMargins(0, 0, 0, 0);
-    clientLayout->addWidget(frameView);
-    left->addWidget(clientArea, 1);
-
-    // Zoom choice and counter lie over the play bar.
-    zoomBox = new QComboBox(leftPanel);
-    zoomBox->setEditable(false);
-    zoomBox->addItems({QStringLiteral("Auto"), QStringLiteral("100%"), QStringLiteral("120%"),
-                       QStringLiteral("140%"), QStringLiteral("180%"), QStringLiteral("200%"),
-                       QStringLiteral("300%"), QStringLiteral("400%")});
-    zoomBox->setGeometry(122, 18, 71, 21);
-    zoomBox->raise();
-    counterPanel = new QWidget(leftPanel);
-    counterPanel->setGeometry(198, 18, 73, 21);
-    counterLabel = new QLabel(QStringLiteral("0"), counterPanel);
-    counterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    counterLabel->setGeometry(0, 0, 26, 21);
-    counterSeparator = new QLabel(QStringLiteral("/"), counterPanel);
-    counterSeparator->setAlignment(Qt::AlignCenter);
-    counterSeparator->setGeometry(28, 0, 12, 21);
-    counterTotalLabel = new QLabel(QStringLiteral("0"), counterPanel);
-    counterTotalLabel->setGeometry(42, 0, 31, 21);
-    counterPanel->raise();
-
-    // Right: the frame list.
-    rightPanel = new QWidget(splitter);
-    auto *right = new QVBoxLayout(rightPanel);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(0);
-    p = makeHeader(rightPanel, QStringLiteral("Frames"), &framesCaption);
-    right->addWidget(p);
-    framesToolBar = makeToolBar(rightPanel, Qt::ToolButtonIconOnly);
-    framesToolBar->addAction(addPictureAction);
-    framesToolBar->addAction(addMovieAction);
-    framesToolBar->addAction(removeAction);
-    framesToolBar->addSeparator();
-    framesToolBar->addAction(moveDownAction);
-    framesToolBar->addAction(moveUpAction);
-    framesToolBar->addSeparator();
-    framesToolBar->addAction(exportAction);
-    framesToolBar->addAction(exportAnimationAction);
-    right->addWidget(framesToolBar);
-    frameList = new QListWidget(rightPanel);
-    frameList->setFrameShape(QFrame::NoFrame);
-    frameList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    frameList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    frameList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    frameList->setIconSize(FrameThumbnailSize);
-    frameList->setViewMode(QListView::ListMode);
-    frameList->setContextMenuPolicy(Qt::CustomContextMenu);
-    frameList->installEventFilter(this);
-    right->addWidget(frameList, 1);
-
-    frameMenu = new QMenu(this);
-    frameMenu->addAction(addPictureAction);
-    frameMenu->addAction(addMovieAction);
-    frameMenu->addAction(removeAction);
-    frameMenu->addSeparator();
-    frameMenu->addAction(moveDownAction);
-    frameMenu->addAction(moveUpAction);
-    frameMenu->addSeparator();
-    frameMenu->addAction(exportAction);
-    frameMenu->addAction(exportAnimationAction);
-    frameMenu->addSeparator();
-    frameMenu->addAction(undoAction);
-    frameMenu->addAction(redoAction);
-    frameMenu->addSeparator();
-    frameMenu->addAction(deviceColoursAction);
+    framesPane = new FramesPane(*actions, this, splitter);
+    rightPanel = framesPane;
+    p = framesPane->p;
+    framesCaption = framesPane->framesCaption;
+    framesToolBar = framesPane->framesToolBar;
+    frameList = framesPane->frameList;
+    frameMenu = framesPane->frameMenu;
+    if (frameModel)
+        frameList->setModel(frameModel);
 
     splitter->addWidget(leftPanel);
     splitter->addWidget(rightPanel);
@@ -362,56 +235,44 @@ void DocumentWindow::createControls()
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({676 - 188 - 5, 188});
 
+    createEditor();
+
     // The keyboard starts in the frame list: its keys work as soon as the window is in use.
     frameList->setFocus(Qt::OtherFocusReason);
-
-    playbackTimer = new QTimer(this);
-    playbackTimer->setInterval(100);
-
-    connect(frameList, &QListWidget::itemSelectionChanged, this, [this] { updateSelection(); });
-    connect(frameList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { frameMenu->popup(frameList->viewport()->mapToGlobal(pos)); });
-    connect(zoomBox, &QComboBox::currentIndexChanged, this, [this] { setZoom(); });
-    connect(playbackTimer, &QTimer::timeout, this, [this] { playbackStep(); });
 }
 
-void DocumentWindow::initialise(bool newFile, bool chooseDevice)
+bool DocumentWindow::withProgress(const std::function<bool()> &operation)
 {
-    playbackTimer->stop();
-    frameList->clear();
-    {
-        const QSignalBlocker blocker(zoomBox);
-        zoomBox->setCurrentIndex(1);
-    }
-    quint8 version = 5;
-    if (newFile) {
-        if (chooseDevice) {
-            // Owned by the program's window, on which it is centred: this window is not shown yet.
-            DeviceDialog device(DialogOwner());
-            if (device.exec() != QDialog::Accepted) {
-                // Escape: the user wants no new document.
-                discardedFlag = true;
-                return;
-            }
-            version = device.KVersion();
-        }
-        saveAction->setEnabled(false);
-        saveAsAction->setEnabled(false);
-    }
-    kbmFile = std::make_unique<KbmFile>(version);
-    kbmFile->onChange = [this](KbmFile *) { KBMChange(); };
-    const auto progress = [this](int position, int maximum, const QString &text) {
-        KBMUpdateProgress(position, maximum, text);
-    };
-    kbmFile->onLoadProgress = progress;
-    kbmFile->onSaveProgress = progress;
-    kbmFile->onConvertProgress = progress;
-    frameView->setZoomedSize(QSize(kbmFile->Width(), kbmFile->Height()));
+    Busy busy(this);
+    DocumentProgress progress(this);
+    progress.show();
+    if (progress.window())
+        progress.window()->setPosition(0);
+    return operation();
+}
+
+void DocumentWindow::createEditor()
+{
+    frameEditor = new FrameEditor(kbmDocument, frameList, preview, *actions, playback, this);
+    connect(removeAction, &QAction::triggered, frameEditor, &FrameEditor::removeSelected);
+    connect(moveDownAction, &QAction::triggered, frameEditor, &FrameEditor::moveDown);
+    connect(moveUpAction, &QAction::triggered, frameEditor, &FrameEditor::moveUp);
+    connect(selectAllAction, &QAction::triggered, frameEditor, &FrameEditor::selectAll);
+    connect(playAction, &QAction::triggered, frameEditor, &FrameEditor::startPlaying);
+    connect(stopAction, &QAction::triggered, frameEditor, &FrameEditor::stopPlaying);
+    connect(deviceColoursAction, &QAction::toggled, frameEditor, &FrameEditor::showSelectedFrame);
+    connect(frameList, &FrameListView::framesSelected, frameEditor, &FrameEditor::followSelection);
+    connect(frameList, &FrameListView::deleteRequested, frameEditor, &FrameEditor::removeSelected);
+    connect(playback, &Playback::frameDue, frameEditor, &FrameEditor::showNextFrame);
+    if (!kbmDocument)
+        return;
+    connect(kbmDocument, &KbmDocument::framesAboutToChange, frameEditor, &FrameEditor::prepareFrameEdit);
+    connect(kbmDocument, &KbmDocument::selectionRequested, frameEditor, &FrameEditor::selectEditedFrames);
 }
 
 void DocumentWindow::loadKBM()
 {
-    if (!kbmFile)
+    if (!kbmDocument)
         return;
     {
         Busy busy(this);
@@ -419,18 +280,13 @@ void DocumentWindow::loadKBM()
         progress.show();
         if (progress.window())
             progress.window()->setPosition(0);
-        if (!kbmFile->loadFromFile(fileName)) {
-            // The document has shown its message already.
+        if (!kbmDocument->load(fileName)) {
+            // Shown while the progress window is up, before the window goes.
+            Messages::error(kbmDocument->file().error().message());
             discardWindow();
             return;
         }
         QApplication::processEvents();
-        frameList->clear();
-        for (int i = 0; i < kbmFile->Frames().Count(); ++i)
-            new QListWidgetItem(frameThumbnailIcon(kbmFile->Frames().Items(i)),
-                                QStringLiteral("Image") + QString::number(i + 1), frameList);
-        undoStack->clear();
-        undoStack->setClean();
         setSaved(true);
 
         // A loaded document ends in the state that Stop leaves.
@@ -439,227 +295,12 @@ void DocumentWindow::loadKBM()
     updateWarning();
 }
 
-int DocumentWindow::itemIndex() const
-{
-    for (int i = 0; i < frameList->count(); ++i)
-        if (frameList->item(i)->isSelected())
-            return i;
-    return -1;
-}
-
-void DocumentWindow::setItemIndex(int index)
-{
-    if (index < 0 || index >= frameList->count()) {
-        frameList->clearSelection();
-        return;
-    }
-    if (frameList->selectionMode() == QAbstractItemView::SingleSelection)
-        frameList->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    else
-        frameList->setCurrentRow(index, QItemSelectionModel::Select);
-}
-
-int DocumentWindow::neighbourIndex(int index, Direction direction) const
-{
-    if (direction == Direction::Down) {
-        const int next = index + 1;
-        return next > frameList->count() - 1 ? 0 : next;
-    }
-    const int previous = index - 1;
-    return previous < 0 ? frameList->count() - 1 : previous;
-}
-
-void DocumentWindow::removeSelectedFrames()
-{
-    if (!kbmFile)
-        return;
-    if (!frameList->selectedItems().isEmpty()) {
-        if (!Messages::question(QStringLiteral("Do you really want to delete the selected frames?")))
-            return;
-        QList<FrameEntry> removed;
-        for (int row : SelectedRows())
-            if (row < kbmFile->Frames().Count())
-                removed.append({row, kbmFile->Frames().Items(row), frameList->item(row)->text()});
-        for (int i = frameList->count() - 1; i >= 0; --i) {
-            if (!frameList->item(i)->isSelected())
-                continue;
-            kbmFile->Frames().Delete(i);
-            delete frameList->takeItem(i);
-        }
-        recordRemovedFrames(removed);
-    }
-    showAfterRemoving();
-}
-
-void DocumentWindow::showAfterRemoving()
-{
-    if (!kbmFile)
-        return;
-    if (kbmFile->Frames().Count() > 0) {
-        showNextFrame();
-    } else {
-        frameView->clear();
-        counterLabel->setText(QStringLiteral("0"));
-        counterTotalLabel->setText(QStringLiteral("0"));
-        removeAction->setEnabled(false);
-        playAction->setEnabled(false);
-        moveUpAction->setEnabled(false);
-        moveDownAction->setEnabled(false);
-        exportAction->setEnabled(false);
-        saveAction->setEnabled(false);
-        saveAsAction->setEnabled(false);
-    }
-}
-
-void DocumentWindow::moveFrame(int from, int to)
-{
-    kbmFile->Frames().Move(from, to);
-    // The captions and thumbnails move with their frames, also when the first frame wraps to the end
-    // or the last to the start.
-    QStringList captions;
-    QList<QIcon> icons;
-    for (int i = 0; i < frameList->count(); ++i) {
-        captions << frameList->item(i)->text();
-        icons << frameList->item(i)->icon();
-    }
-    captions.move(from, to);
-    icons.move(from, to);
-    for (int i = 0; i < frameList->count(); ++i) {
-        frameList->item(i)->setText(captions.at(i));
-        frameList->item(i)->setIcon(icons.at(i));
-    }
-    frameList->item(from)->setSelected(false);
-    frameList->item(to)->setSelected(true);
-    frameList->setCurrentRow(to, QItemSelectionModel::NoUpdate);
-    frameList->setFocus();
-}
-
-void DocumentWindow::moveUp()
-{
-    const int i = itemIndex();
-    if (i < 0 || !kbmFile)
-        return;
-    const int t = neighbourIndex(i, Direction::Up);
-    if (t == i)
-        return;
-    moveFrame(i, t);
-    recordMovedFrame(i, t, QStringLiteral("Move Up"));
-}
-
-void DocumentWindow::moveDown()
-{
-    int i = -1;
-    for (int k = frameList->count() - 1; k >= 0; --k)
-        if (frameList->item(k)->isSelected()) {
-            i = k;
-            break;
-        }
-    if (i < 0 || !kbmFile)
-        return;
-    const int t = neighbourIndex(i, Direction::Down);
-    if (t == i)
-        return;
-    moveFrame(i, t);
-    recordMovedFrame(i, t, QStringLiteral("Move Down"));
-}
-
-void DocumentWindow::selectAllFrames()
-{
-    frameList->setFocus();
-    frameList->selectAll();
-}
-
-void DocumentWindow::updateSelection()
-{
-    showSelectedFrame();
-    if (playing)
-        return;
-    const qsizetype selected = frameList->selectedItems().size();
-    const bool one = selected == 1;
-    const bool some = selected >= 1;
-    moveUpAction->setEnabled(one);
-    moveDownAction->setEnabled(one);
-    removeAction->setEnabled(some);
-    exportAction->setEnabled(some);
-}
-
-bool DocumentWindow::frameListKeyPressed(QKeyEvent *event)
-{
-    const int last = frameList->count() - 1;
-    switch (event->key()) {
-    case Qt::Key_Up:
-        if (last >= 0 && itemIndex() == 0) {
-            frameList->item(0)->setSelected(false);
-            frameList->item(last)->setSelected(true);
-            frameList->setCurrentRow(itemIndex(), QItemSelectionModel::NoUpdate);
-            return true;
-        }
-        return false;
-    case Qt::Key_Down:
-        if (last >= 0 && itemIndex() == last) {
-            frameList->item(last)->setSelected(false);
-            frameList->item(0)->setSelected(true);
-            frameList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-            return true;
-        }
-        return false;
-    case Qt::Key_Delete:
-        removeSelectedFrames();
-        return false;
-    default:
-        return false;
-    }
-}
-
-bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == frameList && event->type() == QEvent::KeyPress)
-        return frameListKeyPressed(static_cast<QKeyEvent *>(event));
-    if (watched == clientArea && event->type() == QEvent::Resize)
-        layoutPreview();
-    return QWidget::eventFilter(watched, event);
-}
-
-void DocumentWindow::showSelectedFrame()
-{
-    const int index = itemIndex();
-    if (index == -1 || !kbmFile)
-        return;
-    try {
-        const QImage &frame = kbmFile->Frames().Items(index);
-        if (frame.isNull())
-            throw std::runtime_error("empty frame");
-        const QImage shown = previewImage(frame);
-        if (shown.isNull())
-            throw std::runtime_error("no device colours");
-        frameView->setImage(shown);
-        counterLabel->setText(QString::number(index + 1));
-        counterTotalLabel->setText(QString::number(kbmFile->Frames().Count()));
-    } catch (const std::exception &) {
-        // The document stays as it is; only this preview failed. Playback stops
-        // first, so that the timer does not add a box every interval.
-        if (reportingFrameError)
-            return;
-        reportingFrameError = true;
-        if (playing)
-            stopPlaying();
-        Messages::error(QStringLiteral("Error reading Frame!"));
-        reportingFrameError = false;
-    }
-}
-
-void DocumentWindow::showNextFrame()
-{
-    setItemIndex(neighbourIndex(itemIndex(), Direction::Down));
-    showSelectedFrame();
-}
-
 void DocumentWindow::setSaved(bool value)
 {
     saved = value;
     if (value)
         saveAction->setEnabled(false);
-    else if (frameList->count() >= 1)
+    else if (frameList && frameList->rowCount() >= 1)
         saveAction->setEnabled(true);
     updateModifiedMark();
 }
@@ -673,14 +314,8 @@ void DocumentWindow::KBMChange()
 
 void DocumentWindow::KBMUpdateProgress(int position, int maximum, const QString &text)
 {
-    ProgressWindow *progress = progressWindow();
-    if (!progress)
-        return;
-    if (maximum != progress->getMax())
-        progress->setMax(maximum);
-    if (text != progress->getActionText())
-        progress->setActionText(text);
-    progress->setPosition(position);
+    if (operationProgress)
+        operationProgress->report(position, maximum, text);
 }
 
 ProgressWindow *DocumentWindow::progressWindow() const
@@ -690,16 +325,143 @@ ProgressWindow *DocumentWindow::progressWindow() const
 
 void DocumentWindow::updateWarning()
 {
-    if (!kbmFile)
+    if (kbmDocument)
+        preview->showWarning(frameCount());
+}
+
+void DocumentWindow::updateZoom()
+{
+    preview->updateZoom();
+}
+
+void DocumentWindow::exportFrames()
+{
+    if (kbmDocument)
+        exportFramesAsPictures(this, *kbmDocument, SelectedRows(), fileName);
+}
+
+void DocumentWindow::exportAnimation()
+{
+    if (frameCount() == 0)
         return;
-    const int n = kbmFile->Frames().Count();
-    if (n <= 10) {
-        warningPanel->hide();
+    const std::optional<QString> chosen = chooseAnimationFile(this, fileName, windowTitle());
+    if (!chosen)
+        return;
+    AnimationWriter writer(*AnimationWriter::formatForPath(*chosen));
+    writer.onProgress = [this](int position, int maximum, const QString &text) {
+        KBMUpdateProgress(position, maximum, text);
+    };
+    const bool written =
+        withProgress([&] { return kbmDocument && writer.Write(kbmDocument->file(), *chosen); });
+    if (!written)
+        Messages::error(QStringLiteral("Could not export file!"));
+}
+
+bool DocumentWindow::save()
+{
+    return saveKBM(false);
+}
+
+bool DocumentWindow::saveAs()
+{
+    return saveKBM(true);
+}
+
+bool DocumentWindow::saveKBM(bool askForName)
+{
+    if (!kbmDocument)
+        return false;
+    const int n = frameList->rowCount();
+    if (n > Limits::MaxFrames) {
+        Messages::error(QStringLiteral("Too many frames!"));
+        return false;
+    }
+    if (n == 0) {
+        Messages::information(QStringLiteral("Please add some frames before saving!"));
+        return false;
+    }
+    QString target = fileName;
+    if (askForName || fileName.isEmpty() || !QFile::exists(fileName)) {
+        const std::optional<QString> chosen = chooseKbmFile(this, fileName, saveAsName);
+        if (!chosen)
+            return false;
+        saveAsName = *chosen;
+        target = *chosen;
+    }
+    const bool written = withProgress([&] {
+        if (!kbmDocument)
+            return false;
+        if (kbmDocument->save(target))
+            return true;
+        Messages::error(kbmDocument->file().error().message());
+        return false;
+    });
+    if (!written) {
+        // The next file dialog must not start where writing failed.
+        FileDialogs::noteFailedWrite(target);
+        return false;
+    }
+    fileName = target;
+    setWindowTitle(QFileInfo(target).fileName());
+    setSaved(true);
+    return true;
+}
+
+void DocumentWindow::editProperties()
+{
+    if (!kbmDocument)
+        return;
+    const auto edited = askForProperties(this, kbmDocument->file());
+    if (!edited || !kbmDocument)
+        return;
+    const auto [type, interval] = *edited;
+    if (type != kbmDocument->type() || interval != kbmDocument->interval())
+        kbmDocument->undoStack()->push(new ChangePropertiesCommand(kbmDocument, type, interval));
+}
+
+bool DocumentWindow::maybeSave()
+{
+    if (saved || frameList->rowCount() < 1)
+        return true;
+    switch (Messages::questionWithCancel(QStringLiteral("Do you want to save changes to ") + windowTitle() +
+                                         QStringLiteral("?"))) {
+    case MessageAnswer::No:
+        return true;
+    case MessageAnswer::Yes:
+        // A save that was refused, cancelled or failed keeps the window and its unsaved frames.
+        return save();
+    case MessageAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    if (isBusy()) {
+        // An operation on the document is still running (its progress lets events through).
+        event->ignore();
         return;
     }
-    warningLabel->setText(n <= 42 ? WarningTenWallpapers : WarningTooManyFrames);
-    warningLabel->adjustSize();
-    warningPanel->show();
+    if (!discardedFlag && kbmDocument && !maybeSave()) {
+        event->ignore();
+        return;
+    }
+    playback->stop();
+    releaseDocument();
+    event->accept();
+}
+
+void DocumentWindow::discardWindow()
+{
+    if (discardedFlag)
+        return;
+    playback->stop();
+    releaseDocument();
+    discardedFlag = true;
+    emit discarded();
+    // Closed from the event loop: the caller may still be inside loadKBM.
+    QTimer::singleShot(0, this, [this] { outerWindow()->close(); });
 }
 
 QWidget *DocumentWindow::DialogOwner() const
@@ -722,21 +484,35 @@ QWidget *DocumentWindow::outerWindow()
     return this;
 }
 
-void DocumentWindow::discardWindow()
+void DocumentWindow::updateModifiedMark()
 {
-    if (discardedFlag)
-        return;
-    playbackTimer->stop();
-    undoStack->clear();
-    try {
-        kbmFile.reset();
-    } catch (...) {
-        // Nothing more is done with the document.
+    const bool modified = !saved && frameList && frameList->rowCount() >= 1;
+    // A window of its own has no caption to mark; inside the main window the sub-window shows it.
+    if (!isWindow())
+        setWindowModified(modified);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        // The sub-window shows the caption; "[*]" becomes "*" while something is unsaved.
+        const QString title = windowTitle() + QStringLiteral("[*]");
+        if (sub->windowTitle() != title)
+            sub->setWindowTitle(title);
+        sub->setWindowModified(modified);
     }
-    discardedFlag = true;
-    emit discarded();
-    // Closed from the event loop: the caller may still be inside loadKBM.
-    QTimer::singleShot(0, this, [this] { outerWindow()->close(); });
+}
+
+void DocumentWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ParentChange)
+        updateModifiedMark();
+}
+
+void DocumentWindow::resumeUndo()
+{
+    if (!UndoStack() || discardedFlag)
+        return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub)
+        UndoStack()->setActive(true);
 }
 
 } // namespace vistrel

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "editor/busystate.h"
+#include "editor/frameeditor.h"
+#include "editor/framelistview.h"
+#include "editor/previewpane.h"
+
 #include <QImage>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -13,10 +17,7 @@ class QAction;
 class QCloseEvent;
 class QComboBox;
 class QFrame;
-class QKeyEvent;
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
 class QMenu;
 class QSplitter;
 class QTimer;
@@ -26,25 +27,32 @@ class QUndoStack;
 namespace vistrel {
 
 class AddPictureDialog;
+class DocumentActions;
 class DocumentProgress;
-class FrameView;
 class FrameList;
-class MovieFrames;
-class ProgressWindow;
+class FrameListModel;
+class FramesPane;
+class FrameView;
+class KbmDocument;
 class KbmFile;
+class MovieFrames;
+class Playback;
+class ProgressWindow;
 
 /**
  * The document window: edits one KBM document, shown as the widget of an MDI
- * sub-window of the main window.
+ * sub-window of the main window. It lays out the preview pane and the frame
+ * list and wires the commands to the document; the document (KbmDocument)
+ * holds the frames, their captions and the history, and the list view shows
+ * them through a FrameListModel.
  *
  * The main window creates it with the creation settings, sets its caption
  * with setWindowTitle, and for an existing file sets the file name and runs
  * loadKBM. A window that discards itself (failed load) closes its sub-window
  * without asking and emits discarded().
  *
- * The list `frameList` holds one item per frame of the document, in frame
- * order, captioned "Image" + a number. The controls and commands are public
- * so that the main window and the tests can reach them.
+ * The controls and commands are public so that the main window and the tests
+ * can reach them.
  */
 class DocumentWindow : public QWidget {
     Q_OBJECT
@@ -64,34 +72,39 @@ public:
     /// True once the window has discarded itself, or when the device chooser was cancelled (no document).
     bool isDiscarded() const;
     /// The document (null after the window discarded itself or closed).
+    KbmDocument *document() const { return kbmDocument; }
+    /// The document's file in memory (null after the window discarded itself or closed).
     KbmFile *file() const;
     /// True right after a successful load or save, false after every change.
     bool Saved() const { return saved; }
     /// True while the frame sequence plays.
-    bool Playing() const { return playing; }
+    bool Playing() const;
 
-    // --- frame list (kbm.cpp) ---
+    // --- frame list ---
 
     /// Index of the first selected list item; -1 when none is selected.
-    int itemIndex() const;
+    int itemIndex() const { return frameList->firstSelectedRow(); }
     /// Selects item @p index and makes it current; in multi-selection the others stay selected.
-    void setItemIndex(int index);
+    void setItemIndex(int index) { frameList->selectRow(index); }
     /// The neighbour of @p index in @p direction, wrapping around at either end.
-    int neighbourIndex(int index, Direction direction) const;
+    int neighbourIndex(int index, Direction direction) const
+    {
+        return frameList->neighbourRow(index, direction == Direction::Down);
+    }
     /// Asks, then removes every selected frame.
-    void removeSelectedFrames();
+    void removeSelectedFrames() { frameEditor->removeSelected(); }
     /// Moves the first selected frame up by one place (the first one to the end).
-    void moveUp();
+    void moveUp() { frameEditor->moveUp(); }
     /// Moves the last selected frame down by one place (the last one to the start).
-    void moveDown();
+    void moveDown() { frameEditor->moveDown(); }
     /// Focuses the list and selects every item.
-    void selectAllFrames();
+    void selectAllFrames() { frameEditor->selectAll(); }
     /// Selection of the list changed: preview, and the commands that depend on the selection.
-    void updateSelection();
+    void updateSelection() { frameEditor->followSelection(); }
     /// Copies the frame at the item index into the preview and updates the counter.
     void showSelectedFrame();
     /// Selects and previews the next frame (after the last the first).
-    void showNextFrame();
+    void showNextFrame() { frameEditor->showNextFrame(); }
     /// Stores @p value in Saved and updates Save KBM.
     void setSaved(bool value);
     /// The document reported a change.
@@ -102,31 +115,33 @@ public:
     void updateWarning();
     /// Frees the document and closes the window without the save question (deferred).
     void discardWindow();
+    /// The selected rows of the list, ascending.
+    QList<int> SelectedRows() const { return frameList->selectedRows(); }
+    /// Selects exactly @p rows (the first becomes the current item) and previews.
+    void selectRows(const QList<int> &rows) { frameList->selectRows(rows); }
+    /// After frames were removed: previews the first frame, or with none left empties the preview.
+    void showAfterRemoving() { frameEditor->showAfterRemoving(); }
 
-    // --- zoom, playback and export (kbm_play.cpp) ---
+    // --- playback, zoom and export ---
 
     void play() { startPlaying(); }
     void stop() { stopPlaying(); }
-    void startPlaying();
-    void stopPlaying();
+    void startPlaying() { frameEditor->startPlaying(); }
+    void stopPlaying() { frameEditor->stopPlaying(); }
     /// Enables or disables the frame commands and the list (off while playing).
-    void setEditingEnabled(bool enabled);
+    void setEditingEnabled(bool enabled) { frameEditor->setEditingEnabled(enabled); }
     /// One playback step.
-    void playbackStep();
+    void playbackStep() { frameEditor->showNextFrame(); }
     /// Sizes the preview image for the zoom choice.
     void updateZoom();
-    void setZoom();
     /// Writes each selected frame to a picture file the user names.
     void exportFrames();
-
-    // --- animation export (kbm_animation.cpp) ---
-
     /// Writes every frame as an animation (GIF, WebP or MP4) to a file the user names.
     void exportAnimation();
     /// Export Animation follows the frame count and playback.
-    void updateAnimationExport();
+    void updateAnimationExport() { frameEditor->updateAnimationExport(); }
 
-    // --- saving, properties and closing (kbm_save.cpp) ---
+    // --- saving, properties and closing ---
 
     /// Save KBM; true when the document was written.
     bool save();
@@ -137,13 +152,13 @@ public:
     /// Edits type and interval in the properties dialog.
     void editProperties();
 
-    // --- adding frames (kbm_add.cpp) ---
+    // --- adding frames (documentwindow_add.cpp) ---
 
     /// Adds one frame made from a picture file.
     void addPicture();
     /// Adds the frames of a range of a movie.
     void addMovieFrames();
-    /// Appends a copy of @p frame to the document and a list item for it, and selects it.
+    /// Appends a copy of @p frame to the document, as part of the add step under way, and selects it.
     void appendFrame(const QImage &frame);
     /// When set, called with the number the next appended frame would get; a check that
     /// throws makes the append fail as a failed copy would (tests set it on their window).
@@ -157,40 +172,16 @@ public:
     /// The progress window of the document operation under way; null while none runs.
     ProgressWindow *progressWindow() const;
 
-    // --- undo and redo, device colours (kbm_undo.cpp) ---
+    // --- history and device colours ---
 
-    /// One frame with its caption at its place in the list.
-    struct FrameEntry {
-        int index = 0;
-        QImage frame;
-        QString caption;
-    };
     /// The document's history of edits; the main window's Undo and Redo follow the active document's.
-    QUndoStack *UndoStack() const { return undoStack; }
+    QUndoStack *UndoStack() const;
     /// True while an operation that lets events run (load, save, adding) is under way.
-    bool isBusy() const { return busy > 0; }
-    /// The selected rows of the list, ascending.
-    QList<int> SelectedRows() const;
-    /// Selects exactly @p rows (the first becomes the current item) and previews.
-    void selectRows(const QList<int> &rows);
-    /// Puts @p entries (ascending places) back into the document and the list.
-    void insertFrames(const QList<FrameEntry> &entries);
-    /// Takes the frames at @p rows out of the document and the list.
-    void removeFrames(const QList<int> &rows);
-    /// After frames were removed: previews the first frame, or with none left empties the preview.
-    void showAfterRemoving();
-    /// Records the frames appended from row @p firstRow on as one step called @p text.
-    void recordAddedFrames(int firstRow, const QList<int> &selectionBefore, const QString &text);
-    /// Records frames removed from @p removed (ascending) as one step.
-    void recordRemovedFrames(const QList<FrameEntry> &removed);
-    /// Records a move of the frame at @p from to @p to, made by Up or Down, as one step called @p text.
-    void recordMovedFrame(int from, int to, const QString &text);
-    /// Records a change of type and interval from the old values to the document's current ones.
-    void recordProperties(quint8 oldTyp, quint16 oldInterval);
+    bool isBusy() const { return busyState.isBusy(); }
     /// True while frames are shown in the colours the head unit shows.
-    bool DeviceColours() const;
+    bool DeviceColours() const { return frameEditor->deviceColours(); }
     /// The image the preview shows for @p frame: as held, or in device colours.
-    QImage previewImage(const QImage &frame) const;
+    QImage previewImage(const QImage &frame) const { return frameEditor->previewImage(frame); }
 
     // --- commands ---
     QAction *addPictureAction = nullptr;
@@ -218,8 +209,13 @@ public:
     QFrame *p = nullptr;
     QLabel *framesCaption = nullptr;
     QToolBar *framesToolBar = nullptr;
-    QListWidget *frameList = nullptr;
+    /// The frame list (object name "frameList"), a view of frameModel.
+    FrameListView *frameList = nullptr;
     QMenu *frameMenu = nullptr;
+    /// The frame side; the pointers above from rightPanel on are its controls.
+    FramesPane *framesPane = nullptr;
+    /// The preview side; the pointers below are its controls.
+    PreviewPane *preview = nullptr;
     QWidget *leftPanel = nullptr;
     QFrame *topPanel = nullptr;
     QLabel *previewCaption = nullptr;
@@ -235,11 +231,17 @@ public:
     QWidget *clientArea = nullptr;
     /// The zoomed preview of the selected frame.
     FrameView *frameView = nullptr;
+    /// The frames of the document as list rows (null without a document).
+    FrameListModel *frameModel = nullptr;
+    /// The frame commands, the preview of the selection and playback.
+    FrameEditor *frameEditor = nullptr;
+    /// Playback of the frames; its timer paces the steps.
+    Playback *playback = nullptr;
     QTimer *playbackTimer = nullptr;
 
     /// Caption text of the two warnings.
-    static const QString WarningTenWallpapers;
-    static const QString WarningTooManyFrames;
+    static inline const QString &WarningTenWallpapers = PreviewPane::WarningTenWallpapers;
+    static inline const QString &WarningTooManyFrames = PreviewPane::WarningTooManyFrames;
 
 signals:
     /// The window discarded itself; its sub-window is being closed.
@@ -248,62 +250,57 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class DocumentProgress;
+
+    void createActions();
     void createControls();
-    void CreateActions();
-    void initialise(bool newFile, bool chooseDevice);
-    /// Handles a key pressed in the list; true when the key is swallowed.
-    bool frameListKeyPressed(QKeyEvent *event);
-    void layoutPreview();
-    /// Moves frame @p from to @p to with its caption and selects it.
-    void moveFrame(int from, int to);
-    /// Creates the undo history and the Device Colours command.
-    void createUndo();
-    /// Stops playback before the frame list is changed by undo or redo.
-    void prepareFrameEdit();
+    /// Runs @p dialog at the document's frame size; its frames after Apply, else null.
+    std::unique_ptr<FrameList> runDialog(AddPictureDialog &dialog);
+    /// Creates the frame editor and wires the frame commands, the list and playback to it.
+    void createEditor();
+    /// Runs @p operation with the window busy and a progress window shown; its result.
+    bool withProgress(const std::function<bool()> &operation);
+    /// Creates the document of @p version and lets the window and the list follow it.
+    void createDocument(quint8 version);
     /// Marks the title of a document with something unsaved.
     void updateModifiedMark();
     /// After an operation: gives Undo and Redo back to the document if it is the active one.
     void resumeUndo();
     /// The unsaved-changes question; false when the window must stay open.
     bool maybeSave();
+    /// Frees the document and its history.
     void releaseDocument();
     /// The window itself or, when it lives in one, its MDI sub-window.
     QWidget *outerWindow();
     /// The window that owns dialogs shown before this one is: the active (main) window.
     QWidget *DialogOwner() const;
+    /// Starts the one step that the frames appended until endAddStep() form, called @p text.
+    void beginAddStep(const QString &text);
+    /// Ends the add step; without appended frames there is no step.
+    void endAddStep();
+    /// Number of frames in the document (0 without one).
+    int frameCount() const;
 
-    std::unique_ptr<KbmFile> kbmFile;
+    KbmDocument *kbmDocument = nullptr;
+    std::unique_ptr<DocumentActions> actions;
     QString fileName;
     bool saved = false;
-    bool playing = false;
     bool discardedFlag = false;
-    /// True while a frame that could not be shown is being reported.
-    bool reportingFrameError = false;
-    /// Depth of load, save and add operations that let events run meanwhile.
-    int busy = 0;
+    /// Load, save and add operations that let events run meanwhile.
+    BusyState busyState;
     /// Name last chosen in the Save KBM as dialog, proposed the next time.
     QString saveAsName;
-    /// The widget that had the keyboard focus when the operation under way began.
-    QPointer<QWidget> busyFocus;
-    /// The window was the active document when the operation under way began.
-    bool busyWasActive = false;
-
-    /// The progress of the document operation under way (set by DocumentProgress), else null.
-    DocumentProgress *operationProgress = nullptr;
-    friend class DocumentProgress;
-    /// Runs @p dialog at the document's frame size; its frames after Apply, else null.
-    std::unique_ptr<FrameList> runDialog(AddPictureDialog &dialog);
-
-    /// Disables the window for an operation, keeping it the active document.
-    void beginBusy();
-    /// Enables the window again; the active document again, with the focus where it was.
-    void endBusy();
-    QUndoStack *undoStack = nullptr;
+    /// Name of the add step under way; empty outside an add command.
+    QString addStepText;
+    /// True once the add step under way has its first frame.
+    bool addStepOpen = false;
 
     /// Keeps the window disabled and open while an operation lets events run.
+    /// The progress of the document operation under way (set by DocumentProgress), else null.
+    DocumentProgress *operationProgress = nullptr;
+
     class Busy {
     public:
         explicit Busy(DocumentWindow *window);

@@ -5,8 +5,9 @@
 #include "addpicture/addpicturedialog.h"
 #include "addpicture/addsource.h"
 #include "core/messages.h"
+#include "document/addframescommand.h"
+#include "document/kbmdocument.h"
 #include "editor/documentprogress.h"
-#include "editor/framethumbnail.h"
 #include "format/kbmfile.h"
 #include "format/raster.h"
 #include "movie/movieframes.h"
@@ -14,7 +15,7 @@
 #include "widgets/progresswindow.h"
 
 #include <QAction>
-#include <QListWidget>
+#include <QUndoStack>
 
 #include <exception>
 #include <stdexcept>
@@ -24,24 +25,39 @@ namespace vistrel {
 void DocumentWindow::appendFrame(const QImage &frame)
 {
     if (appendCheck)
-        appendCheck(kbmFile->Frames().Count() + 1);
+        appendCheck(kbmDocument->frameCount() + 1);
     if (frame.isNull())
         throw std::runtime_error("empty frame");
     QImage copy = toFrameFormat(frame).copy();
     if (copy.isNull())
         throw std::bad_alloc();
-    kbmFile->Frames().Add(copy);
-    auto *item = new QListWidgetItem(frameThumbnailIcon(copy),
-                                     QStringLiteral("Image") + QString::number(kbmFile->Frames().Count()));
-    frameList->addItem(item);
-    frameList->clearSelection();
-    frameList->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    // The frames of one add command form one step, begun with its first frame.
+    const QString text = addStepText.isEmpty() ? QStringLiteral("Add Image") : addStepText;
+    if (!addStepText.isEmpty() && !addStepOpen) {
+        kbmDocument->undoStack()->beginMacro(text);
+        addStepOpen = true;
+    }
+    kbmDocument->undoStack()->push(new AddFramesCommand(kbmDocument, {copy}, SelectedRows(), text));
+}
+
+void DocumentWindow::beginAddStep(const QString &text)
+{
+    addStepText = text;
+    addStepOpen = false;
+}
+
+void DocumentWindow::endAddStep()
+{
+    if (addStepOpen && kbmDocument)
+        kbmDocument->undoStack()->endMacro();
+    addStepText.clear();
+    addStepOpen = false;
 }
 
 void DocumentWindow::enableCommandsAfterAdding()
 {
-    if (frameList->count() >= 1) {
-        playAction->setEnabled(!playing);
+    if (frameList->rowCount() >= 1) {
+        playAction->setEnabled(!Playing());
         saveAction->setEnabled(!saved);
         saveAsAction->setEnabled(true);
     }
@@ -73,12 +89,12 @@ std::unique_ptr<FrameList> DocumentWindow::runAddDialog(MovieFrames &movie)
 
 std::unique_ptr<FrameList> DocumentWindow::runDialog(AddPictureDialog &dialog)
 {
-    dialog.setFrameHeight(kbmFile->Height());
-    dialog.setFrameWidth(kbmFile->Width());
-    dialog.setDocumentFrameCount(kbmFile->Frames().Count());
+    dialog.setFrameHeight(file()->Height());
+    dialog.setFrameWidth(file()->Width());
+    dialog.setDocumentFrameCount(kbmDocument->frameCount());
     dialog.setDeviceColours(DeviceColours());
     dialog.applyFrameSize();
-    if (dialog.exec() != QDialog::Accepted || !kbmFile)
+    if (dialog.exec() != QDialog::Accepted || !kbmDocument)
         return nullptr;
     return dialog.takeFrames();
 }
@@ -88,7 +104,7 @@ void DocumentWindow::addPicture()
     // The window takes no command while an add command runs: the dialogs let
     // events run before they are modal, and a second command would run inside
     // the first one's dialog on the same document.
-    if (!kbmFile || busy > 0)
+    if (!kbmDocument || isBusy())
         return;
     Busy adding(this);
     const ChosenPicture chosen = choosePicture(dialogOwner(this));
@@ -98,8 +114,7 @@ void DocumentWindow::addPicture()
             Messages::error(chosen.error);
         return;
     }
-    const QList<int> selectionBefore = SelectedRows();
-    const int firstRow = frameList->count();
+    beginAddStep(QStringLiteral("Add Image"));
     try {
         const std::unique_ptr<FrameList> frames = runAddDialog(chosen.picture);
         if (frames && frames->Count() > 0)
@@ -108,13 +123,13 @@ void DocumentWindow::addPicture()
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
     }
-    recordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Image"));
+    endAddStep();
     enableCommandsAfterAdding();
 }
 
 void DocumentWindow::addMovieFrames()
 {
-    if (!kbmFile || busy > 0)
+    if (!kbmDocument || isBusy())
         return;
     Busy adding(this);
     ChosenMovie chosen = chooseMovie(dialogOwner(this));
@@ -122,8 +137,7 @@ void DocumentWindow::addMovieFrames()
         return;
     // The movie is this command's own: it lives until the command ends.
     MovieFrames movie(std::move(chosen.reader));
-    const QList<int> selectionBefore = SelectedRows();
-    const int firstRow = frameList->count();
+    beginAddStep(QStringLiteral("Add Frames"));
     try {
         const std::unique_ptr<FrameList> frames = runAddDialog(movie);
         if (frames) {
@@ -145,7 +159,7 @@ void DocumentWindow::addMovieFrames()
         Messages::error(QStringLiteral("Error while trying to add frames!"));
     }
     // One step however many frames were appended.
-    recordAddedFrames(firstRow, selectionBefore, QStringLiteral("Add Frames"));
+    endAddStep();
     enableCommandsAfterAdding();
 }
 

@@ -180,66 +180,58 @@ bool AnimationWriter::Write(const KbmFile &document, const QString &path)
     return Write(frames, document.Interval(), path);
 }
 
-bool AnimationWriter::Write(const std::vector<QImage> &frames, int interval, const QString &path)
+namespace {
+
+/// The shape of one write: sizes, timing and the format's choices.
+struct Plan {
+    AnimationFormat format;
+    QSize size;   ///< frame size before enlarging
+    int scale;    ///< enlargement
+    int count;    ///< frames written
+    int duration; ///< milliseconds each frame is shown
+    int width() const { return size.width() * scale; }
+    int height() const { return size.height() * scale; }
+    bool gif() const { return format == AnimationFormat::Gif; }
+    /// Timestamps in the codec's time base: hundredths of a second for GIF, else milliseconds.
+    AVRational timeBase() const { return gif() ? AVRational{1, 100} : AVRational{1, 1000}; }
+    /// Start of frame @p i in the time base; GIF starts are rounded to the nearest hundredth.
+    int64_t startOf(int64_t i) const { return gif() ? std::max(i, (i * duration + 5) / 10) : i * duration; }
+};
+
+/// The muxer writing into @p file through FFmpeg's custom I/O; an error text, empty on success.
+QString openOutput(Encoder &enc, const Plan &plan, QSaveFile &file)
 {
-    error.clear();
-    if (frames.empty())
-        return fail(QStringLiteral("there are no frames to write"));
-    if (interval < 0)
-        return fail(QStringLiteral("the interval %1 is negative").arg(interval));
-    const QSize size = frames.front().size();
-    for (const QImage &frame : frames) {
-        if (frame.isNull() || frame.size() != size)
-            return fail(QStringLiteral("the frames differ in size"));
-    }
-    // With no interval the display stays on the first frame.
-    const int count = interval == 0 ? 1 : int(frames.size());
-    const int duration = interval == 0 ? StillDuration : interval;
-    const int width = size.width() * scale;
-    const int height = size.height() * scale;
-
-    // Timestamps in the codec's time base: hundredths of a second for GIF, else milliseconds.
-    const bool gif = format == AnimationFormat::Gif;
-    const AVRational timeBase = gif ? AVRational{1, 100} : AVRational{1, 1000};
-    auto startOf = [gif, duration](int64_t i) {
-        return gif ? std::max(i, (i * duration + 5) / 10) : i * duration;
-    };
-
-    const AVCodec *codecType = avcodec_find_encoder_by_name(encoderName(format));
-    if (!codecType)
-        return fail(QStringLiteral("this FFmpeg has no %1 encoder").arg(QLatin1String(encoderName(format))));
-    const char *muxer = gif ? "gif" : format == AnimationFormat::WebP ? "webp" : "mp4";
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-
-    Encoder enc;
-    int ret = avformat_alloc_output_context2(&enc.format, nullptr, muxer, nullptr);
+    const char *muxer = plan.gif() ? "gif" : plan.format == AnimationFormat::WebP ? "webp" : "mp4";
+    const int ret = avformat_alloc_output_context2(&enc.format, nullptr, muxer, nullptr);
     if (ret < 0)
-        return fail(ffmpegError(ret));
+        return ffmpegError(ret);
     auto *ioBuffer = static_cast<unsigned char *>(av_malloc(IoBufferSize));
     if (!ioBuffer)
-        return fail(ffmpegError(AVERROR(ENOMEM)));
+        return ffmpegError(AVERROR(ENOMEM));
     enc.format->pb = avio_alloc_context(ioBuffer, IoBufferSize, 1, &file, nullptr, writeToFile, seekInFile);
     if (!enc.format->pb) {
         av_free(ioBuffer);
-        return fail(ffmpegError(AVERROR(ENOMEM)));
+        return ffmpegError(AVERROR(ENOMEM));
     }
     enc.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return QString();
+}
 
+/// The encoder @p codecType set up for @p plan; an error text, empty on success.
+QString openCodec(Encoder &enc, const Plan &plan, const AVCodec *codecType)
+{
     enc.codec = avcodec_alloc_context3(codecType);
     enc.frame = av_frame_alloc();
     enc.packet = av_packet_alloc();
     if (!enc.codec || !enc.frame || !enc.packet)
-        return fail(ffmpegError(AVERROR(ENOMEM)));
-    enc.codec->width = width;
-    enc.codec->height = height;
-    enc.codec->time_base = timeBase;
-    enc.codec->framerate = AVRational{1000, duration};
+        return ffmpegError(AVERROR(ENOMEM));
+    enc.codec->width = plan.width();
+    enc.codec->height = plan.height();
+    enc.codec->time_base = plan.timeBase();
+    enc.codec->framerate = AVRational{1000, plan.duration};
     enc.codec->sample_aspect_ratio = AVRational{1, 1};
     AVDictionary *options = nullptr;
-    switch (format) {
+    switch (plan.format) {
     case AnimationFormat::Gif:
         enc.codec->pix_fmt = AV_PIX_FMT_PAL8;
         // Whole frames: cutting to the changed part compares table indexes, which mean other
@@ -260,84 +252,136 @@ bool AnimationWriter::Write(const std::vector<QImage> &frames, int interval, con
     }
     if (enc.format->oformat->flags & AVFMT_GLOBALHEADER)
         enc.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    ret = avcodec_open2(enc.codec, codecType, &options);
+    const int ret = avcodec_open2(enc.codec, codecType, &options);
     av_dict_free(&options);
-    if (ret < 0)
-        return fail(ffmpegError(ret));
+    return ret < 0 ? ffmpegError(ret) : QString();
+}
 
+/// The stream and the file's header; an error text, empty on success.
+QString writeHeader(Encoder &enc, const Plan &plan)
+{
     enc.stream = avformat_new_stream(enc.format, nullptr);
     if (!enc.stream)
-        return fail(ffmpegError(AVERROR(ENOMEM)));
-    enc.stream->time_base = timeBase;
+        return ffmpegError(AVERROR(ENOMEM));
+    enc.stream->time_base = plan.timeBase();
     enc.stream->avg_frame_rate = enc.codec->framerate;
-    ret = avcodec_parameters_from_context(enc.stream->codecpar, enc.codec);
+    int ret = avcodec_parameters_from_context(enc.stream->codecpar, enc.codec);
     AVDictionary *muxerOptions = nullptr;
-    if (gif) {
+    if (plan.gif()) {
         // The muxer takes each delay from the next frame's start; the last one is said here.
-        av_dict_set_int(&muxerOptions, "final_delay", startOf(count) - startOf(count - 1), 0);
+        av_dict_set_int(&muxerOptions, "final_delay", plan.startOf(plan.count) - plan.startOf(plan.count - 1),
+                        0);
     }
     // Both animation formats play for ever, as the display does.
-    if (format != AnimationFormat::Mp4)
+    if (plan.format != AnimationFormat::Mp4)
         av_dict_set_int(&muxerOptions, "loop", 0, 0);
     if (ret >= 0)
         ret = avformat_write_header(enc.format, &muxerOptions);
     av_dict_free(&muxerOptions);
-    if (ret < 0)
-        return fail(ffmpegError(ret));
+    return ret < 0 ? ffmpegError(ret) : QString();
+}
 
+/// The frame buffer, the enlarged picture and the colour conversion the frames pass through.
+QString prepareFrames(Encoder &enc, const Plan &plan, QImage &enlarged)
+{
     enc.frame->format = enc.codec->pix_fmt;
-    enc.frame->width = width;
-    enc.frame->height = height;
-    if ((ret = av_frame_get_buffer(enc.frame, 0)) < 0)
-        return fail(ffmpegError(ret));
-    QImage enlarged;
-    if (format != AnimationFormat::Gif) {
-        enlarged = QImage(width, height, QImage::Format_RGB32);
+    enc.frame->width = plan.width();
+    enc.frame->height = plan.height();
+    if (const int ret = av_frame_get_buffer(enc.frame, 0); ret < 0)
+        return ffmpegError(ret);
+    if (!plan.gif()) {
+        enlarged = QImage(plan.width(), plan.height(), QImage::Format_RGB32);
         if (enlarged.isNull())
-            return fail(ffmpegError(AVERROR(ENOMEM)));
+            return ffmpegError(AVERROR(ENOMEM));
     }
-    if (format == AnimationFormat::Mp4) {
-        enc.convert = sws_getContext(width, height, AV_PIX_FMT_RGB32, width, height, AV_PIX_FMT_YUV420P,
-                                     SWS_POINT, nullptr, nullptr, nullptr);
+    if (plan.format == AnimationFormat::Mp4) {
+        enc.convert = sws_getContext(plan.width(), plan.height(), AV_PIX_FMT_RGB32, plan.width(),
+                                     plan.height(), AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
         if (!enc.convert)
-            return fail(QStringLiteral("the colour conversion could not be set up"));
+            return QStringLiteral("the colour conversion could not be set up");
     }
+    return QString();
+}
 
-    for (int i = 0; i < count; ++i) {
+/// Puts @p shown (device colours) enlarged into the encoder's frame.
+void fillFrame(Encoder &enc, const Plan &plan, const QImage &shown, QImage &enlarged)
+{
+    const QSize size = plan.size;
+    if (plan.gif()) {
+        const FramePalette palette(shown);
+        const std::vector<quint8> indexes = palette.Indexes(shown);
+        enlargeRows(indexes.data(), size.width(), size.width(), size.height(), plan.scale, enc.frame->data[0],
+                    enc.frame->linesize[0]);
+        auto *table = reinterpret_cast<uint32_t *>(enc.frame->data[1]);
+        const std::vector<QRgb> &colours = palette.Colours();
+        for (int k = 0; k < FramePalette::MaxColours; ++k)
+            table[k] = k < int(colours.size()) ? colours[size_t(k)] : colours.front();
+        return;
+    }
+    enlargeRows(reinterpret_cast<const QRgb *>(shown.constBits()), shown.bytesPerLine(), size.width(),
+                size.height(), plan.scale, reinterpret_cast<QRgb *>(enlarged.bits()),
+                enlarged.bytesPerLine());
+    if (plan.format == AnimationFormat::WebP) {
+        for (int y = 0; y < plan.height(); ++y)
+            std::memcpy(enc.frame->data[0] + y * enc.frame->linesize[0], enlarged.constScanLine(y),
+                        size_t(plan.width()) * 4);
+    } else {
+        const uint8_t *source[1] = {enlarged.constBits()};
+        const int sourceStride[1] = {int(enlarged.bytesPerLine())};
+        sws_scale(enc.convert, source, sourceStride, 0, plan.height(), enc.frame->data, enc.frame->linesize);
+    }
+}
+
+} // namespace
+
+bool AnimationWriter::Write(const std::vector<QImage> &frames, int interval, const QString &path)
+{
+    error.clear();
+    if (frames.empty())
+        return fail(QStringLiteral("there are no frames to write"));
+    if (interval < 0)
+        return fail(QStringLiteral("the interval %1 is negative").arg(interval));
+    const QSize size = frames.front().size();
+    for (const QImage &frame : frames) {
+        if (frame.isNull() || frame.size() != size)
+            return fail(QStringLiteral("the frames differ in size"));
+    }
+    // With no interval the display stays on the first frame.
+    const Plan plan{format, size, scale, interval == 0 ? 1 : int(frames.size()),
+                    interval == 0 ? StillDuration : interval};
+
+    const AVCodec *codecType = avcodec_find_encoder_by_name(encoderName(format));
+    if (!codecType)
+        return fail(QStringLiteral("this FFmpeg has no %1 encoder").arg(QLatin1String(encoderName(format))));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+
+    Encoder enc;
+    QImage enlarged;
+    if (QString problem = openOutput(enc, plan, file); !problem.isEmpty())
+        return fail(problem);
+    if (QString problem = openCodec(enc, plan, codecType); !problem.isEmpty())
+        return fail(problem);
+    if (QString problem = writeHeader(enc, plan); !problem.isEmpty())
+        return fail(problem);
+    if (QString problem = prepareFrames(enc, plan, enlarged); !problem.isEmpty())
+        return fail(problem);
+
+    int ret = 0;
+    for (int i = 0; i < plan.count; ++i) {
         const QImage shown = toDeviceColours(frames[size_t(i)]);
         if (shown.isNull())
             return fail(ffmpegError(AVERROR(ENOMEM)));
         if ((ret = av_frame_make_writable(enc.frame)) < 0)
             return fail(ffmpegError(ret));
-        if (format == AnimationFormat::Gif) {
-            const FramePalette palette(shown);
-            const std::vector<quint8> indexes = palette.Indexes(shown);
-            enlargeRows(indexes.data(), size.width(), size.width(), size.height(), scale, enc.frame->data[0],
-                        enc.frame->linesize[0]);
-            auto *table = reinterpret_cast<uint32_t *>(enc.frame->data[1]);
-            const std::vector<QRgb> &colours = palette.Colours();
-            for (int k = 0; k < FramePalette::MaxColours; ++k)
-                table[k] = k < int(colours.size()) ? colours[size_t(k)] : colours.front();
-        } else {
-            enlargeRows(reinterpret_cast<const QRgb *>(shown.constBits()), shown.bytesPerLine(), size.width(),
-                        size.height(), scale, reinterpret_cast<QRgb *>(enlarged.bits()),
-                        enlarged.bytesPerLine());
-            if (format == AnimationFormat::WebP) {
-                for (int y = 0; y < height; ++y)
-                    std::memcpy(enc.frame->data[0] + y * enc.frame->linesize[0], enlarged.constScanLine(y),
-                                size_t(width) * 4);
-            } else {
-                const uint8_t *source[1] = {enlarged.constBits()};
-                const int sourceStride[1] = {int(enlarged.bytesPerLine())};
-                sws_scale(enc.convert, source, sourceStride, 0, height, enc.frame->data, enc.frame->linesize);
-            }
-        }
-        enc.frame->pts = startOf(i);
-        enc.durations[enc.frame->pts] = startOf(i + 1) - startOf(i);
+        fillFrame(enc, plan, shown, enlarged);
+        enc.frame->pts = plan.startOf(i);
+        enc.durations[enc.frame->pts] = plan.startOf(i + 1) - plan.startOf(i);
         if ((ret = avcodec_send_frame(enc.codec, enc.frame)) < 0 || (ret = enc.drain()) < 0)
             return fail(ffmpegError(ret));
         if (onProgress)
-            onProgress(i + 1, count, progressText());
+            onProgress(i + 1, plan.count, progressText());
     }
     if ((ret = avcodec_send_frame(enc.codec, nullptr)) < 0 || (ret = enc.drain()) < 0 ||
         (ret = av_write_trailer(enc.format)) < 0)

@@ -34,12 +34,6 @@ public:
     std::vector<quint8> Indexes(const QImage &frame) const;
 
 private:
-    struct Entry {
-        QRgb rgb;
-        qint64 count;
-    };
-    void medianCut(std::vector<Entry> entries);
-
     std::vector<QRgb> colours;
     std::unordered_map<QRgb, quint8> index;
     bool exact = true;

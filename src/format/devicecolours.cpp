@@ -7,10 +7,7 @@
 
 namespace vistrel {
 
-namespace {
-
-/// The device level of every 8-bit channel value.
-const std::array<quint8, 256> &levelTable()
+const std::array<quint8, 256> &deviceLevels()
 {
     static const std::array<quint8, 256> table = [] {
         std::array<quint8, 256> t{};
@@ -21,13 +18,11 @@ const std::array<quint8, 256> &levelTable()
     return table;
 }
 
-} // namespace
-
 bool applyDeviceColours(QImage &image)
 {
     if (image.isNull() || image.format() != FrameFormat)
         return false;
-    const auto &level = levelTable();
+    const auto &level = deviceLevels();
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QtGlobal>
+
+#include <array>
 
 namespace vistrel {
 
@@ -9,6 +12,9 @@ namespace vistrel {
  * nearest of the display's 16 levels (multiples of 17), exactly as saving
  * stores it. Frames that already hold device colours come back unchanged.
  */
+
+/// The device level of every 8-bit channel value, KbmFile::roundChannel of it: the one table of levels.
+const std::array<quint8, 256> &deviceLevels();
 
 /// A copy of @p image in device colours, in the frame format; null when it cannot be held.
 QImage toDeviceColours(const QImage &image);

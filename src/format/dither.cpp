@@ -1,7 +1,6 @@
 #include "format/dither.h"
 
 #include "format/devicecolours.h"
-#include "format/kbmfile.h"
 #include "format/raster.h"
 
 #include <algorithm>
@@ -35,18 +34,6 @@ const OrderedTable &orderedTable()
     return table;
 }
 
-/// The nearest level of every 8-bit channel value, as saving rounds it.
-const std::array<quint8, 256> &levelTable()
-{
-    static const std::array<quint8, 256> table = [] {
-        std::array<quint8, 256> t{};
-        for (int v = 0; v < 256; ++v)
-            t[size_t(v)] = KbmFile::roundChannel(quint8(v));
-        return t;
-    }();
-    return table;
-}
-
 void ditherOrdered(QImage &image)
 {
     const OrderedTable &table = orderedTable();
@@ -64,7 +51,7 @@ void ditherOrdered(QImage &image)
 
 void ditherDiffusion(QImage &image)
 {
-    const auto &level = levelTable();
+    const auto &level = deviceLevels();
     const int width = image.width();
     // Error sums of the current and the next row, three channels a pixel, with
     // one spare pixel at either end for the errors that leave the frame.

@@ -1,6 +1,5 @@
 #include "format/kbmfile.h"
 
-#include "core/messages.h"
 #include "format/kbmerror.h"
 #include "format/kbmrows.h"
 
@@ -105,84 +104,90 @@ void KbmFile::imagesChange(FrameList *)
         onChange(this);
 }
 
-bool KbmFile::loadFromFile(const QString &fileName)
+bool KbmFile::load(const QString &fileName)
 {
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw KbmError(MsgFileInUse);
-
-        // A short file leaves the rest of the header zero; the length rules refuse it.
-        char raw[KBMHeaderSize] = {};
-        if (file.read(raw, KBMHeaderSize) < 0)
-            throw KbmError(MsgHeader);
-        std::memcpy(&header, raw, KBMHeaderSize);
-        swapHeader(header);
-
-        const int n = header.FrameCount;
-        const qint64 length = file.size();
-        if (double(length - KBMHeaderSize) / 16.0 != double(header.DataBlocks))
-            throw KbmError(MsgCorrupt);
-        if (frameSize <= 0 || double(length - KBMHeaderSize) / double(frameSize) != double(header.FrameCount))
-            throw KbmError(MsgCorrupt);
-
-        // Derived geometry; a zero count or dimension cannot describe a frame.
-        if (header.FrameCount == 0 || header.Height == 0 || header.Width == 0)
-            throw KbmError(MsgCorrupt);
-        frameSize = int(qint64(header.DataBlocks) * 16 / header.FrameCount);
-        if (frameSize <= 0)
-            throw KbmError(MsgCorrupt);
-        bytesPerPixel = double(frameSize) / double(header.Height) / double(header.Width);
-        // MinRead / BytesPerPixel rounded down, in whole numbers so that no rounding error
-        // of the real division moves an exact quotient below its integer.
-        pixelsPerGroup = int(qint64(header.MinRead) * header.Height * header.Width / frameSize);
-
-        if (header.Version != 5)
-            throw KbmError(MsgVersion);
-        if (header.Tech != 0xDD)
-            throw KbmError(MsgTech);
-        if (header.MinRead != 3)
-            throw KbmError(MsgColorDepth);
-
-        // A group carrying no pixel, or frames larger than the machine should hold.
-        const qint64 framePixels = qint64(header.Height) * header.Width;
-        if (pixelsPerGroup <= 0 || framePixels * n > MaxLoadedPixels)
-            throw KbmError(MsgCorrupt);
-
-        body.Data.assign(size_t(n), QByteArray());
-        for (QByteArray &block : body.Data) {
-            block = QByteArray(frameSize, Qt::Uninitialized);
-            // The length rules promise the bytes; should the file shrink meanwhile, the rest is 0.
-            const qint64 got = std::max<qint64>(file.read(block.data(), frameSize), 0);
-            std::memset(block.data() + got, 0, size_t(frameSize - got));
-        }
-
-        const int width = header.Width;
-        const int height = header.Height;
-        const int minRead = header.MinRead;
-        const bool coversFrame =
-            pixelsPerGroup == 2 && width % 2 == 0 && qint64(width / 2) * 3 * height <= qint64(frameSize);
-        for (int f = 0; f < n; ++f) {
-            // The format's own geometry writes every pixel; any other starts black.
-            QImage bitmap = coversFrame ? QImage(width, height, FrameFormat) : newFrameBitmap(width, height);
-            if (bitmap.isNull())
-                throw KbmError(MsgCorrupt);
-            decodeBlock(body.Data[size_t(f)], bitmap, minRead, pixelsPerGroup);
-            frames.Add(std::move(bitmap));
-            if (onLoadProgress)
-                onLoadProgress(f + 1, n, QStringLiteral("Loading file..."));
-        }
+        readFile(fileName);
         return true;
     } catch (const KbmError &e) {
-        Messages::error(e.message());
+        lastError = e;
     } catch (const std::bad_alloc &) {
-        Messages::error(MsgOutOfMemory);
+        lastError = KbmError(MsgOutOfMemory, fileName);
     } catch (const std::exception &e) {
-        Messages::error(QString::fromLocal8Bit(e.what()));
+        lastError = KbmError(QString::fromLocal8Bit(e.what()), fileName);
     } catch (...) {
-        Messages::error(MsgCorrupt);
+        lastError = KbmError(MsgCorrupt, fileName);
     }
     return false;
+}
+
+void KbmFile::readFile(const QString &fileName)
+{
+    const auto corrupt = [&fileName] { return KbmError(MsgCorrupt, fileName); };
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw KbmError(MsgFileInUse, fileName, file.errorString());
+
+    // A short file leaves the rest of the header zero; the length rules refuse it.
+    char raw[KBMHeaderSize] = {};
+    if (file.read(raw, KBMHeaderSize) < 0)
+        throw KbmError(MsgHeader, fileName, file.errorString());
+    std::memcpy(&header, raw, KBMHeaderSize);
+    swapHeader(header);
+
+    const int n = header.FrameCount;
+    const qint64 length = file.size();
+    if (double(length - KBMHeaderSize) / 16.0 != double(header.DataBlocks))
+        throw corrupt();
+    if (frameSize <= 0 || double(length - KBMHeaderSize) / double(frameSize) != double(header.FrameCount))
+        throw corrupt();
+
+    // Derived geometry; a zero count or dimension cannot describe a frame.
+    if (header.FrameCount == 0 || header.Height == 0 || header.Width == 0)
+        throw corrupt();
+    frameSize = int(qint64(header.DataBlocks) * 16 / header.FrameCount);
+    if (frameSize <= 0)
+        throw corrupt();
+    bytesPerPixel = double(frameSize) / double(header.Height) / double(header.Width);
+    // MinRead / BytesPerPixel rounded down, in whole numbers so that no rounding error
+    // of the real division moves an exact quotient below its integer.
+    pixelsPerGroup = int(qint64(header.MinRead) * header.Height * header.Width / frameSize);
+
+    if (header.Version != 5)
+        throw KbmError(MsgVersion, fileName);
+    if (header.Tech != 0xDD)
+        throw KbmError(MsgTech, fileName);
+    if (header.MinRead != 3)
+        throw KbmError(MsgColorDepth, fileName);
+
+    // A group carrying no pixel, or frames larger than the machine should hold.
+    const qint64 framePixels = qint64(header.Height) * header.Width;
+    if (pixelsPerGroup <= 0 || framePixels * n > MaxLoadedPixels)
+        throw corrupt();
+
+    body.Data.assign(size_t(n), QByteArray());
+    for (QByteArray &block : body.Data) {
+        block = QByteArray(frameSize, Qt::Uninitialized);
+        // The length rules promise the bytes; should the file shrink meanwhile, the rest is 0.
+        const qint64 got = std::max<qint64>(file.read(block.data(), frameSize), 0);
+        std::memset(block.data() + got, 0, size_t(frameSize - got));
+    }
+
+    const int width = header.Width;
+    const int height = header.Height;
+    const int minRead = header.MinRead;
+    const bool coversFrame =
+        pixelsPerGroup == 2 && width % 2 == 0 && qint64(width / 2) * 3 * height <= qint64(frameSize);
+    for (int f = 0; f < n; ++f) {
+        // The format's own geometry writes every pixel; any other starts black.
+        QImage bitmap = coversFrame ? QImage(width, height, FrameFormat) : newFrameBitmap(width, height);
+        if (bitmap.isNull())
+            throw corrupt();
+        decodeBlock(body.Data[size_t(f)], bitmap, minRead, pixelsPerGroup);
+        frames.Add(std::move(bitmap));
+        if (onLoadProgress)
+            onLoadProgress(f + 1, n, QStringLiteral("Loading file..."));
+    }
 }
 
 bool KbmFile::convertFrames()
@@ -279,38 +284,46 @@ void KbmFile::swapHeader(KbmHeader &h)
         *word = quint16((*word >> 8) | (*word << 8));
 }
 
-bool KbmFile::saveToFile(const QString &fileName)
+bool KbmFile::save(const QString &fileName)
 {
     if (!convertFrames()) {
-        Messages::error(MsgConvert);
+        lastError = KbmError(MsgConvert, fileName);
         return false;
     }
     try {
-        // The earlier file is replaced only once every byte is written.
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            throw KbmError(MsgSave);
-        KbmHeader onDisk = header;
-        swapHeader(onDisk);
-        if (file.write(reinterpret_cast<const char *>(&onDisk), KBMHeaderSize) != KBMHeaderSize)
-            throw KbmError(MsgSave);
-        const int blocks = header.FrameCount;
-        for (int i = 0; i < blocks; ++i) {
-            if (size_t(i) >= body.Data.size())
-                throw KbmError(MsgSave);
-            const QByteArray &block = body.Data[size_t(i)];
-            if (file.write(block.constData(), frameSize) != frameSize)
-                throw KbmError(MsgSave);
-            if (onSaveProgress)
-                onSaveProgress(i + 1, blocks, QStringLiteral("Saving file..."));
-        }
-        if (!file.commit())
-            throw KbmError(MsgSave);
+        writeFile(fileName);
         return true;
+    } catch (const KbmError &e) {
+        lastError = e;
     } catch (...) {
-        Messages::error(MsgSave);
-        return false;
+        lastError = KbmError(MsgSave, fileName);
     }
+    return false;
+}
+
+void KbmFile::writeFile(const QString &fileName)
+{
+    // The earlier file is replaced only once every byte is written.
+    QSaveFile file(fileName);
+    const auto failed = [&] { return KbmError(MsgSave, fileName, file.errorString()); };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed();
+    KbmHeader onDisk = header;
+    swapHeader(onDisk);
+    if (file.write(reinterpret_cast<const char *>(&onDisk), KBMHeaderSize) != KBMHeaderSize)
+        throw failed();
+    const int blocks = header.FrameCount;
+    for (int i = 0; i < blocks; ++i) {
+        if (size_t(i) >= body.Data.size())
+            throw KbmError(MsgSave, fileName);
+        const QByteArray &block = body.Data[size_t(i)];
+        if (file.write(block.constData(), frameSize) != frameSize)
+            throw failed();
+        if (onSaveProgress)
+            onSaveProgress(i + 1, blocks, QStringLiteral("Saving file..."));
+    }
+    if (!file.commit())
+        throw failed();
 }
 
 quint8 KbmFile::Version() const
@@ -342,30 +355,30 @@ quint16 KbmFile::Interval() const
     return header.Interval;
 }
 
-namespace {
-template <typename T> void setAndNotify(KbmFile *document, T &field, T value)
+template <typename T> bool KbmFile::setField(T &field, T value)
 {
     if (field == value)
-        return;
+        return true;
     field = value;
-    if (document->onChange) {
+    if (onChange) {
         try {
-            document->onChange(document);
+            onChange(this);
         } catch (...) {
-            Messages::error(MsgSetInfo);
+            lastError = KbmError(MsgSetInfo);
+            return false;
         }
     }
-}
-} // namespace
-
-void KbmFile::setTyp(quint8 value)
-{
-    setAndNotify(this, header.Typ, value);
+    return true;
 }
 
-void KbmFile::SetInterval(quint16 value)
+bool KbmFile::setTyp(quint8 value)
 {
-    setAndNotify(this, header.Interval, value);
+    return setField(header.Typ, value);
+}
+
+bool KbmFile::setInterval(quint16 value)
+{
+    return setField(header.Interval, value);
 }
 
 } // namespace vistrel

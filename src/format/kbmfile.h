@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/framelist.h"
+#include "format/kbmerror.h"
 #include "format/kbmheader.h"
 #include "format/raster.h"
 
@@ -24,8 +25,9 @@ using ProgressCallback = std::function<void(int position, int maximum, const QSt
  * The document: one KBM file in memory with its header, its frames as bitmaps
  * and its frames as packed 12-bit data.
  *
- * Failures are reported through Messages by the operation that meets them,
- * which then returns false; no exception leaves the object.
+ * An operation that fails returns false and leaves what went wrong in
+ * error(), for the caller to show; no exception leaves the object and nothing
+ * is shown from here.
  */
 class KbmFile {
 public:
@@ -34,12 +36,14 @@ public:
     KbmFile(const KbmFile &) = delete;
     KbmFile &operator=(const KbmFile &) = delete;
 
-    /// Reads and decodes @p fileName into this new document; false after the error box.
-    bool loadFromFile(const QString &fileName);
-    /// Rebuilds Body from Frames; false if anything failed (no message).
+    /// Reads and decodes @p fileName into this new document; false on failure, error() says why.
+    bool load(const QString &fileName);
+    /// Rebuilds Body from Frames; false if anything failed (error() is left as it was).
     bool convertFrames();
-    /// Converts and writes @p fileName atomically; false after the error box.
-    bool saveToFile(const QString &fileName);
+    /// Converts and writes @p fileName atomically; false on failure, error() says why.
+    bool save(const QString &fileName);
+    /// The failure of the last load(), save(), setTyp() or setInterval() that failed.
+    const KbmError &error() const { return lastError; }
 
     /// Packs two colours into one 3-byte pixel group.
     static bool packPixelPair(ColorValue a, ColorValue b, quint8 *group);
@@ -55,10 +59,10 @@ public:
     quint16 Height() const;
     quint16 Width() const;
     quint16 Interval() const;
-    /// Sets the type; raises onChange when the value changes.
-    void setTyp(quint8 value);
-    /// Sets the interval in milliseconds; raises onChange when the value changes.
-    void SetInterval(quint16 value);
+    /// Sets the type; raises onChange when the value changes. False when onChange failed (see error()).
+    bool setTyp(quint8 value);
+    /// Sets the interval in milliseconds; raises onChange when the value changes. False when onChange failed.
+    bool setInterval(quint16 value);
 
     const KbmHeader &Header() const { return header; }
     const KbmBody &Body() const { return body; }
@@ -80,6 +84,9 @@ public:
 
 private:
     void imagesChange(FrameList *sender);
+    template <typename T> bool setField(T &field, T value);
+    void readFile(const QString &fileName);
+    void writeFile(const QString &fileName);
 
     KbmHeader header;
     KbmBody body;
@@ -87,6 +94,7 @@ private:
     double bytesPerPixel = 0;
     int pixelsPerGroup = 0;
     FrameList frames;
+    KbmError lastError{QString()};
 };
 
 } // namespace vistrel

@@ -21,8 +21,6 @@ const QString HelpSystem::RequiresHelpText =
 
 namespace {
 
-constexpr int ContentsTopic = 10;
-
 struct HelpState {
     QString overridePath;
     bool hooked = false;
@@ -129,12 +127,12 @@ QHelpEngineCore *HelpSystem::engine()
     return state().engine.data();
 }
 
-QUrl HelpSystem::topicUrl(int topic)
+QUrl HelpSystem::topicUrl(HelpTopic topic)
 {
     QHelpEngineCore *helpEngine = engine();
     if (!helpEngine)
         return {};
-    const QList<QHelpLink> links = helpEngine->documentsForIdentifier(QString::number(topic));
+    const QList<QHelpLink> links = helpEngine->documentsForIdentifier(QString::number(int(topic)));
     for (const QHelpLink &link : links) {
         if (link.url.host() == state().helpNamespace)
             return link.url;
@@ -142,7 +140,7 @@ QUrl HelpSystem::topicUrl(int topic)
     return {};
 }
 
-bool HelpSystem::showTopic(int topic)
+bool HelpSystem::showTopic(HelpTopic topic)
 {
     HelpState &s = state();
     if (!s.hooked)
@@ -151,7 +149,7 @@ bool HelpSystem::showTopic(int topic)
     if (url.isEmpty())
         return false;
     if (!s.window)
-        s.window = new HelpWindow(s.engine.data(), topicUrl(ContentsTopic));
+        s.window = new HelpWindow(s.engine.data(), topicUrl(HelpTopic::Contents));
     // Help asked for from a modal dialog must be usable while the dialog runs.
     s.window->followModal(QApplication::activeModalWidget());
     s.window->showPage(url);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/helptopic.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -14,8 +16,7 @@ class HelpWindow;
 /**
  * The program's help: the Qt help file Help/VistrelHelp.qch beside the
  * executable, a help engine on it, and one viewer window that opens help
- * topic numbers (10 contents, 20 About box, 30 main window, 320 device
- * chooser, 321 document window, 322 Add Picture, 324 properties).
+ * topics (HelpTopic) by their numbers.
  */
 class HelpSystem {
 public:
@@ -48,12 +49,12 @@ public:
     static bool isAvailable();
 
     /// The address of the page for @p topic; empty when unknown or when no help is available.
-    static QUrl topicUrl(int topic);
+    static QUrl topicUrl(HelpTopic topic);
     /**
      * Opens @p topic in the viewer window (one window, brought to the front).
      * Does nothing, and returns false, when no help is available or the topic is unknown.
      */
-    static bool showTopic(int topic);
+    static bool showTopic(HelpTopic topic);
     /// The viewer window, null while none is open.
     static HelpWindow *viewer();
     /// The help engine, null while no help is available.

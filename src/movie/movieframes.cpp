@@ -25,12 +25,17 @@ QString MovieFrames::fileName() const
 
 QImage MovieFrames::previewFrame(int index)
 {
-    return reader ? reader->getFrame(index) : QImage();
+    return reader ? reader->frame(index) : QImage();
 }
 
 QImage MovieFrames::captureFrame(int index)
 {
-    return reader ? reader->getFrame(index) : QImage();
+    return reader ? reader->frame(index) : QImage();
+}
+
+QList<MovieError> MovieFrames::errors() const
+{
+    return reader ? reader->errors() : QList<MovieError>();
 }
 
 } // namespace vistrel

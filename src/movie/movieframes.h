@@ -1,6 +1,9 @@
 #pragma once
 
+#include "movie/movieerror.h"
+
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -45,10 +48,12 @@ public:
     /// The movie's path.
     QString fileName() const;
 
-    /// Frame @p index for the preview; null after the reader's message when it cannot be decoded.
+    /// Frame @p index for the preview; null when it cannot be decoded (errors() says why).
     QImage previewFrame(int index);
-    /// Frame @p index for a capture; null after the reader's message when it cannot be decoded.
+    /// Frame @p index for a capture; null when it cannot be decoded (errors() says why).
     QImage captureFrame(int index);
+    /// What the last request met, in the order met; empty when it went well.
+    QList<MovieError> errors() const;
 
 private:
     std::unique_ptr<MovieReader> reader;

@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/error.h>
 }
 
 #include <cerrno>
@@ -33,8 +34,13 @@ struct Dictionary {
 
 void throwMovieError(int code)
 {
-    const auto message = [](const char *reason) {
-        return QStringLiteral("Could not load avi (%1).").arg(QLatin1String(reason));
+    // What FFmpeg says goes with the error as its reason; the message is the program's own.
+    char said[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, said, sizeof said);
+    const QString reason = QString::fromUtf8(said);
+    const auto error = [&reason](const char *kind) {
+        return MovieError(QStringLiteral("Could not load avi (%1).").arg(QLatin1String(kind)), QString(),
+                          reason);
     };
     switch (code) {
     case AVERROR(ENOENT):
@@ -44,25 +50,25 @@ void throwMovieError(int code)
     case AVERROR(ENOTDIR):
     case AVERROR(ENAMETOOLONG):
     case AVERROR(ELOOP):
-        throw MovieError(message("file open error"));
+        throw error("file open error");
     case AVERROR_INVALIDDATA:
     case AVERROR_EOF:
-        throw MovieError(message("bad format"));
+        throw error("bad format");
     case AVERROR(ENOMEM):
-        throw MovieError(message("out of memory"));
+        throw error("out of memory");
     case AVERROR(EIO):
-        throw MovieError(message("file read error"));
+        throw error("file read error");
     case AVERROR_DEMUXER_NOT_FOUND:
     case AVERROR_PATCHWELCOME:
     case AVERROR(ENOSYS):
-        throw MovieError(message("unsupported format"));
+        throw error("unsupported format");
     case AVERROR_BUG:
     case AVERROR_BUG2:
-        throw MovieError(message("internal error"));
+        throw error("internal error");
     case AVERROR(EINVAL):
-        throw MovieError(message("bad param"));
+        throw error("bad param");
     default:
-        throw MovieError(message("unknown error"));
+        throw error("unknown error");
     }
 }
 

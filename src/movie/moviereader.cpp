@@ -3,7 +3,6 @@
 #include "movie/animatedpicture.h"
 #include "movie/movieerror.h"
 #include "movie/videostream.h"
-#include "core/messages.h"
 
 #include <new>
 
@@ -27,9 +26,10 @@ MovieReader::~MovieReader()
     Close();
 }
 
-bool MovieReader::Open(const QString &fileName)
+bool MovieReader::open(const QString &fileName)
 {
     Close();
+    errorList.clear();
     this->fileName = fileName;
     frameCount = 0;
     frameTime = 0;
@@ -54,10 +54,11 @@ bool MovieReader::Open(const QString &fileName)
         return true;
     } catch (const MovieError &error) {
         d.reset();
-        Messages::error(error.message());
+        errorList << MovieError(error.message(), error.path().isEmpty() ? fileName : error.path(),
+                                error.reason());
     } catch (const std::bad_alloc &) {
         d.reset();
-        Messages::error(QStringLiteral("Could not load avi (out of memory)."));
+        errorList << MovieError(QStringLiteral("Could not load avi (out of memory)."), fileName);
     }
     frameCount = 0;
     return false;
@@ -88,22 +89,24 @@ bool MovieReader::isOpen() const
     return d != nullptr;
 }
 
-QImage MovieReader::getFrame(int Index)
+QImage MovieReader::frame(int index)
 {
-    if (Index >= frameCount) {
-        Messages::error(
-            QStringLiteral("Could not return frame (index is out of range).\r\nDisplaying last frame..."));
-        Index = frameCount - 1;
+    errorList.clear();
+    if (index >= frameCount) {
+        errorList << MovieError(
+            QStringLiteral("Could not return frame (index is out of range).\r\nDisplaying last frame..."),
+            fileName);
+        index = frameCount - 1;
     }
     QImage result;
     try {
-        if (d && Index >= 0)
-            result = d->source->frame(Index);
+        if (d && index >= 0)
+            result = d->source->frame(index);
     } catch (const std::bad_alloc &) {
         result = QImage();
     }
     if (result.isNull())
-        Messages::error(QStringLiteral("Could not get desired frame!"));
+        errorList << MovieError(QStringLiteral("Could not get desired frame!"), fileName);
     return result;
 }
 

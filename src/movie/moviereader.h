@@ -1,6 +1,9 @@
 #pragma once
 
+#include "movie/movieerror.h"
+
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -14,12 +17,12 @@ namespace vistrel {
  *
  * Reads every movie container and codec FFmpeg reads (AVI, MP4/MOV,
  * Matroska/WebM, MPEG-TS/PS, animated GIF ...) and animated WebP pictures.
- * Open reports its own failure (one error box through Messages) and holds
- * nothing afterwards. A file with an index opens from it at once; any other
- * is read through once, raising onProgress as it goes. getFrame returns
- * frame Index, the Index-th picture a player shows, decoded exactly whatever
- * the keyframe layout; consecutive indexes decode forward without seeking
- * again.
+ * A failed open() holds nothing afterwards. A file with an index opens from
+ * it at once; any other is read through once, raising onProgress as it goes.
+ * frame() returns frame @c index, the index-th picture a player shows,
+ * decoded exactly whatever the keyframe layout; consecutive indexes decode
+ * forward without seeking again. Nothing is shown from here: what went
+ * wrong is in errors() for the caller to show.
  */
 class MovieReader {
 public:
@@ -28,24 +31,31 @@ public:
     MovieReader(const MovieReader &) = delete;
     MovieReader &operator=(const MovieReader &) = delete;
 
-    /// Opens @p fileName; false after the "Could not load avi (...)." box.
-    bool Open(const QString &fileName);
-    /// Number of frames of the video stream; valid after a successful Open.
+    /// Opens @p fileName; false when it cannot, with the "Could not load avi (...)." error in errors().
+    bool open(const QString &fileName);
+    /// Number of frames of the video stream; valid after a successful open().
     int FrameCount() const;
     /// Duration of one frame in whole milliseconds (1000 / fps, truncated).
     int FrameTime() const;
     /// Frame size the stream declares; empty when not open.
     QSize FrameSize() const;
-    /// The path given to Open.
+    /// The path given to open().
     QString FileName() const;
-    /// True between a successful Open and Close.
+    /// True between a successful open() and Close.
     bool isOpen() const;
-    /// A new upright Format_RGB32 image of frame @p Index at the movie's own size; null after a failure box.
-    QImage getFrame(int Index);
+    /**
+     * A new upright Format_RGB32 image of frame @p index at the movie's own
+     * size; null when it cannot be had. An index past the end gives the last
+     * frame, after an "index is out of range" error; errors() holds what the
+     * call met, in order.
+     */
+    QImage frame(int index);
+    /// What the last open() or frame() met, in the order met; empty when it went well.
+    const QList<MovieError> &errors() const { return errorList; }
     /// Releases everything held; safe at any time.
     void Close();
 
-    /// Raised while Open reads a file without an index: position and maximum (1000), and a text.
+    /// Raised while open() reads a file without an index: position and maximum (1000), and a text.
     std::function<void(int position, int max, const QString &text)> onProgress;
 
 private:
@@ -54,6 +64,7 @@ private:
     QString fileName;
     int frameCount = 0;
     int frameTime = 0;
+    QList<MovieError> errorList;
 };
 
 } // namespace vistrel

@@ -319,88 +319,96 @@ bool VideoStream::decodeUntil(int rank)
     active = true;
     while (true) {
         const int received = avcodec_receive_frame(decoder, decoded);
-        if (received == 0) {
-            int got = -1;
-            if (countFromKeyframe)
-                got = countedRank(decoded->pts);
-            else if (decoded->pts >= 0 && decoded->pts < pictureCount())
-                got = int(decoded->pts);
-            ++outputCount;
-            if (got < 0 || got < lastOutput) {
-                av_frame_unref(decoded);
-                continue; // not a frame of the table, or one of the group before the keyframe
-            }
-            lastOutput = got;
-            if (got == rank) {
-                cachedIndex = -1;
-                const bool converted = converter.convert(decoded, cached);
-                av_frame_unref(decoded);
-                if (!converted) {
-                    cached = QImage();
-                    return false;
-                }
-                cachedIndex = rank;
-                return true;
-            }
-            av_frame_unref(decoded);
-            if (got > rank)
-                return false;
-            continue;
-        }
-        if (received == AVERROR_EOF) {
-            active = false;
-            return false;
-        }
-        if (received != AVERROR(EAGAIN) && drainSent) {
-            active = false;
-            return false;
-        }
-        if (intraOnly && lastFed >= targetIndex) {
-            // Each picture comes out of its own packet: the frame's packet gave none.
-            return false;
-        }
-        // The decoder wants more input (or reported a damaged packet, which it has dropped).
-        if (drainSent) {
-            active = false;
-            return false;
-        }
-        if (!readVideoPacket(packet)) {
-            drainSent = true;
-            if (avcodec_send_packet(decoder, nullptr) < 0) {
-                active = false;
-                return false;
-            }
-            continue;
-        }
-        const int index = (usePos || useDts) ? identify(packet) : lastFed + 1;
-        if (index < 0 || index >= int(packets.size())) {
-            av_packet_unref(packet); // not a packet of the table (the cut end of the file)
-            continue;
-        }
-        if (index > feedLimit) {
-            // The frame would have come out by now: it cannot be decoded.
-            av_packet_unref(packet);
-            pendingValid = false;
-            active = false;
-            return false;
-        }
-        if (paletteDue)
-            attachPalette(packet, index);
-        // A picture whose place is not known yet is decoded but not taken.
-        const Packet &p = packets[size_t(index)];
-        const bool placed = p.rank != NotAFrame && (!lazyRanks || groupRanked[size_t(groupStart(index))]);
-        packet->pts = countFromKeyframe ? index : placed ? p.rank : AV_NOPTS_VALUE;
-        packet->dts = index;
-        lastFed = index;
-        ++decodedCount;
-        const int sent = avcodec_send_packet(decoder, packet);
-        av_packet_unref(packet);
-        if (sent == AVERROR(ENOMEM)) {
-            active = false;
-            return false;
-        }
-        // Other errors: the packet is damaged and dropped; go on with the next.
+        const DecodeStep step = received == 0 ? takeDecoded(rank) : feedDecoder(received);
+        if (step != DecodeStep::Again)
+            return step == DecodeStep::Done;
     }
+}
+
+VideoStream::DecodeStep VideoStream::takeDecoded(int rank)
+{
+    int got = -1;
+    if (countFromKeyframe)
+        got = countedRank(decoded->pts);
+    else if (decoded->pts >= 0 && decoded->pts < pictureCount())
+        got = int(decoded->pts);
+    ++outputCount;
+    if (got < 0 || got < lastOutput) {
+        av_frame_unref(decoded);
+        return DecodeStep::Again; // not a frame of the table, or one of the group before the keyframe
+    }
+    lastOutput = got;
+    if (got != rank) {
+        av_frame_unref(decoded);
+        return got > rank ? DecodeStep::Failed : DecodeStep::Again;
+    }
+    cachedIndex = -1;
+    const bool converted = converter.convert(decoded, cached);
+    av_frame_unref(decoded);
+    if (!converted) {
+        cached = QImage();
+        return DecodeStep::Failed;
+    }
+    cachedIndex = rank;
+    return DecodeStep::Done;
+}
+
+VideoStream::DecodeStep VideoStream::feedDecoder(int received)
+{
+    if (received == AVERROR_EOF) {
+        active = false;
+        return DecodeStep::Failed;
+    }
+    if (received != AVERROR(EAGAIN) && drainSent) {
+        active = false;
+        return DecodeStep::Failed;
+    }
+    if (intraOnly && lastFed >= targetIndex) {
+        // Each picture comes out of its own packet: the frame's packet gave none.
+        return DecodeStep::Failed;
+    }
+    // The decoder wants more input (or reported a damaged packet, which it has dropped).
+    if (drainSent) {
+        active = false;
+        return DecodeStep::Failed;
+    }
+    if (!readVideoPacket(packet)) {
+        drainSent = true;
+        if (avcodec_send_packet(decoder, nullptr) < 0) {
+            active = false;
+            return DecodeStep::Failed;
+        }
+        return DecodeStep::Again;
+    }
+    const int index = (usePos || useDts) ? identify(packet) : lastFed + 1;
+    if (index < 0 || index >= int(packets.size())) {
+        av_packet_unref(packet); // not a packet of the table (the cut end of the file)
+        return DecodeStep::Again;
+    }
+    if (index > feedLimit) {
+        // The frame would have come out by now: it cannot be decoded.
+        av_packet_unref(packet);
+        pendingValid = false;
+        active = false;
+        return DecodeStep::Failed;
+    }
+    if (paletteDue)
+        attachPalette(packet, index);
+    // A picture whose place is not known yet is decoded but not taken.
+    const Packet &p = packets[size_t(index)];
+    const bool placed = p.rank != NotAFrame && (!lazyRanks || groupRanked[size_t(groupStart(index))]);
+    packet->pts = countFromKeyframe ? index : placed ? p.rank : AV_NOPTS_VALUE;
+    packet->dts = index;
+    lastFed = index;
+    ++decodedCount;
+    const int sent = avcodec_send_packet(decoder, packet);
+    av_packet_unref(packet);
+    if (sent == AVERROR(ENOMEM)) {
+        active = false;
+        return DecodeStep::Failed;
+    }
+    // Other errors: the packet is damaged and dropped; go on with the next.
+    return DecodeStep::Again;
 }
 
 void VideoStream::attachPalette(AVPacket *target, int index)

@@ -128,6 +128,12 @@ private:
     bool readVideoPacket(AVPacket *packet);
     void resetUnpacking();
     bool decodeUntil(int rank);
+    /// What one step of decodeUntil() came to: go on, the frame is cached, or it cannot be had.
+    enum class DecodeStep { Again, Done, Failed };
+    /// Takes the picture the decoder gave: the frame of @p rank is converted into the cache.
+    DecodeStep takeDecoded(int rank);
+    /// The decoder gave nothing (@p received): feeds it the next packet of the table.
+    DecodeStep feedDecoder(int received);
     bool decodeFrom(int startIndex, int rank);
     void attachPalette(AVPacket *packet, int index);
 

@@ -1,6 +1,7 @@
 #include "widgets/aboutbox.h"
 
-#include "version.h"
+#include "core/helptopic.h"
+#include "core/programversion.h"
 
 #include <QApplication>
 #include <QFont>
@@ -95,15 +96,6 @@ QLabel *addLabel(QWidget *parent, const QString &text, int x, int y, int width, 
 
 } // namespace
 
-QString GetVersionString()
-{
-    return QStringLiteral("%1.%2.%3 Build %4")
-        .arg(VISTREL_VERSION_MAJOR)
-        .arg(VISTREL_VERSION_MINOR)
-        .arg(VISTREL_VERSION_PATCH)
-        .arg(VISTREL_VERSION_TWEAK);
-}
-
 AboutBox::AboutBox(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -111,7 +103,7 @@ AboutBox::AboutBox(QWidget *mainWindow)
     setObjectName(QStringLiteral("aboutBox"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Vistrel"));
-    setProperty("helpTopic", 20);
+    setHelpTopic(this, HelpTopic::AboutBox);
     setFixedSize(377, 150);
     setFont(verdana(11));
 
@@ -147,7 +139,7 @@ AboutBox::AboutBox(QWidget *mainWindow)
     }
 
     // initialise
-    versionCaption->setText(GetVersionString());
+    versionCaption->setText(programVersion());
     setWindowOpacity(0.0);
 }
 

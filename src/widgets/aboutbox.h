@@ -8,9 +8,6 @@ class QLabel;
 
 namespace vistrel {
 
-/// The program's version as "major.minor.patch Build tweak", e.g. "1.0.0 Build 0".
-QString GetVersionString();
-
 /**
  * The About box: an always-on-top tool window with the product logo, the
  * program's name and version and a few credit rows. Each use creates a new

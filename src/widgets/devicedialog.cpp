@@ -1,5 +1,7 @@
 #include "widgets/devicedialog.h"
 
+#include "core/helptopic.h"
+
 #include <QComboBox>
 #include <QFont>
 #include <QPushButton>
@@ -12,7 +14,7 @@ DeviceDialog::DeviceDialog(QWidget *owner)
     setObjectName(QStringLiteral("deviceDialog"));
     setWindowTitle(QStringLiteral("Choose Target Device"));
     setFixedSize(296, 39);
-    setProperty("helpTopic", 320);
+    setHelpTopic(this, HelpTopic::DeviceDialog);
 
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);

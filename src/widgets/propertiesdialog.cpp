@@ -1,5 +1,8 @@
 #include "widgets/propertiesdialog.h"
 
+#include "core/helptopic.h"
+#include "core/limits.h"
+
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
@@ -41,7 +44,7 @@ PropertiesDialog::PropertiesDialog(QWidget *owner)
     setObjectName(QStringLiteral("propertiesDialog"));
     setWindowTitle(QStringLiteral("Properties"));
     setFixedSize(258, 282);
-    setProperty("helpTopic", 324);
+    setHelpTopic(this, HelpTopic::Properties);
 
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
@@ -208,13 +211,13 @@ quint16 PropertiesDialog::KInterval() const
     // Text still being typed counts as entered.
     intervalField->interpretText();
     const int value = intervalField->value();
-    return quint16(Refused(value) ? ShortestInterval : value);
+    return quint16(Refused(value) ? Limits::MinInterval : value);
 }
 
 bool PropertiesDialog::Refused(int value) const
 {
     // 0 stands only for a document that had 0 already.
-    return value < ShortestInterval && !(value == 0 && kInterval == 0);
+    return value < Limits::MinInterval && !(value == 0 && kInterval == 0);
 }
 
 void PropertiesDialog::intervalChanged()
@@ -224,7 +227,7 @@ void PropertiesDialog::intervalChanged()
         fpsLabel->setText(QStringLiteral("--"));
     } else if (Refused(value)) {
         // Setting the value runs this handler again, which shows the rate for 40.
-        intervalField->setValue(ShortestInterval);
+        intervalField->setValue(Limits::MinInterval);
         intervalField->repaint();
     } else {
         fpsLabel->setText(QStringLiteral("(%1 fps)").arg(QLocale().toString(1000.0 / value, 'f', 2)));

@@ -38,8 +38,6 @@ public:
     /// The interval field's value (typed text included); below 40 it is 40, except 0 for a document that had
     /// 0.
     quint16 KInterval() const;
-    /// The shortest interval handed back other than 0, in milliseconds.
-    static constexpr int ShortestInterval = 40;
 
     /// Runs whenever the interval field's value changes.
     void intervalChanged();

@@ -77,26 +77,29 @@ QString QtMessages::boxTitle() const
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
 
-void QtMessages::show(MessageIcon icon, const QString &text)
+void QtMessages::show(MessageIcon icon, const QString &text, const QString &informativeText)
 {
     CoveringWindows covering;
     QMessageBox box(toIcon(icon), boxTitle(), text, QMessageBox::Ok, covering.owner);
+    box.setInformativeText(informativeText);
     box.exec();
 }
 
-bool QtMessages::ask(MessageIcon icon, const QString &text)
+bool QtMessages::ask(MessageIcon icon, const QString &text, const QString &informativeText)
 {
     CoveringWindows covering;
     QMessageBox box(toIcon(icon), boxTitle(), text, QMessageBox::Yes | QMessageBox::No, covering.owner);
+    box.setInformativeText(informativeText);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
-MessageAnswer QtMessages::askWithCancel(MessageIcon icon, const QString &text)
+MessageAnswer QtMessages::askWithCancel(MessageIcon icon, const QString &text, const QString &informativeText)
 {
     CoveringWindows covering;
     QMessageBox box(toIcon(icon), boxTitle(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     covering.owner);
+    box.setInformativeText(informativeText);
     box.setDefaultButton(QMessageBox::Yes);
     // Escape and the close box cancel; only the No button discards.
     box.setEscapeButton(QMessageBox::Cancel);

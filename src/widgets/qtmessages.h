@@ -5,7 +5,8 @@
 namespace vistrel {
 
 /**
- * Shows messages as modal QMessageBoxes titled with the program's title.
+ * Shows messages as modal QMessageBoxes titled with the program's title; an
+ * informative text goes to the box's informative text, under the message.
  *
  * Top-level windows that carry the property HiddenDuringMessages (the
  * always-on-top progress windows) are hidden while a box shows, so that no box
@@ -19,9 +20,10 @@ public:
     /// Name of the Boolean property that hides a window while a message box shows.
     static constexpr const char *HiddenDuringMessages = "hiddenDuringMessages";
 
-    void show(MessageIcon icon, const QString &text) override;
-    bool ask(MessageIcon icon, const QString &text) override;
-    MessageAnswer askWithCancel(MessageIcon icon, const QString &text) override;
+    void show(MessageIcon icon, const QString &text, const QString &informativeText = QString()) override;
+    bool ask(MessageIcon icon, const QString &text, const QString &informativeText = QString()) override;
+    MessageAnswer askWithCancel(MessageIcon icon, const QString &text,
+                                const QString &informativeText = QString()) override;
 
 private:
     QString boxTitle() const;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 
 namespace vistrel::test {
 namespace {
@@ -67,6 +68,21 @@ INSTANTIATE_TEST_SUITE_P(Movies, OpenMovieProgressTest,
                                          OpenCase{"indexed.mp4", MovieCodec::H264, false},
                                          OpenCase{"unindexed.ts", MovieCodec::H264, true},
                                          OpenCase{"unindexed.mkv", MovieCodec::Mjpeg, true}));
+
+TEST_F(AddDialogTest, AMovieThatCannotBeOpenedShowsTheReadersErrorBox)
+{
+    const QString path = dir.filePath(QStringLiteral("words.avi"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie, only words\n");
+    file.close();
+    dialogs.push(path);
+    EXPECT_FALSE(OpenMovieFile(nullptr));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Could not load avi (bad format)."));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(messages.shown[0].question);
+}
 
 } // namespace
 } // namespace vistrel::test

@@ -121,8 +121,8 @@ protected:
     QImage movieFrame(int index)
     {
         MovieReader reader;
-        EXPECT_TRUE(reader.Open(moviePath));
-        return reader.getFrame(index);
+        EXPECT_TRUE(reader.open(moviePath));
+        return reader.frame(index);
     }
 
     std::unique_ptr<FrameList> apply()

@@ -1,16 +1,16 @@
 // The main window's Edit menu: Undo and Redo of the active document, and the unsaved mark of titles.
 
+#include "help/helpsystem.h"
 #include "app/mainwindow.h"
+#include "widgets/progresswindow.h"
 #include "editor/documentwindow.h"
 #include "format/kbmfile.h"
-#include "help/helpsystem.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
-#include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -67,7 +67,7 @@ protected:
             document.Frames().Add(frame);
         }
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(document.saveToFile(path));
+        EXPECT_TRUE(document.save(path));
         return path;
     }
 
@@ -76,10 +76,11 @@ protected:
     /// Removes the first frame of @p window, answering Yes.
     void removeFirst(DocumentWindow *window)
     {
-        window->frameList->clearSelection();
-        window->frameList->item(0)->setSelected(true);
+        auto *list = window->findChild<QListView *>(QStringLiteral("frameList"));
+        list->clearSelection();
+        list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select);
         messages.answers = {true};
-        window->removeSelectedFrames();
+        window->removeAction->trigger();
     }
 
     static QMdiSubWindow *subOf(DocumentWindow *window)

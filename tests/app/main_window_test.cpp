@@ -19,7 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -75,7 +75,7 @@ protected:
             opened << url;
             return true;
         };
-        main->ShowHelpTopic = [this](int topic) { topics << topic; };
+        main->ShowHelpTopic = [this](HelpTopic topic) { topics << int(topic); };
         messages.clear();
     }
 
@@ -100,7 +100,7 @@ protected:
             document.Frames().Add(frame);
         }
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(document.saveToFile(path));
+        EXPECT_TRUE(document.save(path));
         return path;
     }
 
@@ -270,16 +270,18 @@ TEST_F(MainWindowTest, DroppedFileThatIsNoKbmFileIsReportedByTheLoaderAndLeavesN
     const QString text =
         writeText(QStringLiteral("notes.txt"), QByteArray("just some words, not a wallpaper\n"));
     // What the loader itself says about this file.
+    QString expected;
     {
         KbmFile probe;
-        EXPECT_FALSE(probe.loadFromFile(text));
+        EXPECT_FALSE(probe.load(text));
+        expected = probe.error().message();
     }
-    const QStringList expected = messages.texts();
-    ASSERT_EQ(expected.size(), 1);
-    messages.clear();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(messages.shown.empty());
 
     drop({text});
-    EXPECT_EQ(messages.texts(), expected);
+    EXPECT_EQ(messages.texts(), QStringList{expected});
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_TRUE(main->documentWindows().isEmpty());
     EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
     EXPECT_FALSE(main->cascadeAction->isEnabled());
@@ -467,7 +469,7 @@ TEST_F(MainWindowTest, ExitStopsWhileADocumentWhoseSaveWasCancelledStaysOpen)
     main->openCommandLineFiles({path});
     ASSERT_EQ(main->documentWindows().size(), 1);
     DocumentWindow *window = main->documentWindows().first();
-    window->file()->SetInterval(250);
+    window->file()->setInterval(250);
     // With its file gone, saving asks for a name; that dialog is cancelled.
     ASSERT_TRUE(QFile::remove(path));
 
@@ -496,7 +498,7 @@ TEST_F(MainWindowTest, CancelAtTheExitQuestionKeepsEveryDocumentAndAsksNoFurther
         {writeKbm(QStringLiteral("first.kbm"), 2), writeKbm(QStringLiteral("second.kbm"), 2)});
     ASSERT_EQ(main->documentWindows().size(), 2);
     for (DocumentWindow *window : main->documentWindows())
-        window->file()->SetInterval(250);
+        window->file()->setInterval(250);
 
     messages.answers = {MessageAnswer::Cancel};
     main->exitAction->trigger();
@@ -558,7 +560,7 @@ TEST_F(MainWindowTest, TheDocumentWorkedOnStaysActiveWithItsFocusAfterALongOpera
     EXPECT_EQ(main->focusWidget(), two->frameList);
 
     // A save of its own (long operation: the window is disabled meanwhile).
-    two->file()->SetInterval(300);
+    two->file()->setInterval(300);
     two->frameList->setFocus();
     ASSERT_TRUE(two->save());
     settle();
@@ -632,7 +634,7 @@ TEST(MainWindowHelp, HelpCommandShowsTheContentsInTheViewer)
         EXPECT_TRUE(messages.shown.empty());
         main.helpAction->trigger();
         ASSERT_NE(HelpSystem::viewer(), nullptr);
-        EXPECT_EQ(HelpSystem::viewer()->browser()->source(), HelpSystem::topicUrl(10));
+        EXPECT_EQ(HelpSystem::viewer()->browser()->source(), HelpSystem::topicUrl(HelpTopic(10)));
         EXPECT_TRUE(main.close());
         EXPECT_EQ(HelpSystem::viewer(), nullptr);
     }

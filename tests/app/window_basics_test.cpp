@@ -3,13 +3,13 @@
 // names of new documents, Cascade and Tile that keep every document usable, and
 // an About box that Escape closes.
 
-#include "widgets/aboutbox.h"
-#include "help/helpsystem.h"
 #include "app/mainwindow.h"
 #include "editor/documentwindow.h"
 #include "format/kbmfile.h"
+#include "help/helpsystem.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
+#include "widgets/aboutbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         HelpSystem::setHelpFileOverride(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
         main = std::make_unique<MainWindow>();
-        main->ShowHelpTopic = [](int) {};
+        main->ShowHelpTopic = [](HelpTopic) {};
         main->show();
         messages.clear();
     }
@@ -68,7 +68,7 @@ protected:
         frame.fill(qRgb(34, 68, 102));
         document.Frames().Add(frame);
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(document.saveToFile(path));
+        EXPECT_TRUE(document.save(path));
         return path;
     }
 

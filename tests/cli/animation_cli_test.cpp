@@ -29,9 +29,9 @@ protected:
             frame.fill(qRgb(17 * i, 255 - 17 * i, 34));
             document.Frames().Add(frame);
         }
-        document.SetInterval(Interval);
+        document.setInterval(Interval);
         kbm = dir.filePath(QStringLiteral("clip.kbm"));
-        ASSERT_TRUE(document.saveToFile(kbm));
+        ASSERT_TRUE(document.save(kbm));
     }
 
     static constexpr int Frames = 6;

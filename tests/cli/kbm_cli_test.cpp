@@ -39,7 +39,7 @@ protected:
     {
         RecordingMessages messages;
         KbmFile doc;
-        EXPECT_TRUE(doc.loadFromFile(kbm));
+        EXPECT_TRUE(doc.load(kbm));
         std::vector<QImage> frames;
         for (int i = 0; i < doc.Frames().Count(); ++i)
             frames.push_back(doc.Frames().Items(i));
@@ -143,7 +143,7 @@ TEST_F(KbmCli, ExportChosenFramesAsBaselineJpeg)
         doc.Frames().Add(frame);
         doc.Frames().Add(filledFrame(qRgb(0, 0, 0)));
         doc.Frames().Add(frame);
-        ASSERT_TRUE(doc.saveToFile(kbm));
+        ASSERT_TRUE(doc.save(kbm));
     }
     const QString out = dir.filePath("jpegs");
     const CliRun run = runCli({"export", kbm, "-o", out, "--format", "jpg", "--frames", "2,4-4"});

@@ -62,7 +62,7 @@ TEST_F(MakeDither, PictureFrameHoldsTheChosenMethodsPixels)
         const CliRun run = runCli(QStringList{"make", "-o", out, bmp} + c.option);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         KbmFile document;
-        ASSERT_TRUE(document.loadFromFile(out));
+        ASSERT_TRUE(document.load(out));
         ASSERT_EQ(document.Frames().Count(), 1);
         EXPECT_EQ(document.Frames().Items(0), expectedDithering(c.method, picture));
     }
@@ -82,7 +82,7 @@ TEST_F(MakeDither, EveryFrameOfAMovieRangeIsDithered)
     const CliRun run = runCli({"make", "--dither", "ordered", "-o", out, movie + "@1-4"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
-    ASSERT_TRUE(document.loadFromFile(out));
+    ASSERT_TRUE(document.load(out));
     ASSERT_EQ(document.Frames().Count(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(document.Frames().Items(i), expectedOrdered(TestMovies::codedFrame(i + 1, 256, 64)))

@@ -1,10 +1,10 @@
 // vistrel-cli make, run as a separate process on files the tests write.
 
-#include "movie/moviereader.h"
+#include "format/kbmfile.h"
 #include "imaging/cropgeometry.h"
 #include "imaging/picturefile.h"
 #include "imaging/resample.h"
-#include "format/kbmfile.h"
+#include "movie/moviereader.h"
 #include "support/clirun.h"
 #include "support/testimages.h"
 #include "support/testmovies.h"
@@ -66,15 +66,14 @@ TEST_F(MakeCommand, BuildsAFrameForEachPictureInOrder)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     KbmFile document;
-    ASSERT_TRUE(document.loadFromFile(path("out.kbm")));
+    ASSERT_TRUE(document.load(path("out.kbm")));
     EXPECT_EQ(document.Version(), 5);
     EXPECT_EQ(document.Typ(), 0);
     EXPECT_EQ(document.Interval(), 100);
     ASSERT_EQ(document.Frames().Count(), 3);
     const QImage stretchedBmp = twelveBit(resample(loadPictureFile(bmp), QSize(256, 64)));
     EXPECT_EQ(document.Frames().Items(0), stretchedBmp);
-    EXPECT_EQ(document.Frames().Items(1),
-              twelveBit(resample(loadPictureFile(jpg), QSize(256, 64))));
+    EXPECT_EQ(document.Frames().Items(1), twelveBit(resample(loadPictureFile(jpg), QSize(256, 64))));
     EXPECT_EQ(document.Frames().Items(2), stretchedBmp);
 }
 
@@ -87,7 +86,7 @@ TEST_F(MakeCommand, TypeIntervalAndPlacementsAreApplied)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     KbmFile document;
-    ASSERT_TRUE(document.loadFromFile(path("placed.kbm")));
+    ASSERT_TRUE(document.load(path("placed.kbm")));
     EXPECT_EQ(document.Typ(), 1);
     EXPECT_EQ(document.Interval(), 65535);
     ASSERT_EQ(document.Frames().Count(), 3);
@@ -106,7 +105,7 @@ TEST_F(MakeCommand, FortyTwoFramesAreWrittenAndFortyThreeRefused)
     const CliRun full = runCli(args);
     ASSERT_EQ(full.exitCode, 0) << full.err.toStdString();
     KbmFile document;
-    ASSERT_TRUE(document.loadFromFile(path("full.kbm")));
+    ASSERT_TRUE(document.load(path("full.kbm")));
     EXPECT_EQ(document.Frames().Count(), 42);
 
     args[2] = path("over.kbm");
@@ -184,19 +183,18 @@ TEST_F(MakeCommand, MovieRangesBecomeFramesInCaptureOrder)
                                "--place", "-10,-5,300,80", movie + "@12-10"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
-    ASSERT_TRUE(document.loadFromFile(path("movie.kbm")));
+    ASSERT_TRUE(document.load(path("movie.kbm")));
     ASSERT_EQ(document.Frames().Count(), 9);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(test::TestMovies::frameIndexOf(document.Frames().Items(i)), 3 + i) << "frame " << i;
-    EXPECT_EQ(document.Frames().Items(5),
-              twelveBit(resample(loadPictureFile(bmp), QSize(256, 64))));
+    EXPECT_EQ(document.Frames().Items(5), twelveBit(resample(loadPictureFile(bmp), QSize(256, 64))));
 
     // The placement applies to movie frames like to pictures: frames 10 to 12
     // scaled to 300 x 80 and cut at (10, 5), the range taken in ascending order.
     vistrel::MovieReader reader;
-    ASSERT_TRUE(reader.Open(movie));
+    ASSERT_TRUE(reader.open(movie));
     for (int i = 0; i < 3; ++i) {
-        const QImage source = reader.getFrame(10 + i);
+        const QImage source = reader.frame(10 + i);
         ASSERT_EQ(test::TestMovies::frameIndexOf(source), 10 + i);
         EXPECT_EQ(document.Frames().Items(6 + i),
                   twelveBit(CropGeometry::placeOnFrame(source, QRect(-10, -5, 300, 80), QSize(256, 64))))
@@ -206,7 +204,7 @@ TEST_F(MakeCommand, MovieRangesBecomeFramesInCaptureOrder)
     const CliRun whole = runCli({"make", "-o", path("whole.kbm"), movie});
     ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
     KbmFile all;
-    ASSERT_TRUE(all.loadFromFile(path("whole.kbm")));
+    ASSERT_TRUE(all.load(path("whole.kbm")));
     ASSERT_EQ(all.Frames().Count(), 30);
     EXPECT_EQ(test::TestMovies::frameIndexOf(all.Frames().Items(0)), 0);
     EXPECT_EQ(test::TestMovies::frameIndexOf(all.Frames().Items(29)), 29);
@@ -263,7 +261,7 @@ TEST_F(MakeCommand, PicturesOfAnyFormatAreReadByTheirContent)
     const CliRun run = runCli({"make", "-o", path("formats.kbm"), png, tiff, path("holiday.dat")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
-    ASSERT_TRUE(document.loadFromFile(path("formats.kbm")));
+    ASSERT_TRUE(document.load(path("formats.kbm")));
     ASSERT_EQ(document.Frames().Count(), 3);
     EXPECT_EQ(document.Frames().Items(0), twelveBit(resample(composed, QSize(256, 64))));
     EXPECT_EQ(document.Frames().Items(1), twelveBit(resample(opaque, QSize(256, 64))));
@@ -283,7 +281,7 @@ TEST_F(MakeCommand, ALargePhotoGivesTheFrameOfAFullDecodeWithinOneLevel)
     const CliRun run = runCli({"make", "-o", path("photo.kbm"), jpg});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
-    ASSERT_TRUE(document.loadFromFile(path("photo.kbm")));
+    ASSERT_TRUE(document.load(path("photo.kbm")));
     ASSERT_EQ(document.Frames().Count(), 1);
     QImageReader qtReader(jpg); // a full decode by Qt's own reader
     const QImage expected =
@@ -330,7 +328,7 @@ TEST_F(MakeCommand, MoviesOfEveryContainerGiveExactFramesAndAMovieFile)
         const CliRun run = runCli({"make", "-o", out, movie + "@17-13", renamed + "@2-4"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         KbmFile document;
-        ASSERT_TRUE(document.loadFromFile(out));
+        ASSERT_TRUE(document.load(out));
         ASSERT_EQ(document.Frames().Count(), 8);
         const int expected[] = {13, 14, 15, 16, 17, 2, 3, 4};
         for (int i = 0; i < 8; ++i)
@@ -376,7 +374,7 @@ TEST_F(MakeCommand, TypeAndIntervalFollowTheMoviesUnlessGiven)
         const CliRun run = runCli(QStringList{"make", "-o", path("pace.kbm")} + c.sources);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         KbmFile document;
-        ASSERT_TRUE(document.loadFromFile(path("pace.kbm")));
+        ASSERT_TRUE(document.load(path("pace.kbm")));
         EXPECT_EQ(document.Typ(), c.type);
         EXPECT_EQ(document.Interval(), c.interval);
     }

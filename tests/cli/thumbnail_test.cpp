@@ -39,8 +39,8 @@ protected:
         document.Frames().Add(first);
         document.Frames().Add(second);
         kbm = dir.filePath(QStringLiteral("two.kbm"));
-        ASSERT_TRUE(document.saveToFile(kbm));
-        ASSERT_TRUE(loaded.loadFromFile(kbm));
+        ASSERT_TRUE(document.save(kbm));
+        ASSERT_TRUE(loaded.load(kbm));
     }
 
     QString out(const QString &name = QStringLiteral("thumb.png")) const { return dir.filePath(name); }

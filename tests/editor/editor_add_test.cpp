@@ -83,7 +83,7 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
     EXPECT_EQ(frameIds(*window), std::vector<int>({7}));
     EXPECT_EQ(window->file()->Frames().Items(0).size(), QSize(256, 64));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
-    EXPECT_EQ(window->frameList->currentRow(), 0);
+    EXPECT_EQ(currentRow(*window), 0);
     EXPECT_EQ(counter(*window), "1/1");
     EXPECT_EQ(previewId(*window), 7);
     EXPECT_FALSE(window->Saved());
@@ -92,7 +92,7 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 
     // A frame of a never-saved document is proposed for export without a file name part.
-    window->exportFrames();
+    window->exportAction->trigger();
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].request.initialName, "_Image1");
 
@@ -109,7 +109,7 @@ TEST_F(EditorAddTest, AnAppendedFrameIsNumberedByTheFrameCount)
     auto window = openWindow(writeKbm("three.kbm", 3));
     messages.answers = {true};
     select(*window, {1});
-    window->removeSelectedFrames();
+    window->removeAction->trigger();
     select(*window, {0, 1});
 
     dialogs.push(writePicture(dir, "pic.bmp", 9));

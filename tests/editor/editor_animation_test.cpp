@@ -2,8 +2,8 @@
 
 #include "editor/editorfixture.h"
 
-#include "support/decodedanimation.h"
 #include "widgets/progresswindow.h"
+#include "support/decodedanimation.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,13 +31,13 @@ TEST_F(EditorAnimationTest, SitsBesideExportAndFollowsFramesAndPlayback)
 
     auto window = openWindow(writeKbm("follow.kbm", 2));
     EXPECT_TRUE(window->exportAnimationAction->isEnabled());
-    window->play();
+    window->playAction->trigger();
     EXPECT_FALSE(window->exportAnimationAction->isEnabled());
-    window->stop();
+    window->stopAction->trigger();
     EXPECT_TRUE(window->exportAnimationAction->isEnabled());
     select(*window, {0, 1});
     messages.answers.push_back(true);
-    window->removeSelectedFrames();
+    window->removeAction->trigger();
     EXPECT_FALSE(window->exportAnimationAction->isEnabled());
     window->appendFrame(frame(7));
     EXPECT_TRUE(window->exportAnimationAction->isEnabled());
@@ -60,8 +60,8 @@ TEST_F(EditorAnimationTest, AsksForAFileAndWritesTheFormatOfItsExtension)
             progressTexts << progress->getActionText();
     });
     watcher.start(0);
-    window->exportAnimation();
-    window->exportAnimation();
+    window->exportAnimationAction->trigger();
+    window->exportAnimationAction->trigger();
     watcher.stop();
 
     ASSERT_EQ(dialogs.asked.size(), 2u);
@@ -100,7 +100,7 @@ TEST_F(EditorAnimationTest, ANewDocumentProposesItsCaption)
 {
     auto window = newWindow();
     window->appendFrame(frame(1));
-    window->exportAnimation(); // cancelled
+    window->exportAnimationAction->trigger(); // cancelled
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].request.initialName, "Untitled1.gif");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
@@ -121,7 +121,7 @@ TEST_F(EditorAnimationTest, OtherExtensionsWriteNothingAndFailuresAreReported)
         SCOPED_TRACE(row.what);
         messages.clear();
         dialogs.push(row.path);
-        window->exportAnimation();
+        window->exportAnimationAction->trigger();
         EXPECT_EQ(messages.texts(), row.messages);
         EXPECT_FALSE(QFile::exists(row.path));
     }

@@ -121,7 +121,7 @@ TEST_F(EditorDeviceColoursTest, PlaybackShowsDeviceColours)
     for (QRgb colour : Colours)
         addColour(*window, colour);
     window->deviceColoursAction->setChecked(true);
-    window->play();
+    window->playAction->trigger();
     for (size_t step = 0; step <= Colours.size(); ++step) {
         SCOPED_TRACE(step);
         const size_t shown = step % Colours.size();
@@ -129,7 +129,7 @@ TEST_F(EditorDeviceColoursTest, PlaybackShowsDeviceColours)
         EXPECT_EQ(previewColour(*window), deviceColour(Colours[shown]));
         window->playbackStep();
     }
-    window->stop();
+    window->stopAction->trigger();
 }
 
 } // namespace

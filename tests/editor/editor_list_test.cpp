@@ -3,8 +3,8 @@
 #include "editor/editorfixture.h"
 
 #include "editor/documentprogress.h"
-#include "widgets/devicedialog.h"
 #include "widgets/progresswindow.h"
+#include "widgets/devicedialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -180,6 +180,8 @@ TEST_F(EditorListTest, AFileThatCannotBeLoadedDiscardsTheWindow)
     EXPECT_EQ(spy.count(), 1);
     ASSERT_EQ(messages.shown.size(), 1u); // the document's own message, no save question
     EXPECT_FALSE(messages.shown[0].question);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Could not load file, it probably is corrupt!"));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     // The sub-window closes from the event loop.
     EXPECT_FALSE(guard.isNull());
     QCoreApplication::processEvents();
@@ -216,7 +218,7 @@ TEST_F(EditorListTest, SelectionDecidesTheFrameCommands)
     EXPECT_EQ(counter(*window), "2/3");
     EXPECT_EQ(previewId(*window), 1);
 
-    window->selectAllFrames();
+    window->selectAllAction->trigger();
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0, 1, 2}));
 }
 
@@ -242,13 +244,13 @@ TEST_F(EditorListTest, UpAndDownMoveFramesWithTheirCaptions)
         auto window = openWindow(writeKbm("move.kbm", 3));
         select(*window, {c.selected});
         if (c.up)
-            window->moveUp();
+            window->moveUpAction->trigger();
         else
-            window->moveDown();
+            window->moveDownAction->trigger();
         EXPECT_EQ(frameIds(*window), c.ids);
         EXPECT_EQ(captions(*window), c.captions);
         EXPECT_EQ(selectedRows(*window), std::vector<int>({c.nowSelected}));
-        EXPECT_EQ(window->frameList->currentRow(), c.nowSelected);
+        EXPECT_EQ(currentRow(*window), c.nowSelected);
         EXPECT_EQ(previewId(*window), c.ids[size_t(c.nowSelected)]);
         EXPECT_FALSE(window->Saved());
         EXPECT_TRUE(window->saveAction->isEnabled());
@@ -259,8 +261,8 @@ TEST_F(EditorListTest, UpAndDownMoveFramesWithTheirCaptions)
 TEST_F(EditorListTest, MovingTheOnlyFrameChangesNothing)
 {
     auto window = openWindow(writeKbm("one.kbm", 1));
-    window->moveUp();
-    window->moveDown();
+    window->moveUpAction->trigger();
+    window->moveDownAction->trigger();
     EXPECT_TRUE(window->Saved());
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
     EXPECT_EQ(window->neighbourIndex(0, DocumentWindow::Direction::Up), 0);
@@ -273,11 +275,11 @@ TEST_F(EditorListTest, ArrowKeysWrapAroundTheList)
     select(*window, {0});
     QTest::keyClick(window->frameList, Qt::Key_Up);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({3}));
-    EXPECT_EQ(window->frameList->currentRow(), 3);
+    EXPECT_EQ(currentRow(*window), 3);
     EXPECT_EQ(counter(*window), "4/4");
     QTest::keyClick(window->frameList, Qt::Key_Down);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
-    EXPECT_EQ(window->frameList->currentRow(), 0);
+    EXPECT_EQ(currentRow(*window), 0);
     EXPECT_EQ(counter(*window), "1/4");
     // Inside the list the keys keep their usual meaning.
     QTest::keyClick(window->frameList, Qt::Key_Down);
@@ -320,16 +322,16 @@ TEST_F(EditorListTest, RemovingFramesRenumbersNothingAndRemovingAllEmptiesTheWin
     auto window = openWindow(writeKbm("rm.kbm", 4));
     messages.answers = {true, true};
     select(*window, {1, 3});
-    window->removeSelectedFrames();
+    window->removeAction->trigger();
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2}));
     EXPECT_EQ(captions(*window), QStringList({"Image1", "Image3"}));
     EXPECT_FALSE(window->Saved());
     EXPECT_TRUE(window->saveAction->isEnabled());
 
-    window->selectAllFrames();
-    window->removeSelectedFrames();
+    window->selectAllAction->trigger();
+    window->removeAction->trigger();
     EXPECT_EQ(window->file()->Frames().Count(), 0);
-    EXPECT_EQ(window->frameList->count(), 0);
+    EXPECT_EQ(listedCount(*window), 0);
     EXPECT_EQ(counter(*window), "0/0");
     EXPECT_TRUE(window->frameView->image().isNull());
     for (QAction *action : {window->removeAction, window->playAction, window->moveUpAction, window->moveDownAction,
@@ -357,8 +359,7 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
     }
     EXPECT_EQ(DocumentWindow::WarningTenWallpapers,
               "Warning: The selected device will not support more than 10 wallpapers!");
-    EXPECT_EQ(DocumentWindow::WarningTooManyFrames,
-              "Warning: Too many frames added! Do not add more than 42.");
+    EXPECT_EQ(DocumentWindow::WarningTooManyFrames, "Warning: Too many frames added! Do not add more than 42.");
 
     // Appending is never refused: the 11th and the 43rd frame change the warning.
     auto window = newWindow();
@@ -375,14 +376,14 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
     // From 43 down to 42 and then to 10 frames.
     messages.answers = {true, true};
     select(*window, {42});
-    window->removeSelectedFrames();
+    window->removeAction->trigger();
     EXPECT_FALSE(window->warningPanel->isHidden());
     EXPECT_EQ(window->warningLabel->text(), DocumentWindow::WarningTenWallpapers);
     std::vector<int> rows;
     for (int i = 10; i < 42; ++i)
         rows.push_back(i);
     select(*window, rows);
-    window->removeSelectedFrames();
+    window->removeAction->trigger();
     EXPECT_EQ(window->file()->Frames().Count(), 10);
     EXPECT_TRUE(window->warningPanel->isHidden());
 }
@@ -421,11 +422,8 @@ TEST_F(EditorListTest, ProgressEventsOnlyUpdateWhatChanged)
     EXPECT_EQ(progress->getMax(), 9);
     EXPECT_EQ(progress->getActionText(), "Converting data...");
     EXPECT_EQ(progress->getPosition(), 2);
-    // The window ends with its operation.
-    const QPointer<ProgressWindow> ended = progress;
-    operation.reset();
+    delete progress;
     EXPECT_EQ(window->progressWindow(), nullptr);
-    EXPECT_TRUE(ended.isNull());
 }
 
 } // namespace

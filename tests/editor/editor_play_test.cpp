@@ -98,8 +98,8 @@ TEST_F(EditorPlayTest, AutoZoomFollowsTheFormulaExactly)
 TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
 {
     auto window = openWindow(writeKbm("play.kbm", 3, 250));
-    window->selectAllFrames();
-    window->play();
+    window->selectAllAction->trigger();
+    window->playAction->trigger();
     EXPECT_TRUE(window->Playing());
     EXPECT_TRUE(window->stopAction->isEnabled());
     EXPECT_FALSE(window->playAction->isEnabled());
@@ -130,7 +130,7 @@ TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter(*window) == "3/3"; }, 10000));
     EXPECT_EQ(previewId(*window), 2);
 
-    window->stop();
+    window->stopAction->trigger();
     EXPECT_FALSE(window->Playing());
     EXPECT_TRUE(window->playAction->isEnabled());
     EXPECT_FALSE(window->stopAction->isEnabled());
@@ -143,7 +143,7 @@ TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
                             window->moveDownAction, window->removeAction, window->selectAllAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     // Up now acts on the first frame only.
-    window->moveUp();
+    window->moveUpAction->trigger();
     EXPECT_EQ(frameIds(*window), std::vector<int>({1, 2, 0}));
 }
 
@@ -151,7 +151,7 @@ TEST_F(EditorPlayTest, AnIntervalOfZeroStaysOnTheFirstFrame)
 {
     auto window = openWindow(writeKbm("still.kbm", 3, 0));
     select(*window, {2});
-    window->play();
+    window->playAction->trigger();
     EXPECT_TRUE(window->Playing());
     EXPECT_FALSE(window->playbackTimer->isActive());
     EXPECT_EQ(counter(*window), "1/3");
@@ -160,6 +160,7 @@ TEST_F(EditorPlayTest, AnIntervalOfZeroStaysOnTheFirstFrame)
 TEST_F(EditorPlayTest, PlayOnAnEmptyDocumentStartsNoTimer)
 {
     auto window = newWindow();
+    // Play is off without frames; the command itself still behaves.
     window->play();
     EXPECT_TRUE(window->Playing());
     EXPECT_TRUE(window->stopAction->isEnabled());
@@ -187,7 +188,7 @@ TEST_F(EditorPlayTest, ExportWritesEachSelectedFrameByItsExtension)
     dialogs.push(bmp);
     dialogs.push(jpg);
     dialogs.push(upperBmp);
-    window->exportFrames();
+    window->exportAction->trigger();
 
     ASSERT_EQ(dialogs.asked.size(), 3u);
     QStringList proposed;
@@ -231,7 +232,7 @@ TEST_F(EditorPlayTest, ExportGoesOnAfterACancelledDialog)
     dialogs.push(dir.filePath("one.bmp"));
     dialogs.push(std::nullopt);
     dialogs.push(dir.filePath("three.bmp"));
-    window->exportFrames();
+    window->exportAction->trigger();
     EXPECT_EQ(dialogs.asked.size(), 3u);
     EXPECT_EQ(idOf(QImage(dir.filePath("one.bmp"))), 0);
     EXPECT_EQ(idOf(QImage(dir.filePath("three.bmp"))), 2);
@@ -244,7 +245,7 @@ TEST_F(EditorPlayTest, ExportReportsAFileThatCannotBeWrittenAndGoesOn)
     select(*window, {0, 1});
     dialogs.push(dir.filePath("missing/folder/a.bmp"));
     dialogs.push(dir.filePath("b.jpg"));
-    window->exportFrames();
+    window->exportAction->trigger();
     EXPECT_EQ(messages.texts(), QStringList({"Could not export file!"}));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(head(dir.filePath("b.jpg"), 2), QByteArray("\xFF\xD8"));
@@ -254,7 +255,7 @@ TEST_F(EditorPlayTest, ExportProposesNamesOnlyForSelectedFramesInListOrder)
 {
     auto window = openWindow(writeKbm("order.bmp.kbm", 4));
     select(*window, {3, 1});
-    window->exportFrames(); // both dialogs cancelled
+    window->exportAction->trigger(); // both dialogs cancelled
     ASSERT_EQ(dialogs.asked.size(), 2u);
     // Every ".bmp" of the name is replaced, also the one inside it.
     EXPECT_EQ(dialogs.asked[0].request.initialName, "order_Image2_Image2");

@@ -45,7 +45,7 @@ private:
 void change(DocumentWindow &window)
 {
     EditorTest::select(window, {0});
-    window.moveDown();
+    window.moveDownAction->trigger();
     ASSERT_FALSE(window.Saved());
 }
 
@@ -175,7 +175,7 @@ TEST_F(EditorSaveTest, SaveStateFollowsTheDocument)
     EXPECT_FALSE(window->saveAction->isEnabled());
     EXPECT_TRUE(window->saveAsAction->isEnabled());
     // loaded, then changed
-    window->file()->SetInterval(300);
+    window->file()->setInterval(300);
     EXPECT_FALSE(window->Saved());
     EXPECT_TRUE(window->saveAction->isEnabled());
     // saved
@@ -217,7 +217,7 @@ TEST_F(EditorSaveTest, PropertiesRoundTripThroughTheDialog)
                 dialog->intervalField->setValue(c.interval);
             (c.ok ? dialog->okButton : dialog->abortButton)->click();
         });
-        window->editProperties();
+        window->propertiesAction->trigger();
         EXPECT_EQ(shownWidth, "256");
         EXPECT_EQ(shownHeight, "64");
         EXPECT_EQ(shownInterval, 100);
@@ -294,6 +294,8 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         EXPECT_FALSE(window->close());
         EXPECT_EQ(messages.texts(),
                   QStringList({"Do you want to save changes to folder.kbm?", "Could not save file!"}));
+        ASSERT_EQ(messages.shown.size(), 2u);
+        EXPECT_EQ(messages.shown[1].icon, MessageIcon::Error);
         ASSERT_NE(window->file(), nullptr);
         EXPECT_EQ(frameIds(*window), std::vector<int>({1, 0}));
         EXPECT_EQ(captions(*window), QStringList({"Image2", "Image1"})); // the items moved with their frames

@@ -30,7 +30,7 @@ protected:
     {
         messages.answers.push_front(true);
         select(window, {0});
-        window.removeSelectedFrames();
+        window.removeAction->trigger();
         messages.clear();
     }
     /// The first bytes of @p path.
@@ -136,7 +136,7 @@ TEST_F(EditorSessionTest, APreviewErrorDuringPlaybackStopsPlaybackBeforeItsOneMe
         timerAtMessage = window->playbackTimer->isActive();
         playingAtMessage = window->Playing();
     };
-    window->play();
+    window->playAction->trigger();
     ASSERT_TRUE(window->playbackTimer->isActive());
     // The document loses its last frame behind the list's back.
     window->file()->Frames().Delete(2);
@@ -172,7 +172,7 @@ TEST_F(EditorSessionTest, ExportWritesByExtensionAndReportsEveryOtherExtension)
         select(*window, {0});
         const QString path = dir.filePath(c.name);
         dialogs.push(path);
-        window->exportFrames();
+        window->exportAction->trigger();
         if (c.magic.isEmpty()) {
             EXPECT_FALSE(QFile::exists(path)) << c.name.toStdString();
             EXPECT_EQ(messages.texts(), QStringList{ExportError}) << c.name.toStdString();

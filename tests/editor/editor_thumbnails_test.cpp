@@ -2,7 +2,7 @@
 
 #include "editor/editorfixture.h"
 
-#include "editor/framethumbnail.h"
+#include "document/framethumbnail.h"
 #include "addpicture/addpicturedialog.h"
 
 #include <QPushButton>
@@ -15,7 +15,8 @@ using EditorThumbnailsTest = EditorTest;
 /// The frame id shown by the thumbnail of list item @p row.
 int thumbnailId(const DocumentWindow &window, int row)
 {
-    const QImage thumbnail = window.frameList->item(row)->icon().pixmap(FrameThumbnailSize).toImage();
+    const QImage thumbnail =
+        EditorTest::frameList(window)->model()->index(row, 0).data(Qt::DecorationRole).value<QImage>();
     if (thumbnail.size() != FrameThumbnailSize)
         return -1;
     return EditorTest::idOf(thumbnail.convertToFormat(QImage::Format_RGB32));
@@ -24,7 +25,7 @@ int thumbnailId(const DocumentWindow &window, int row)
 std::vector<int> thumbnailIds(const DocumentWindow &window)
 {
     std::vector<int> ids;
-    for (int i = 0; i < window.frameList->count(); ++i)
+    for (int i = 0; i < EditorTest::listedCount(window); ++i)
         ids.push_back(thumbnailId(window, i));
     return ids;
 }
@@ -62,7 +63,7 @@ TEST_F(EditorThumbnailsTest, AThumbnailFitsItsBoxWithTheFrameProportions)
 TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
 {
     auto window = openWindow(writeKbm("thumbs.kbm", 4));
-    EXPECT_EQ(window->frameList->iconSize(), QSize(64, 16));
+    EXPECT_EQ(frameList(*window)->iconSize(), QSize(64, 16));
     struct Step {
         const char *name;
         std::function<void()> run;
@@ -73,26 +74,26 @@ TEST_F(EditorThumbnailsTest, ThumbnailsFollowTheirFrames)
         {"up",
          [&] {
              select(*window, {2});
-             window->moveUp();
+             window->moveUpAction->trigger();
          },
          {0, 2, 1, 3}},
         {"up from the first wraps",
          [&] {
              select(*window, {0});
-             window->moveUp();
+             window->moveUpAction->trigger();
          },
          {2, 1, 3, 0}},
         {"down from the last wraps",
          [&] {
              select(*window, {3});
-             window->moveDown();
+             window->moveDownAction->trigger();
          },
          {0, 2, 1, 3}},
         {"remove",
          [&] {
              select(*window, {1, 3});
              messages.answers = {true};
-             window->removeSelectedFrames();
+             window->removeAction->trigger();
          },
          {0, 1}},
         {"add",

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QUndoStack>
 
 #include <numeric>
@@ -65,7 +66,7 @@ public:
                 dialog->intervalField->setValue(interval);
             dialog->okButton->click();
         });
-        window.editProperties();
+        window.propertiesAction->trigger();
     }
 
     /// Removes the rows @p rows, answering Yes to the question.
@@ -73,7 +74,7 @@ public:
     {
         select(window, rows);
         messages.answers = {true};
-        window.removeSelectedFrames();
+        window.removeAction->trigger();
     }
 
     static std::vector<int> firstIds(int count)
@@ -157,7 +158,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          "Move Up",
          [](EditorUndoTest &, DocumentWindow &w) {
              select(w, {2});
-             w.moveUp();
+             w.moveUpAction->trigger();
          },
          {0, 2, 1, 3, 4},
          {"Image1", "Image3", "Image2", "Image4", "Image5"},
@@ -169,7 +170,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          "Move Up",
          [](EditorUndoTest &, DocumentWindow &w) {
              select(w, {0});
-             w.moveUp();
+             w.moveUpAction->trigger();
          },
          {1, 2, 3, 4, 0},
          {"Image2", "Image3", "Image4", "Image5", "Image1"},
@@ -181,7 +182,7 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
          "Move Down",
          [](EditorUndoTest &, DocumentWindow &w) {
              select(w, {4});
-             w.moveDown();
+             w.moveDownAction->trigger();
          },
          {4, 0, 1, 2, 3},
          {"Image5", "Image1", "Image2", "Image3", "Image4"},
@@ -281,7 +282,7 @@ TEST_F(EditorUndoTest, SavedStateFollowsTheHistory)
         {"a new edit replaces the saved state",
          [&] {
              select(*window, {1});
-             window->moveDown();
+             window->moveDownAction->trigger();
          },
          false},
         {"undo the new edit", [&] { window->undoAction->trigger(); }, false},
@@ -413,7 +414,7 @@ TEST_F(EditorUndoTest, UndoDuringPlaybackStopsItFirst)
 {
     auto window = openWindow(writeKbm("playing.kbm", 4));
     removeRows(*window, {1, 2});
-    window->play();
+    window->playAction->trigger();
     ASSERT_TRUE(window->Playing());
     window->undoAction->trigger();
     EXPECT_FALSE(window->Playing());
@@ -425,11 +426,11 @@ TEST_F(EditorUndoTest, UndoDuringPlaybackStopsItFirst)
 
     // Properties do not touch the frames: undoing them leaves playback running.
     setProperties(*window, -1, 300);
-    window->play();
+    window->playAction->trigger();
     window->undoAction->trigger();
     EXPECT_TRUE(window->Playing());
     EXPECT_EQ(window->file()->Interval(), 100);
-    window->stop();
+    window->stopAction->trigger();
 }
 
 TEST_F(EditorUndoTest, EditsThatChangeNothingLeaveNoStep)
@@ -437,9 +438,10 @@ TEST_F(EditorUndoTest, EditsThatChangeNothingLeaveNoStep)
     auto window = openWindow(writeKbm("nothing.kbm", 1));
     setProperties(*window, -1, -1);
     select(*window, {0});
-    window->moveUp();
-    window->frameList->clearSelection();
-    window->removeSelectedFrames();
+    window->moveUpAction->trigger();
+    frameList(*window)->clearSelection();
+    // Remove is off without a selection; Delete in the list still reaches the command.
+    QTest::keyClick(frameList(*window), Qt::Key_Delete);
     EXPECT_EQ(window->UndoStack()->count(), 0);
     EXPECT_TRUE(window->Saved());
     EXPECT_FALSE(window->undoAction->isEnabled());

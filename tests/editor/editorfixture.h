@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -59,9 +59,9 @@ public:
         KbmFile document(5);
         for (int i = 0; i < count; ++i)
             document.Frames().Add(frame(i));
-        document.SetInterval(quint16(interval));
+        document.setInterval(quint16(interval));
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(document.saveToFile(path)) << messages.texts().join(';').toStdString();
+        EXPECT_TRUE(document.save(path)) << document.error().message().toStdString();
         return path;
     }
 
@@ -85,11 +85,27 @@ public:
         return window;
     }
 
+    /// The frame list of @p window, found as a user's tools find it: by its object name.
+    static QListView *frameList(const DocumentWindow &window)
+    {
+        auto *list = window.findChild<QListView *>(QStringLiteral("frameList"));
+        EXPECT_NE(list, nullptr);
+        return list;
+    }
+    /// Number of rows the frame list shows.
+    static int listedCount(const DocumentWindow &window)
+    {
+        QAbstractItemModel *model = frameList(window)->model();
+        return model ? model->rowCount() : 0;
+    }
+    /// The row of the frame list's current item; -1 when there is none.
+    static int currentRow(const DocumentWindow &window) { return frameList(window)->currentIndex().row(); }
     static QStringList captions(const DocumentWindow &window)
     {
         QStringList result;
-        for (int i = 0; i < window.frameList->count(); ++i)
-            result << window.frameList->item(i)->text();
+        QListView *list = frameList(window);
+        for (int i = 0; i < listedCount(window); ++i)
+            result << list->model()->index(i, 0).data(Qt::DisplayRole).toString();
         return result;
     }
     static std::vector<int> frameIds(DocumentWindow &window)
@@ -102,17 +118,19 @@ public:
     static std::vector<int> selectedRows(const DocumentWindow &window)
     {
         std::vector<int> rows;
-        for (int i = 0; i < window.frameList->count(); ++i)
-            if (window.frameList->item(i)->isSelected())
+        QListView *list = frameList(window);
+        for (int i = 0; i < listedCount(window); ++i)
+            if (list->selectionModel()->isRowSelected(i))
                 rows.push_back(i);
         return rows;
     }
     /// Selects exactly the rows @p rows, as a user would with Ctrl-clicks.
     static void select(DocumentWindow &window, const std::vector<int> &rows)
     {
-        window.frameList->clearSelection();
+        QListView *list = frameList(window);
+        list->clearSelection();
         for (int row : rows)
-            window.frameList->item(row)->setSelected(true);
+            list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
     }
     static QString counter(const DocumentWindow &window)
     {
@@ -125,7 +143,7 @@ public:
     {
         KbmFile document(5);
         std::vector<int> ids;
-        if (!document.loadFromFile(path))
+        if (!document.load(path))
             return ids;
         for (int i = 0; i < document.Frames().Count(); ++i)
             ids.push_back(idOf(document.Frames().Items(i)));

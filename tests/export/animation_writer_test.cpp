@@ -334,7 +334,7 @@ TEST(AnimationWriter, DocumentIsWrittenAtItsIntervalWithProgress)
     KbmFile document;
     for (int i = 0; i < 5; ++i)
         document.Frames().Add(bandedFrame(i));
-    document.SetInterval(60);
+    document.setInterval(60);
     AnimationWriter writer(AnimationFormat::Gif);
     std::vector<std::tuple<int, int, QString>> events;
     writer.onProgress = [&events](int position, int maximum, const QString &text) {

@@ -98,9 +98,9 @@ TEST(Dithering, SavedFrameReadsBackAsDithered)
         KbmFile document;
         document.Frames().Add(frame);
         const QString path = dir.filePath(ditheringKeyword(method) + QStringLiteral(".kbm"));
-        ASSERT_TRUE(document.saveToFile(path));
+        ASSERT_TRUE(document.save(path));
         KbmFile loaded;
-        ASSERT_TRUE(loaded.loadFromFile(path));
+        ASSERT_TRUE(loaded.load(path));
         ASSERT_EQ(loaded.Frames().Count(), 1);
         EXPECT_EQ(loaded.Frames().Items(0), frame);
     }

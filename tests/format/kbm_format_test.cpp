@@ -70,7 +70,7 @@ TEST(KbmFormat, OneWhiteFrameGivesTheKnownFile)
     KbmFile doc;
     doc.Frames().Add(filledFrame(qRgb(255, 255, 255)));
     const QString path = dir.filePath("white.kbm");
-    ASSERT_TRUE(doc.saveToFile(path));
+    ASSERT_TRUE(doc.save(path));
     const QByteArray bytes = readBytes(path);
     ASSERT_EQ(bytes.size(), 24592);
     EXPECT_EQ(bytes.left(16), hex("05DD0003004001000064000106000000"));
@@ -87,7 +87,7 @@ TEST(KbmFormat, FortyTwoFramesFillTheDataBlocksWord)
         doc.Frames().Add(filledFrame(qRgb(i * 6, 0, 255 - i)));
     EXPECT_EQ(doc.Header().DataBlocks, 64512);
     const QString path = dir.filePath("full.kbm");
-    ASSERT_TRUE(doc.saveToFile(path));
+    ASSERT_TRUE(doc.save(path));
     const QByteArray bytes = readBytes(path);
     EXPECT_EQ(bytes.size(), 1032208);
     EXPECT_EQ(bytes.mid(10, 4), hex("002AFC00"));
@@ -163,14 +163,14 @@ TEST(KbmFormat, ColourIsReducedToTwelveBitsAndReadBack)
         line[10] = qRgb(8, 9, 246);
         line[11] = qRgb(247, 255, 0);
         doc.Frames().Add(frame);
-        ASSERT_TRUE(doc.saveToFile(path));
+        ASSERT_TRUE(doc.save(path));
     }
     const QByteArray bytes = readBytes(path);
     EXPECT_EQ(bytes.mid(16, 3).toHex().toUpper(), QByteArray("966CC9"));
     EXPECT_EQ(bytes.mid(16 + 5 * 384 + 5 * 3, 3).toHex().toUpper(), QByteArray("10FE0F"));
 
     KbmFile loaded;
-    ASSERT_TRUE(loaded.loadFromFile(path));
+    ASSERT_TRUE(loaded.load(path));
     const QImage &frame = loaded.Frames().Items(0);
     EXPECT_EQ(frame.format(), QImage::Format_RGB32);
     EXPECT_EQ(frame.pixel(0, 0), qRgb(102, 153, 204));

@@ -1,4 +1,4 @@
-// Loading KBM files: the checks in their order with their messages, decoding, events.
+// Loading KBM files: the checks in their order with the errors they give, decoding, events.
 
 #include "format/kbmfile.h"
 #include "format/kbmtestdata.h"
@@ -85,11 +85,11 @@ TEST(KbmLoad, RefusesMalformedFilesInTheCheckOrder)
         ASSERT_TRUE(writeBytes(path, c.bytes));
         RecordingMessages messages;
         KbmFile doc;
-        EXPECT_FALSE(doc.loadFromFile(path));
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, c.message);
-        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-        EXPECT_FALSE(messages.shown[0].question);
+        EXPECT_FALSE(doc.load(path));
+        // The error is the caller's to show; the loader shows nothing.
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(doc.error().message(), c.message);
+        EXPECT_EQ(doc.error().path(), path);
         EXPECT_EQ(doc.Frames().Count(), 0);
         QFile::remove(path);
     }
@@ -108,8 +108,12 @@ TEST(KbmLoad, FilesThatCannotBeOpenedOrRead)
         SCOPED_TRACE(path.toStdString());
         RecordingMessages messages;
         KbmFile doc;
-        EXPECT_FALSE(doc.loadFromFile(path));
-        EXPECT_EQ(messages.texts(), QStringList{message});
+        EXPECT_FALSE(doc.load(path));
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(doc.error().message(), message);
+        EXPECT_EQ(doc.error().path(), path);
+        // What the system said comes with it.
+        EXPECT_FALSE(doc.error().reason().isEmpty());
     }
 }
 
@@ -136,7 +140,7 @@ TEST(KbmLoad, ValidFileGivesFramesEventsAndHeader)
         EXPECT_EQ(sender, &doc);
         changes.push_back(sender->Frames().Count());
     };
-    ASSERT_TRUE(doc.loadFromFile(path));
+    ASSERT_TRUE(doc.load(path));
     EXPECT_TRUE(messages.shown.empty());
 
     const QString text = QStringLiteral("Loading file...");
@@ -203,7 +207,7 @@ TEST(KbmLoad, OtherGeometriesFollowTheGroupRule)
 
         RecordingMessages messages;
         KbmFile doc;
-        ASSERT_TRUE(doc.loadFromFile(path));
+        ASSERT_TRUE(doc.load(path));
         EXPECT_EQ(doc.PixelsPerGroup(), c.pixelsPerGroup);
         const QImage &frame = doc.Frames().Items(0);
         ASSERT_EQ(frame.size(), QSize(c.width, c.height));
@@ -245,7 +249,7 @@ TEST(KbmLoad, OtherGeometriesFollowTheGroupRule)
 TEST(KbmLoad, ForeignFilesAreRefusedWithoutHarm)
 {
     // Pictures and movies of the shared test corpus are no KBM files: each is refused
-    // with one of the loader's messages.
+    // with one of the loader's errors.
     if (vistrel::test::SharedCorpus::path().isNull())
         GTEST_SKIP() << "NOTE: third-party corpus not found (looked in "
                      << vistrel::test::SharedCorpus::searched().toStdString()
@@ -259,9 +263,9 @@ TEST(KbmLoad, ForeignFilesAreRefusedWithoutHarm)
         SCOPED_TRACE(path.toStdString());
         RecordingMessages messages;
         KbmFile doc;
-        EXPECT_FALSE(doc.loadFromFile(path));
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_TRUE(known.contains(messages.shown[0].text)) << messages.shown[0].text.toStdString();
+        EXPECT_FALSE(doc.load(path));
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(known.contains(doc.error().message())) << doc.error().message().toStdString();
         ++tried;
     }
     EXPECT_GT(tried, 0);

@@ -48,14 +48,14 @@ TEST(KbmSave, LoadedFileSavesByteIdentical)
         const QString out = dir.filePath("out.kbm");
         ASSERT_TRUE(writeBytes(in, original));
         KbmFile doc;
-        ASSERT_TRUE(doc.loadFromFile(in));
-        ASSERT_TRUE(doc.saveToFile(out));
+        ASSERT_TRUE(doc.load(in));
+        ASSERT_TRUE(doc.save(out));
         EXPECT_EQ(readBytes(out), original);
         // A second save gives the same bytes again.
-        ASSERT_TRUE(doc.saveToFile(out));
+        ASSERT_TRUE(doc.save(out));
         EXPECT_EQ(readBytes(out), original);
         KbmFile reloaded;
-        ASSERT_TRUE(reloaded.loadFromFile(out));
+        ASSERT_TRUE(reloaded.load(out));
         EXPECT_EQ(reloaded.Typ(), fields.typ);
         EXPECT_EQ(reloaded.Interval(), fields.interval);
         EXPECT_EQ(reloaded.Header().Reserved, fields.reserved);
@@ -75,7 +75,7 @@ TEST(KbmSave, ProgressEventsOfConvertingThenSaving)
         doc.Frames().Add(filledFrame(qRgb(i, i, i)));
     Events events;
     recordProgress(doc, events);
-    ASSERT_TRUE(doc.saveToFile(dir.filePath("three.kbm")));
+    ASSERT_TRUE(doc.save(dir.filePath("three.kbm")));
     const QString c = QStringLiteral("Converting data...");
     const QString s = QStringLiteral("Saving file...");
     EXPECT_EQ(events, (Events{{1, 3, c}, {2, 3, c}, {3, 3, c}, {1, 3, s}, {2, 3, s}, {3, 3, s}}));
@@ -102,9 +102,9 @@ TEST(KbmSave, FramesOfOtherFormatsAndSizesAreConverted)
         doc.Frames().Add(image);
 
     const QString path = dir.filePath("mixed.kbm");
-    ASSERT_TRUE(doc.saveToFile(path));
+    ASSERT_TRUE(doc.save(path));
     KbmFile loaded;
-    ASSERT_TRUE(loaded.loadFromFile(path));
+    ASSERT_TRUE(loaded.load(path));
     ASSERT_EQ(loaded.Frames().Count(), 6);
     EXPECT_EQ(loaded.Frames().Items(0), filledFrame(qRgb(255, 0, 0)));
     EXPECT_EQ(loaded.Frames().Items(1), filledFrame(qRgb(0, 255, 0)));
@@ -132,7 +132,7 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
     ASSERT_TRUE(writeBytes(plainFile, "x"));
 
     KbmFile doc;
-    ASSERT_TRUE(doc.loadFromFile(target));
+    ASSERT_TRUE(doc.load(target));
     doc.Frames().Delete(0);
     const KbmHeader before = doc.Header();
 
@@ -158,9 +158,14 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
                 throw std::runtime_error("stopped");
             };
         }
-        EXPECT_FALSE(doc.saveToFile(c.path));
-        EXPECT_EQ(messages.texts(), QStringList{SaveFailed});
-        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+        EXPECT_FALSE(doc.save(c.path));
+        // The error is the caller's to show; saving shows nothing.
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(doc.error().message(), SaveFailed);
+        EXPECT_EQ(doc.error().path(), c.path);
+        // Where the system refused the file, its reason comes with the error.
+        if (!c.failWhileWriting)
+            EXPECT_FALSE(doc.error().reason().isEmpty());
         // The conversion ran before the file was tried.
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(std::get<2>(events[0]), QStringLiteral("Converting data..."));
@@ -176,7 +181,7 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
     doc.onConvertProgress = nullptr;
     doc.onSaveProgress = nullptr;
     messages.clear();
-    ASSERT_TRUE(doc.saveToFile(target));
+    ASSERT_TRUE(doc.save(target));
     EXPECT_TRUE(messages.shown.empty());
     const QByteArray saved = readBytes(target);
     EXPECT_EQ(saved.size(), 16 + 24576);
@@ -195,17 +200,18 @@ TEST(KbmSave, FailedConversionTouchesNoFile)
     KbmFile zero(0);
     zero.Frames().Add(filledFrame(qRgb(1, 2, 3)));
     EXPECT_FALSE(zero.convertFrames());
-    EXPECT_FALSE(zero.saveToFile(target));
-    EXPECT_EQ(messages.texts(), QStringList{ConvertFailed});
+    EXPECT_FALSE(zero.save(target));
+    EXPECT_EQ(zero.error().message(), ConvertFailed);
 
     // A progress handler that fails ends the conversion.
     messages.clear();
     KbmFile doc;
     doc.Frames().Add(filledFrame(qRgb(1, 2, 3)));
     doc.onConvertProgress = [](int, int, const QString &) { throw std::runtime_error("stopped"); };
-    EXPECT_FALSE(doc.saveToFile(target));
-    EXPECT_EQ(messages.texts(), QStringList{ConvertFailed});
+    EXPECT_FALSE(doc.save(target));
+    EXPECT_EQ(doc.error().message(), ConvertFailed);
     EXPECT_EQ(readBytes(target), QByteArray("earlier"));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(KbmSave, ConvertFramesRebuildsTheBody)
@@ -232,25 +238,27 @@ TEST(KbmProperties, TypAndIntervalNotifyOnlyOnChange)
         EXPECT_EQ(sender, &doc);
         ++changes;
     };
-    doc.SetInterval(100);
-    doc.setTyp(0);
+    EXPECT_TRUE(doc.setInterval(100));
+    EXPECT_TRUE(doc.setTyp(0));
     EXPECT_EQ(changes, 0);
-    doc.SetInterval(40);
+    EXPECT_TRUE(doc.setInterval(40));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(doc.Interval(), 40);
-    doc.setTyp(1);
+    EXPECT_TRUE(doc.setTyp(1));
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(doc.Typ(), 1);
     EXPECT_EQ(doc.Header().Typ, 1);
     EXPECT_TRUE(messages.shown.empty());
 
     doc.onChange = [](KbmFile *) { throw std::runtime_error("handler failed"); };
-    doc.SetInterval(65535);
+    // A failing handler keeps the value set and leaves the error for the caller to show.
+    EXPECT_FALSE(doc.setInterval(65535));
     EXPECT_EQ(doc.Interval(), 65535);
-    doc.setTyp(0);
+    EXPECT_EQ(doc.error().message(), SetInfoFailed);
+    EXPECT_FALSE(doc.setTyp(0));
     EXPECT_EQ(doc.Typ(), 0);
-    EXPECT_EQ(messages.texts(), (QStringList{SetInfoFailed, SetInfoFailed}));
-    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(doc.error().message(), SetInfoFailed);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(KbmFrames, ListChangesKeepTheHeaderCounts)
@@ -315,7 +323,7 @@ TEST(KbmSave, EveryRowWidthDecodesAndSavesExactly)
         const QByteArray original = kbmFileBytes(fields);
         ASSERT_TRUE(writeBytes(in, original));
         KbmFile doc;
-        ASSERT_TRUE(doc.loadFromFile(in));
+        ASSERT_TRUE(doc.load(in));
         const QImage &frame = doc.Frames().Items(0);
         ASSERT_EQ(frame.size(), QSize(width, height));
         const auto *block = reinterpret_cast<const quint8 *>(original.constData() + 16);
@@ -333,7 +341,7 @@ TEST(KbmSave, EveryRowWidthDecodesAndSavesExactly)
             }
         }
         EXPECT_EQ(wrong, 0);
-        ASSERT_TRUE(doc.saveToFile(out));
+        ASSERT_TRUE(doc.save(out));
         if (width > 1)
             EXPECT_EQ(readBytes(out), original);
         else

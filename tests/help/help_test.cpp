@@ -51,7 +51,7 @@ TEST_F(HelpTest, EveryTopicOpensItsPageInOneViewer)
     };
     HelpWindow *firstViewer = nullptr;
     for (const auto &[topic, title] : topics) {
-        ASSERT_TRUE(HelpSystem::showTopic(topic)) << topic;
+        ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(topic))) << topic;
         HelpWindow *viewer = HelpSystem::viewer();
         ASSERT_NE(viewer, nullptr);
         if (!firstViewer)
@@ -63,14 +63,14 @@ TEST_F(HelpTest, EveryTopicOpensItsPageInOneViewer)
         EXPECT_TRUE(viewer->windowTitle().contains(title)) << viewer->windowTitle().toStdString();
         EXPECT_GT(viewer->browser()->toPlainText().size(), 300) << topic;
     }
-    EXPECT_FALSE(HelpSystem::showTopic(999));
+    EXPECT_FALSE(HelpSystem::showTopic(HelpTopic(999)));
 }
 
 TEST_F(HelpTest, LinksAndStyleSheetComeFromTheHelpFile)
 {
     HelpSystem::setHelpFileOverride(BuiltHelpFile);
     ASSERT_TRUE(HelpSystem::setupHelp());
-    ASSERT_TRUE(HelpSystem::showTopic(10));
+    ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(10)));
     HelpBrowser *browser = HelpSystem::viewer()->browser();
 
     const QVariant css = browser->loadResource(QTextDocument::StyleSheetResource, QUrl("style.css"));
@@ -98,7 +98,7 @@ TEST_F(HelpTest, MissingHelpFileIsReportedWithItsFullPath)
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(messages.shown[0].text, "Help file not found\n" + QDir::toNativeSeparators(missing));
     EXPECT_TRUE(HelpSystem::hookInstalled());
-    EXPECT_FALSE(HelpSystem::showTopic(10));
+    EXPECT_FALSE(HelpSystem::showTopic(HelpTopic(10)));
     EXPECT_EQ(HelpSystem::viewer(), nullptr);
 }
 
@@ -131,7 +131,7 @@ TEST_F(HelpTest, AHelpFileTheEngineCannotOpenGivesThePlainMessage)
     EXPECT_EQ(messages.shown[0].text, "This application requires MS HTML Help 1.2 or higher!");
     EXPECT_TRUE(HelpSystem::hookInstalled());
     EXPECT_FALSE(HelpSystem::isAvailable());
-    EXPECT_FALSE(HelpSystem::showTopic(10));
+    EXPECT_FALSE(HelpSystem::showTopic(HelpTopic(10)));
 }
 
 TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
@@ -145,7 +145,7 @@ TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
     dialog->show();
     ASSERT_EQ(QApplication::activeModalWidget(), dialog);
 
-    ASSERT_TRUE(HelpSystem::showTopic(322));
+    ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(322)));
     HelpWindow *viewer = HelpSystem::viewer();
     ASSERT_NE(viewer, nullptr);
     // A window of the dialog: shown above it and not blocked by its modality.
@@ -165,7 +165,7 @@ TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
     EXPECT_EQ(viewer->windowTitle(), title);
 
     // Asked for without a modal dialog, it stays a window of its own.
-    ASSERT_TRUE(HelpSystem::showTopic(30));
+    ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(30)));
     EXPECT_EQ(HelpSystem::viewer(), viewer);
     EXPECT_EQ(viewer->parentWidget(), nullptr);
 }
@@ -174,16 +174,16 @@ TEST_F(HelpTest, CloseAllClosesTheViewerAndStopsHelpRequests)
 {
     HelpSystem::setHelpFileOverride(BuiltHelpFile);
     ASSERT_TRUE(HelpSystem::setupHelp());
-    ASSERT_TRUE(HelpSystem::showTopic(324));
+    ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(324)));
     ASSERT_NE(HelpSystem::viewer(), nullptr);
     HelpSystem::closeAll();
     EXPECT_EQ(HelpSystem::viewer(), nullptr);
     EXPECT_FALSE(HelpSystem::hookInstalled());
-    EXPECT_FALSE(HelpSystem::showTopic(10));
+    EXPECT_FALSE(HelpSystem::showTopic(HelpTopic(10)));
 
     // Setting up again works, as at the next start.
     ASSERT_TRUE(HelpSystem::setupHelp());
-    EXPECT_TRUE(HelpSystem::showTopic(10));
+    EXPECT_TRUE(HelpSystem::showTopic(HelpTopic(10)));
 }
 
 } // namespace

@@ -17,8 +17,8 @@
 #include <random>
 #include <vector>
 
-using vistrel::VideoStream;
 using vistrel::MovieReader;
+using vistrel::VideoStream;
 using vistrel::test::MovieCodec;
 using vistrel::test::MovieOptions;
 using vistrel::test::RecordingMessages;
@@ -27,6 +27,15 @@ using vistrel::test::TestMovies;
 namespace {
 
 const QString NoFrame = QStringLiteral("Could not get desired frame!");
+
+/// The texts of what @p reader met in its last open() or frame(), in order.
+QStringList errorTexts(const MovieReader &reader)
+{
+    QStringList texts;
+    for (const vistrel::MovieError &error : reader.errors())
+        texts << error.message();
+    return texts;
+}
 const QString OpeningMovie = QStringLiteral("Opening movie...");
 
 /// Movies shared by the tests of this file, made once.
@@ -84,7 +93,7 @@ TEST_P(ContainerTest, EveryFrameInAnyOrderIsTheRightOne)
     const QString path = make();
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(path)) << messages.texts().join(" | ").toStdString();
+    ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
     ASSERT_EQ(avi.FrameCount(), c.frames);
     EXPECT_EQ(avi.FrameSize(), QSize(MovieOptions().width, MovieOptions().height));
 
@@ -98,7 +107,7 @@ TEST_P(ContainerTest, EveryFrameInAnyOrderIsTheRightOne)
     for (int n = 0; n < 60; ++n)
         order.push_back(pick(random));
     for (const int index : order) {
-        const QImage image = avi.getFrame(index);
+        const QImage image = avi.frame(index);
         ASSERT_EQ(image.format(), QImage::Format_RGB32) << index;
         ASSERT_EQ(TestMovies::frameIndexOf(image), index);
     }
@@ -116,7 +125,7 @@ TEST_P(ContainerTest, AnIndexedFileOpensWithoutReadingPacketsAnyOtherShowsProgre
         EXPECT_EQ(text, OpeningMovie);
         steps.emplace_back(position, max);
     };
-    ASSERT_TRUE(avi.Open(path));
+    ASSERT_TRUE(avi.open(path));
     for (size_t i = 0; i < steps.size(); ++i) {
         EXPECT_LE(steps[i].first, steps[i].second);
         if (i > 0) {
@@ -173,15 +182,15 @@ TEST_P(OpenGopTest, JumpsAroundEveryKeyframeGiveTheRightFrames)
     const QString path = movie(QStringLiteral("jumps.%1").arg(QLatin1String(GetParam())), options);
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(path));
+    ASSERT_TRUE(avi.open(path));
     ASSERT_EQ(avi.FrameCount(), options.frames);
     for (const int group : {3, 1, 4, 2}) {
         for (const int offset : {-1, -3, 0, -2, 1}) {
             // Each request comes from far away so that it starts a new decoding run.
             const int far = group * Group + offset > options.frames / 2 ? 0 : options.frames - 1;
-            ASSERT_EQ(TestMovies::frameIndexOf(avi.getFrame(far)), far);
+            ASSERT_EQ(TestMovies::frameIndexOf(avi.frame(far)), far);
             const int index = group * Group + offset;
-            EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), index) << "group " << group;
+            EXPECT_EQ(TestMovies::frameIndexOf(avi.frame(index)), index) << "group " << group;
         }
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
@@ -201,7 +210,7 @@ TEST_P(VariableRateTest, EveryPictureIsOneFrameAndTheFrameTimeIsTheAverage)
     const QString path = movie(QStringLiteral("vfr.%1").arg(QLatin1String(GetParam())), options);
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(path));
+    ASSERT_TRUE(avi.open(path));
     ASSERT_EQ(avi.FrameCount(), options.frames);
     // The average of 20 and 60 ms; the container's reckoning of the last
     // picture's duration moves the average a little.
@@ -209,7 +218,7 @@ TEST_P(VariableRateTest, EveryPictureIsOneFrameAndTheFrameTimeIsTheAverage)
     EXPECT_GE(avi.FrameTime(), average - 2);
     EXPECT_LE(avi.FrameTime(), average + 1);
     for (const int index : {0, 1, 2, 59, 30, 31, 7, 8, 9, 10, 45})
-        EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), index);
+        EXPECT_EQ(TestMovies::frameIndexOf(avi.frame(index)), index);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
 }
 
@@ -240,15 +249,15 @@ TEST_P(CutStartTest, FramesStartAtTheFirstDecodablePicture)
             TransportPacket);
         ASSERT_FALSE(path.isEmpty());
         MovieReader avi;
-        ASSERT_TRUE(avi.Open(path)) << messages.texts().join(" | ").toStdString();
+        ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
         ASSERT_GT(avi.FrameCount(), 0);
-        const int first = TestMovies::frameIndexOf(avi.getFrame(0));
+        const int first = TestMovies::frameIndexOf(avi.frame(0));
         ASSERT_GT(first, 0);
         EXPECT_EQ(avi.FrameCount(), options.frames - first);
         for (const int index : {avi.FrameCount() - 1, 1, avi.FrameCount() / 2, 0, 2, 3})
-            EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), first + index) << index;
+            EXPECT_EQ(TestMovies::frameIndexOf(avi.frame(index)), first + index) << index;
         for (int index = 0; index < avi.FrameCount(); ++index)
-            ASSERT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), first + index) << index;
+            ASSERT_EQ(TestMovies::frameIndexOf(avi.frame(index)), first + index) << index;
         EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
     }
 }
@@ -313,11 +322,11 @@ TEST_F(MovieTest, StillPicturesInMovieContainersAreRefused)
         options.frames = 1;
         const QString path = movie(QLatin1String(name), options);
         ASSERT_FALSE(path.isEmpty());
-        messages.clear();
         MovieReader avi;
-        EXPECT_FALSE(avi.Open(path));
+        EXPECT_FALSE(avi.open(path));
         EXPECT_FALSE(avi.isOpen());
-        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Could not load avi (unsupported format).")});
+        EXPECT_EQ(errorTexts(avi), QStringList{QStringLiteral("Could not load avi (unsupported format).")});
+        EXPECT_TRUE(messages.shown.empty());
     }
 }
 

@@ -36,7 +36,7 @@ public:
             if (progress)
                 progress(position, max);
         };
-        const bool opened = reader->Open(path);
+        const bool opened = reader->open(path);
         reader->onProgress = nullptr;
         if (opened)
             movie = std::make_unique<MovieFrames>(std::move(reader));
@@ -90,7 +90,7 @@ TEST_F(MovieFramesTest, PreviewAndCaptureDecodeTheOneReader)
 {
     const QString path = movie("clip.avi", 20, 80, 60);
     auto reader = std::make_unique<MovieReader>();
-    ASSERT_TRUE(reader->Open(path));
+    ASSERT_TRUE(reader->open(path));
     MovieFrames frames(std::move(reader));
     EXPECT_EQ(frames.frameCount(), 20);
     EXPECT_EQ(frames.frameSize(), QSize(80, 60));

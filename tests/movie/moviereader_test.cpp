@@ -25,6 +25,15 @@ const QString OutOfRange =
     QStringLiteral("Could not return frame (index is out of range).\r\nDisplaying last frame...");
 const QString NoFrame = QStringLiteral("Could not get desired frame!");
 
+/// The texts of what @p reader met in its last open() or frame(), in order.
+QStringList errorTexts(const MovieReader &reader)
+{
+    QStringList texts;
+    for (const vistrel::MovieError &error : reader.errors())
+        texts << error.message();
+    return texts;
+}
+
 /// Movies shared by the tests of this file, made once.
 class AviTest : public testing::Test {
 protected:
@@ -112,14 +121,15 @@ TEST_P(AviCodecTest, EveryFrameInAnyOrderIsTheRightOne)
     ASSERT_FALSE(path.isEmpty());
 
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(path)) << messages.texts().join(" | ").toStdString();
+    ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
     EXPECT_TRUE(avi.isOpen());
     EXPECT_EQ(avi.FileName(), path);
     ASSERT_EQ(avi.FrameCount(), c.frames);
 
     const auto check = [&](int index, const char *order) {
-        const QImage image = avi.getFrame(index);
+        const QImage image = avi.frame(index);
         ASSERT_FALSE(image.isNull()) << order << " " << index;
+        EXPECT_TRUE(avi.errors().isEmpty()) << order << " " << index;
         EXPECT_EQ(image.format(), QImage::Format_RGB32);
         EXPECT_EQ(image.size(), QSize(options.width, options.height));
         EXPECT_EQ(TestMovies::frameIndexOf(image), index) << order;
@@ -141,7 +151,7 @@ TEST_P(AviCodecTest, EveryFrameInAnyOrderIsTheRightOne)
     check(7, "repeat");
     check(7, "repeat");
     check(9, "skip");
-    EXPECT_TRUE(opaque(avi.getFrame(3)));
+    EXPECT_TRUE(opaque(avi.frame(3)));
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
 }
 
@@ -174,7 +184,7 @@ TEST_P(AviRateTest, FrameTimeIsTheTruncatedFrameDuration)
     options.rate = QLatin1String(GetParam().rate);
     const QString path = movie(QStringLiteral("rate%1.avi").arg(GetParam().frameTime), options);
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(path));
+    ASSERT_TRUE(avi.open(path));
     EXPECT_EQ(avi.FrameTime(), GetParam().frameTime);
     EXPECT_EQ(avi.FrameCount(), 3);
 }
@@ -187,41 +197,42 @@ INSTANTIATE_TEST_SUITE_P(Rates, AviRateTest,
                                     QString::fromLatin1(info.param.rate).replace('/', '_').toStdString();
                          });
 
-TEST_F(AviTest, IndexAtOrPastTheEndShowsTheLastFrameAfterAMessage)
+TEST_F(AviTest, IndexAtOrPastTheEndGivesTheLastFrameWithAnError)
 {
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(standardMovie()));
-    EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(9)), 9);
-    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_TRUE(avi.open(standardMovie()));
+    EXPECT_EQ(TestMovies::frameIndexOf(avi.frame(9)), 9);
+    EXPECT_TRUE(avi.errors().isEmpty());
     for (const int index : {10, 11, 1000000}) {
-        messages.clear();
-        EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(index)), 9);
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, OutOfRange);
-        EXPECT_EQ(messages.shown[0].icon, vistrel::MessageIcon::Error);
+        EXPECT_EQ(TestMovies::frameIndexOf(avi.frame(index)), 9);
+        EXPECT_EQ(errorTexts(avi), QStringList{OutOfRange});
+        EXPECT_EQ(avi.errors().constFirst().path(), standardMovie());
     }
+    // The reader shows nothing itself: its caller does.
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(AviTest, NegativeIndexGivesAnEmptyImageAndTheReaderGoesOn)
 {
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(standardMovie()));
-    EXPECT_TRUE(avi.getFrame(-1).isNull());
-    EXPECT_EQ(messages.texts(), QStringList{NoFrame});
-    messages.clear();
-    EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(4)), 4);
+    ASSERT_TRUE(avi.open(standardMovie()));
+    EXPECT_TRUE(avi.frame(-1).isNull());
+    EXPECT_EQ(errorTexts(avi), QStringList{NoFrame});
+    EXPECT_EQ(TestMovies::frameIndexOf(avi.frame(4)), 4);
+    EXPECT_TRUE(avi.errors().isEmpty());
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(AviTest, StreamWithoutFramesReportsBothMessages)
+TEST_F(AviTest, StreamWithoutFramesReportsBothErrors)
 {
     const QString path = TestMovies::makeEmptyVideoAvi(dir->path(), QStringLiteral("empty.avi"));
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(path)) << messages.texts().join(" | ").toStdString();
+    ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
     EXPECT_EQ(avi.FrameCount(), 0);
-    EXPECT_TRUE(avi.getFrame(0).isNull());
-    EXPECT_EQ(messages.texts(), (QStringList{OutOfRange, NoFrame}));
+    EXPECT_TRUE(avi.frame(0).isNull());
+    EXPECT_EQ(errorTexts(avi), (QStringList{OutOfRange, NoFrame}));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 struct RefusedCase {
@@ -271,15 +282,15 @@ protected:
     }
 };
 
-TEST_P(AviRefusedTest, OpenFailsWithOneMessageAndHoldsNothing)
+TEST_P(AviRefusedTest, OpenFailsWithOneErrorAndHoldsNothing)
 {
     const QString path = make(QLatin1String(GetParam().name));
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
-    EXPECT_FALSE(avi.Open(path));
+    EXPECT_FALSE(avi.open(path));
     EXPECT_FALSE(avi.isOpen());
-    EXPECT_EQ(messages.texts(), QStringList{QLatin1String(GetParam().message)});
-    messages.clear();
+    EXPECT_EQ(errorTexts(avi), QStringList{QLatin1String(GetParam().message)});
+    EXPECT_EQ(avi.errors().constFirst().path(), path);
     avi.Close();
     avi.Close();
     EXPECT_TRUE(messages.shown.empty());
@@ -306,26 +317,24 @@ TEST_F(AviTest, TruncatedMovieOpensWithTheFramesItHasOrFailsOnce)
         const QString path =
             TestMovies::makeTruncatedCopy(whole, dir->path(), QStringLiteral("cut.avi"), fraction);
         ASSERT_FALSE(path.isEmpty());
-        messages.clear();
         MovieReader avi;
-        if (!avi.Open(path)) {
-            EXPECT_EQ(messages.shown.size(), 1u);
-            EXPECT_TRUE(messages.shown[0].text.startsWith(QLatin1String("Could not load avi (")));
+        if (!avi.open(path)) {
+            ASSERT_EQ(avi.errors().size(), 1);
+            EXPECT_TRUE(errorTexts(avi)[0].startsWith(QLatin1String("Could not load avi (")));
             continue;
         }
-        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(avi.errors().isEmpty());
         EXPECT_LE(avi.FrameCount(), options.frames);
         // The frames before the cut are all there; near the cut a frame may be
         // missing (later ones move up) or damaged.
         int previous = -1;
         for (int i = 0; i < avi.FrameCount(); ++i) {
-            messages.clear();
-            const QImage image = avi.getFrame(i);
+            const QImage image = avi.frame(i);
             const int code = TestMovies::frameIndexOf(image);
             if (i < avi.FrameCount() - 3) {
                 EXPECT_EQ(code, i);
             } else if (image.isNull()) {
-                EXPECT_EQ(messages.texts(), QStringList{NoFrame});
+                EXPECT_EQ(errorTexts(avi), QStringList{NoFrame});
             } else if (code >= 0) {
                 EXPECT_GE(code, i);
                 EXPECT_GT(code, previous);
@@ -343,19 +352,20 @@ TEST_F(AviTest, CloseIsSafeAtAnyTime)
     EXPECT_FALSE(never.isOpen());
 
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(standardMovie()));
-    EXPECT_FALSE(avi.getFrame(2).isNull());
+    ASSERT_TRUE(avi.open(standardMovie()));
+    EXPECT_FALSE(avi.frame(2).isNull());
     avi.Close();
     EXPECT_FALSE(avi.isOpen());
     avi.Close();
-    EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(avi.getFrame(2).isNull());
-    EXPECT_EQ(messages.texts().last(), NoFrame);
+    EXPECT_TRUE(avi.errors().isEmpty());
+    EXPECT_TRUE(avi.frame(2).isNull());
+    EXPECT_EQ(errorTexts(avi).last(), NoFrame);
 
     // The reader can be opened again afterwards.
-    messages.clear();
-    ASSERT_TRUE(avi.Open(standardMovie()));
-    EXPECT_EQ(TestMovies::frameIndexOf(avi.getFrame(5)), 5);
+    ASSERT_TRUE(avi.open(standardMovie()));
+    EXPECT_TRUE(avi.errors().isEmpty());
+    EXPECT_EQ(TestMovies::frameIndexOf(avi.frame(5)), 5);
+    EXPECT_TRUE(avi.errors().isEmpty());
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -368,7 +378,7 @@ TEST_F(AviTest, NamesThatLookLikeAddressesAreFiles)
         QFile::remove(path);
         ASSERT_TRUE(QFile::copy(source, path));
         MovieReader avi;
-        EXPECT_TRUE(avi.Open(path)) << name.toStdString();
+        EXPECT_TRUE(avi.open(path)) << name.toStdString() << errorTexts(avi).join(" | ").toStdString();
         EXPECT_EQ(avi.FrameCount(), 10);
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
@@ -383,8 +393,8 @@ TEST_F(AviTest, FramesLargerThanTheFrameSizeInTheMiddleStayUpright)
     options.height = 121;
     const QString path = movie(QStringLiteral("odd.avi"), options);
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(path));
-    const QImage image = avi.getFrame(2);
+    ASSERT_TRUE(avi.open(path));
+    const QImage image = avi.frame(2);
     EXPECT_EQ(image.size(), QSize(161, 121));
     EXPECT_EQ(image, TestMovies::codedFrame(2, 161, 121));
 }
@@ -401,16 +411,17 @@ TEST_F(AviTest, EmptyChunksRepeatThePictureBeforeThem)
     options.hold = 3;
     const QString path = movie(QStringLiteral("held.avi"), options);
     MovieReader avi;
-    ASSERT_TRUE(avi.Open(path));
+    ASSERT_TRUE(avi.open(path));
     ASSERT_EQ(avi.FrameCount(), 28); // positions 0 .. 27, the last picture at 27
     for (const int index : {27, 0, 1, 2, 3, 13, 14, 26, 5}) {
-        const QImage image = avi.getFrame(index);
+        const QImage image = avi.frame(index);
         EXPECT_EQ(TestMovies::frameIndexOf(image), index / 3) << index;
+        EXPECT_TRUE(avi.errors().isEmpty()) << index;
     }
     EXPECT_TRUE(messages.shown.empty());
 }
 
-/// Third-party AVI files: each either opens or fails with one message, never
+/// Third-party AVI files: each either opens or fails with one error, never
 /// crashes, and a frame reached by a jump equals the same frame reached by
 /// reading forward from the start.
 TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
@@ -431,19 +442,19 @@ TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
             continue;
         const QString path = corpus + QLatin1Char('/') + columns[0];
         SCOPED_TRACE(columns[0].toStdString());
-        messages.clear();
         MovieReader avi;
-        if (!avi.Open(path)) {
+        if (!avi.open(path)) {
             ++refused;
-            ASSERT_EQ(messages.shown.size(), 1u);
-            EXPECT_TRUE(messages.shown[0].text.startsWith(QLatin1String("Could not load avi (")));
+            ASSERT_EQ(avi.errors().size(), 1);
+            EXPECT_TRUE(errorTexts(avi)[0].startsWith(QLatin1String("Could not load avi (")));
             if (columns[5] == QLatin1String("NO VIDEO") && columns[7] == QLatin1String("clean")) {
-                EXPECT_EQ(messages.shown[0].text, QStringLiteral("Could not load avi (no video stream)."));
+                EXPECT_EQ(errorTexts(avi)[0], QStringLiteral("Could not load avi (no video stream)."));
             }
+            EXPECT_TRUE(messages.shown.empty());
             continue;
         }
         ++opened;
-        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(avi.errors().isEmpty());
         const int count = avi.FrameCount();
         if (count == 0)
             continue;
@@ -451,10 +462,9 @@ TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
         const QList<int> probes{count - 1, 0, count / 2, std::min(count - 1, 3), count / 3};
         QList<QImage> jumped;
         for (const int index : probes) {
-            messages.clear();
-            const QImage image = avi.getFrame(index);
+            const QImage image = avi.frame(index);
             if (image.isNull()) {
-                EXPECT_EQ(messages.texts(), QStringList{NoFrame});
+                EXPECT_EQ(errorTexts(avi), QStringList{NoFrame});
             } else {
                 EXPECT_EQ(image.format(), QImage::Format_RGB32);
             }
@@ -464,10 +474,10 @@ TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
         if (count > 120 || avi.FrameSize().width() * avi.FrameSize().height() > 1280 * 720)
             continue;
         MovieReader forward;
-        ASSERT_TRUE(forward.Open(path));
+        ASSERT_TRUE(forward.open(path));
         QList<QImage> sequential;
         for (int i = 0; i < count; ++i)
-            sequential << forward.getFrame(i);
+            sequential << forward.frame(i);
         for (int n = 0; n < probes.size(); ++n) {
             if (!jumped[n].isNull() && !sequential[probes[n]].isNull()) {
                 EXPECT_TRUE(jumped[n] == sequential[probes[n]]) << "frame " << probes[n];
@@ -493,9 +503,10 @@ TEST_F(AviTest, EveryColumnIsDecodedWhateverTheWidth)
         options.width = width;
         const QString path = movie(QStringLiteral("wide%1.avi").arg(width), options);
         MovieReader avi;
-        ASSERT_TRUE(avi.Open(path));
+        ASSERT_TRUE(avi.open(path));
         for (const int index : {2, 0}) {
-            const QImage image = avi.getFrame(index);
+            const QImage image = avi.frame(index);
+            EXPECT_TRUE(avi.errors().isEmpty());
             ASSERT_EQ(image.width(), width);
             EXPECT_EQ(TestMovies::frameIndexOf(image), index);
             EXPECT_TRUE(opaque(image));

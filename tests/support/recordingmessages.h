@@ -19,6 +19,8 @@ struct ShownMessage {
     bool question;
     /// The question offered Cancel besides Yes and No.
     bool cancel = false;
+    /// The text shown under the message; empty for none.
+    QString informativeText = QString();
 };
 
 /// A queued answer: Yes (true), No (false) or Cancel.
@@ -39,15 +41,19 @@ public:
     RecordingMessages() { Messages::install(this); }
     ~RecordingMessages() override { Messages::install(nullptr); }
 
-    void show(MessageIcon icon, const QString &text) override { record({icon, text, false}); }
-    bool ask(MessageIcon icon, const QString &text) override
+    void show(MessageIcon icon, const QString &text, const QString &informativeText = QString()) override
     {
-        record({icon, text, true});
+        record({icon, text, false, false, informativeText});
+    }
+    bool ask(MessageIcon icon, const QString &text, const QString &informativeText = QString()) override
+    {
+        record({icon, text, true, false, informativeText});
         return next() == MessageAnswer::Yes;
     }
-    MessageAnswer askWithCancel(MessageIcon icon, const QString &text) override
+    MessageAnswer askWithCancel(MessageIcon icon, const QString &text,
+                                const QString &informativeText = QString()) override
     {
-        record({icon, text, true, true});
+        record({icon, text, true, true, informativeText});
         return next();
     }
 

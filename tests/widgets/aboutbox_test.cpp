@@ -1,5 +1,7 @@
 #include "widgets/aboutbox.h"
 
+#include "core/programversion.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -27,11 +29,11 @@ void runDeferredDeletes()
 
 TEST(AboutBox, VersionTextHasTheBuildForm)
 {
-    EXPECT_EQ(GetVersionString(), expectedVersionText());
+    EXPECT_EQ(programVersion(), expectedVersionText());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+ Build \\d+$"))
-                    .match(GetVersionString())
+                    .match(programVersion())
                     .hasMatch())
-        << GetVersionString().toStdString();
+        << programVersion().toStdString();
 }
 
 TEST(AboutBox, LooksAsDesigned)
@@ -44,7 +46,7 @@ TEST(AboutBox, LooksAsDesigned)
     EXPECT_TRUE(about.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(about.testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_EQ(about.windowOpacity(), 0.0);
-    EXPECT_EQ(about.versionCaption->text(), GetVersionString());
+    EXPECT_EQ(about.versionCaption->text(), programVersion());
     EXPECT_EQ(about.versionCaption->pos(), QPoint(216, 32));
 
     QMap<QString, QLabel *> labels;

@@ -102,5 +102,46 @@ TEST(QtMessages, WindowsThatWouldCoverABoxAreHiddenWhileItShows)
     EXPECT_TRUE(covering->isVisible());
 }
 
+TEST(QtMessages, TheInformativeTextReachesTheBoxUnderTheMessage)
+{
+    const QString text = QStringLiteral("Could not save file!");
+    const QString detail = QStringLiteral("/home/user/wallpaper.kbm\nPermission denied");
+    struct Case {
+        const char *how;
+        std::function<void(QtMessages &, const QString &)> run;
+    };
+    const Case cases[] = {
+        {"show", [&](QtMessages &m, const QString &info) { m.show(MessageIcon::Error, text, info); }},
+        {"ask", [&](QtMessages &m, const QString &info) { m.ask(MessageIcon::Question, text, info); }},
+        {"askWithCancel",
+         [&](QtMessages &m, const QString &info) { m.askWithCancel(MessageIcon::Question, text, info); }},
+    };
+    QtMessages messages(Title);
+    for (const Case &c : cases) {
+        for (const QString &informative : {detail, QString()}) {
+            QString shownText;
+            QString shownInformative = QStringLiteral("(no box)");
+            whenBoxShows([&](QMessageBox *box) {
+                shownText = box->text();
+                shownInformative = box->informativeText();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            c.run(messages, informative);
+            EXPECT_EQ(shownText, text) << c.how;
+            EXPECT_EQ(shownInformative, informative) << c.how;
+        }
+    }
+    // The seam's own helpers hand it on as well.
+    Messages::install(&messages);
+    QString shownInformative;
+    whenBoxShows([&](QMessageBox *box) {
+        shownInformative = box->informativeText();
+        box->accept();
+    });
+    Messages::warning(text, detail);
+    Messages::install(nullptr);
+    EXPECT_EQ(shownInformative, detail);
+}
+
 } // namespace
 } // namespace vistrel

@@ -1,7 +1,6 @@
-#include "editor/framethumbnail.h"
+#include "document/framethumbnail.h"
 
 #include <QPainter>
-#include <QPixmap>
 
 namespace vistrel {
 
@@ -18,11 +17,6 @@ QImage frameThumbnail(const QImage &frame, QSize box)
     QPainter painter(&thumbnail);
     painter.drawImage(QPoint((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), scaled);
     return thumbnail;
-}
-
-QIcon frameThumbnailIcon(const QImage &frame, QSize box)
-{
-    return QIcon(QPixmap::fromImage(frameThumbnail(frame, box)));
 }
 
 } // namespace vistrel

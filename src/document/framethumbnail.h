@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QImage>
 #include <QSize>
 
@@ -15,8 +14,5 @@ inline constexpr QSize FrameThumbnailSize(64, 16);
  * that every item of the list lines up. A null frame gives a see-through box.
  */
 QImage frameThumbnail(const QImage &frame, QSize box = FrameThumbnailSize);
-
-/// frameThumbnail as the icon of a list item.
-QIcon frameThumbnailIcon(const QImage &frame, QSize box = FrameThumbnailSize);
 
 } // namespace vistrel

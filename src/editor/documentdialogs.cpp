@@ -1,0 +1,48 @@
+#include "editor/documentdialogs.h"
+
+#include "core/filedialogs.h"
+#include "format/kbmfile.h"
+#include "widgets/devicedialog.h"
+#include "widgets/propertiesdialog.h"
+
+#include <QFileInfo>
+
+namespace vistrel {
+
+std::optional<int> chooseDeviceVersion(QWidget *owner)
+{
+    DeviceDialog device(owner);
+    if (device.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return device.KVersion();
+}
+
+std::optional<QString> chooseKbmFile(QWidget *owner, const QString &fileName, const QString &proposed)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save KBM as");
+    request.filter = QStringLiteral("KBM File (*.kbm)|*.kbm");
+    request.defaultSuffix = QStringLiteral("kbm");
+    request.initialName = proposed;
+    request.confirmOverwrite = true;
+    if (!fileName.isEmpty())
+        request.folder = QFileInfo(fileName).absolutePath();
+    return FileDialogs::current().saveFile(owner, request);
+}
+
+std::optional<std::pair<quint8, quint16>> askForProperties(QWidget *owner, const KbmFile &file)
+{
+    PropertiesDialog properties(owner);
+    properties.setKTyp(file.Typ());
+    properties.setKInterval(file.Interval());
+    properties.setKHeight(file.Height());
+    properties.setKWidth(file.Width());
+    properties.setKVersion(file.Version());
+    properties.setKTech(file.Tech());
+    properties.setKMinRead(file.MinRead());
+    if (properties.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return std::pair{quint8(properties.KTyp()), quint16(properties.KInterval())};
+}
+
+} // namespace vistrel
