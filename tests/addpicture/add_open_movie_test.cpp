@@ -77,7 +77,7 @@ TEST_F(AddDialogTest, AMovieThatCannotBeOpenedShowsTheReadersErrorBox)
     file.write("not a movie, only words\n");
     file.close();
     dialogs.push(path);
-    EXPECT_FALSE(OpenMovieFile(nullptr));
+    EXPECT_EQ(chooseMovie(nullptr).reader, nullptr);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Could not load avi (bad format)."));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
