@@ -1,11 +1,11 @@
 #include "app/mainwindow.h"
 
-#include "widgets/aboutbox.h"
-#include "help/helpsystem.h"
 #include "app/mainicons.h"
 #include "core/filedialogs.h"
 #include "core/messages.h"
 #include "editor/documentwindow.h"
+#include "help/helpsystem.h"
+#include "widgets/aboutbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +58,8 @@ QAction *makeAction(QAction *action, const char *name, const QString &caption, c
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(const QString &helpFile, QWidget *parent)
+    : QMainWindow(parent), help(std::make_unique<HelpSystem>(helpFile))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(Caption);
@@ -69,12 +70,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     font.setPixelSize(11);
     setFont(font);
 
-    HelpSystem::setupHelp();
+    help->setupHelp();
     // F1 anywhere in the program asks for the help of the window it was pressed in.
     qApp->installEventFilter(this);
 
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    ShowHelpTopic = [](HelpTopic topic) { HelpSystem::showTopic(topic); };
+    ShowHelpTopic = [this](HelpTopic topic) { help->showTopic(topic); };
     const QString configured = qEnvironmentVariable("VISTREL_WEBSITE");
     setWebsiteBase(configured.isEmpty() ? defaultWebsite() : configured);
 
@@ -115,7 +116,7 @@ MainWindow::~MainWindow()
     }
     qApp->removeEventFilter(this);
     setAcceptDrops(false);
-    HelpSystem::closeAll();
+    help->closeAll();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -135,17 +136,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::createActions()
 {
     newAction = makeAction(new QAction(this), "newAction", QStringLiteral("&New KBM"),
-                               QStringLiteral("Create a new KBM file"), QKeySequence(Qt::CTRL | Qt::Key_N));
+                           QStringLiteral("Create a new KBM file"), QKeySequence(Qt::CTRL | Qt::Key_N));
     newAction->setIcon(mainicons::newFile());
     connect(newAction, &QAction::triggered, this, &MainWindow::newDocument);
 
     openAction = makeAction(new QAction(this), "openAction", QStringLiteral("&Open KBM..."),
-                                QStringLiteral("Open a KBM file"), QKeySequence(Qt::CTRL | Qt::Key_O));
+                            QStringLiteral("Open a KBM file"), QKeySequence(Qt::CTRL | Qt::Key_O));
     openAction->setIcon(mainicons::openFile());
     connect(openAction, &QAction::triggered, this, &MainWindow::openDocument);
 
     exitAction = makeAction(new QAction(this), "exitAction", QStringLiteral("&Exit"),
-                         QStringLiteral("Terminates Application"));
+                            QStringLiteral("Terminates Application"));
     exitAction->setMenuRole(QAction::QuitRole);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
@@ -161,33 +162,34 @@ void MainWindow::createActions()
     redoAction->setStatusTip(QStringLiteral("Redo the edit undone last"));
 
     cascadeAction = makeAction(new QAction(this), "cascadeAction", QStringLiteral("&Cascade Windows"),
-                                   QStringLiteral("Cascade Windows"));
+                               QStringLiteral("Cascade Windows"));
     cascadeAction->setIcon(mainicons::cascade());
     connect(cascadeAction, &QAction::triggered, this, &MainWindow::cascadeWindows);
 
     tileAction = makeAction(new QAction(this), "tileAction", QStringLiteral("&Tile Windows"),
-                                   QStringLiteral("Tile Windows"));
+                            QStringLiteral("Tile Windows"));
     tileAction->setIcon(mainicons::tileHorizontal());
     connect(tileAction, &QAction::triggered, this, &MainWindow::tileWindows);
 
     helpAction = makeAction(new QAction(this), "helpAction", QStringLiteral("Vistrel &Help (F1)"),
-                         QStringLiteral("Open Vistrel help file"), QKeySequence(Qt::Key_F1));
+                            QStringLiteral("Open Vistrel help file"), QKeySequence(Qt::Key_F1));
     connect(helpAction, &QAction::triggered, this, &MainWindow::showHelp);
 
     websiteAction = makeAction(new QAction(this), "websiteAction", QStringLiteral("Tellanor &Web Site"),
-                            QStringLiteral("Visit Tellanor Web Site"));
+                               QStringLiteral("Visit Tellanor Web Site"));
     connect(websiteAction, &QAction::triggered, this, &MainWindow::openWebsite);
 
     supportAction = makeAction(new QAction(this), "supportAction", QStringLiteral("&Support Site"),
-                            QStringLiteral("Opens Vistrel Support Site"));
+                               QStringLiteral("Opens Vistrel Support Site"));
     connect(supportAction, &QAction::triggered, this, &MainWindow::openSupportSite);
 
-    supportedDevicesAction = makeAction(new QAction(this), "supportedDevicesAction", QStringLiteral("Supported &Devices"),
-                                 QStringLiteral("List supported devices"));
+    supportedDevicesAction =
+        makeAction(new QAction(this), "supportedDevicesAction", QStringLiteral("Supported &Devices"),
+                   QStringLiteral("List supported devices"));
     connect(supportedDevicesAction, &QAction::triggered, this, &MainWindow::showSupportedDevices);
 
     aboutAction = makeAction(new QAction(this), "aboutAction", QStringLiteral("&About Vistrel"),
-                          QStringLiteral("About Vistrel"));
+                             QStringLiteral("About Vistrel"));
     aboutAction->setMenuRole(QAction::AboutRole);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::about);
 }
@@ -567,7 +569,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    HelpSystem::closeAll();
+    help->closeAll();
     event->accept();
 }
 

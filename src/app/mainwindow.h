@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMdiArea;
@@ -22,6 +23,7 @@ class QUndoGroup;
 namespace vistrel {
 
 class DocumentWindow;
+class HelpSystem;
 
 /**
  * The main window: an MDI frame holding one sub-window per KBM document, with
@@ -34,8 +36,12 @@ class DocumentWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    /// Sets up help, builds the menus and tool bar and starts accepting dropped files.
-    explicit MainWindow(QWidget *parent = nullptr);
+    /**
+     * Sets up help, builds the menus and tool bar and starts accepting dropped files.
+     * The help file is looked for in the usual places, or only at @p helpFile
+     * when that is not empty (tests).
+     */
+    explicit MainWindow(const QString &helpFile = QString(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
     /**
@@ -77,6 +83,8 @@ public:
 
     /// Opens a web address; QDesktopServices::openUrl unless replaced (tests).
     std::function<bool(const QUrl &)> OpenUrl;
+    /// The program's help, owned by this window; its viewer closes with the program.
+    HelpSystem &helpSystem() const { return *help; }
     /// Opens a help topic; the help system unless replaced (tests).
     std::function<void(HelpTopic topic)> ShowHelpTopic;
 
@@ -159,6 +167,7 @@ private:
     void updateUndoStack();
     static QStringList localFiles(const QList<QUrl> &urls);
 
+    std::unique_ptr<HelpSystem> help;
     QString websiteBase;
     QList<QAction *> windowListActions;
     QAction *windowListSeparator = nullptr;

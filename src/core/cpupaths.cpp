@@ -1,8 +1,8 @@
 #include "core/cpupaths.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace vistrel {
 
@@ -17,12 +17,6 @@ CpuPath limitFromEnvironment()
         if (std::strcmp(value, CpuPaths::Name(path)) == 0)
             return path;
     return CpuPath::Avx2;
-}
-
-std::atomic<CpuPath> &limit()
-{
-    static std::atomic<CpuPath> value{limitFromEnvironment()};
-    return value;
 }
 
 bool processorHas(CpuPath path)
@@ -59,24 +53,24 @@ bool CpuPaths::Supported(CpuPath path)
     return false;
 }
 
-CpuPath CpuPaths::Current()
+CpuPath CpuPaths::best(CpuPath limit)
 {
-    const CpuPath bound = limit().load(std::memory_order_relaxed);
-    if (bound >= CpuPath::Avx2 && Supported(CpuPath::Avx2))
+    if (limit >= CpuPath::Avx2 && Supported(CpuPath::Avx2))
         return CpuPath::Avx2;
-    if (bound >= CpuPath::Sse && Supported(CpuPath::Sse))
+    if (limit >= CpuPath::Sse && Supported(CpuPath::Sse))
         return CpuPath::Sse;
     return CpuPath::Plain;
 }
 
-CpuPath CpuPaths::Limit()
+CpuPath CpuPaths::Current()
 {
-    return limit().load(std::memory_order_relaxed);
+    return best(Limit());
 }
 
-CpuPath CpuPaths::setLimit(CpuPath value)
+CpuPath CpuPaths::Limit()
 {
-    return limit().exchange(value, std::memory_order_relaxed);
+    static const CpuPath fromEnvironment = limitFromEnvironment();
+    return fromEnvironment;
 }
 
 const char *CpuPaths::Name(CpuPath path)

@@ -10,22 +10,22 @@ enum class CpuPath {
 };
 
 /**
- * Which path the hot loops take. By default the best one the processor runs;
- * a limit lowers it so that every path can be run and compared on one machine.
- * The limit starts from the environment variable VISTREL_CPU_PATH ("plain",
- * "sse" or "avx2") and can be changed at run time; a path the processor lacks
- * is never taken, whatever the limit.
+ * Which path the hot loops take. By default the best one the processor runs
+ * within the limit of the environment variable VISTREL_CPU_PATH ("plain",
+ * "sse" or "avx2"), read once. The functions with such loops take the path as
+ * an optional argument, so that every path can be run and compared on one
+ * machine; a path the processor lacks is never taken, whatever is asked for.
  */
 class CpuPaths {
 public:
     /// True when this processor (and this build) can run @p path.
     static bool Supported(CpuPath path);
-    /// The best supported path within the limit.
+    /// The best supported path no higher than @p limit.
+    static CpuPath best(CpuPath limit);
+    /// The best supported path within the environment's limit: the default of every hot loop.
     static CpuPath Current();
-    /// The present limit.
+    /// The environment's limit (Avx2 when VISTREL_CPU_PATH is unset or names no path).
     static CpuPath Limit();
-    /// Sets the limit for every following call; returns the previous one.
-    static CpuPath setLimit(CpuPath limit);
     /// "plain", "sse" or "avx2".
     static const char *Name(CpuPath path);
 };

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStringList>
 
 namespace vistrel {
@@ -13,10 +12,10 @@ class CancellingDialogs : public FileDialogs {
 public:
     std::optional<QString> openFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> saveFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
+    void noteFailedWrite(const QString &) override {}
 };
 CancellingDialogs defaultDialogs;
 FileDialogs *installed = nullptr;
-QSet<QString> failedFolders;
 
 QString cleanFolder(const QString &folder)
 {
@@ -74,7 +73,7 @@ void FileDialogs::noteFailedWrite(const QString &path)
         failedFolders.insert(cleanFolder(QFileInfo(path).absolutePath()));
 }
 
-bool FileDialogs::writeFailedIn(const QString &folder)
+bool FileDialogs::writeFailedIn(const QString &folder) const
 {
     return !folder.isEmpty() && failedFolders.contains(cleanFolder(folder));
 }
@@ -84,7 +83,7 @@ void FileDialogs::forgetFailedWrites()
     failedFolders.clear();
 }
 
-QString FileDialogs::startFolder(const FileDialogRequest &request, const QString &lastFolder)
+QString FileDialogs::startFolder(const FileDialogRequest &request, const QString &lastFolder) const
 {
     QStringList candidates;
     if (request.initialName.contains(QLatin1Char('/')))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -49,19 +50,26 @@ public:
     /// The extension (without dot) of a Qt name filter that names exactly one, as "jpg" of "JPEG (*.jpg)".
     static QString filterSuffix(const QString &qtNameFilter);
 
-    /// Remembers that writing @p path failed: no dialog starts in its folder afterwards.
-    static void noteFailedWrite(const QString &path);
-    /// True when a write into @p folder failed before.
-    static bool writeFailedIn(const QString &folder);
-    /// Forgets every failed write (tests).
-    static void forgetFailedWrites();
+    /**
+     * Remembers that writing @p path failed: no dialog of these starts in its
+     * folder afterwards. The cancelling default remembers nothing.
+     */
+    virtual void noteFailedWrite(const QString &path);
+    /// True when a write into @p folder failed before, as noted to these dialogs.
+    bool writeFailedIn(const QString &folder) const;
+    /// Forgets every failed write.
+    void forgetFailedWrites();
     /**
      * The folder a dialog starts in: the folder of the proposed name when it
      * names one, else @p lastFolder (where the last dialog ended), else the
      * request's own folder, else the home folder; the first of these that
      * exists and where no write failed.
      */
-    static QString startFolder(const FileDialogRequest &request, const QString &lastFolder);
+    QString startFolder(const FileDialogRequest &request, const QString &lastFolder) const;
+
+private:
+    /// Folders (cleaned absolute paths) where a write failed.
+    QSet<QString> failedFolders;
 };
 
 } // namespace vistrel

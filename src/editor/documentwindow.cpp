@@ -398,7 +398,7 @@ bool DocumentWindow::saveKBM(bool askForName)
     });
     if (!written) {
         // The next file dialog must not start where writing failed.
-        FileDialogs::noteFailedWrite(target);
+        FileDialogs::current().noteFailedWrite(target);
         return false;
     }
     fileName = target;

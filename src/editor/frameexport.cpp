@@ -57,7 +57,7 @@ void exportFramesAsPictures(QWidget *owner, const KbmDocument &document, const Q
         if (format.isEmpty() || row >= document.frameCount() ||
             !writePictureFile(document.frame(row), *chosen, format).isEmpty()) {
             if (!format.isEmpty())
-                FileDialogs::noteFailedWrite(*chosen);
+                FileDialogs::current().noteFailedWrite(*chosen);
             Messages::error(QStringLiteral("Could not export file!"));
         }
     }

@@ -164,10 +164,10 @@ const bool HasSsse3 = __builtin_cpu_supports("ssse3");
 
 } // namespace
 
-void KbmRows::Decode(const quint8 *in, QRgb *out, int groups)
+void KbmRows::Decode(const quint8 *in, QRgb *out, int groups, CpuPath path)
 {
 #ifdef VISTREL_KBM_VECTORS
-    switch (CpuPaths::Current()) {
+    switch (CpuPaths::best(path)) {
     case CpuPath::Avx2:
         return decodeRowAvx2(in, out, groups);
     case CpuPath::Sse:
@@ -181,10 +181,10 @@ void KbmRows::Decode(const quint8 *in, QRgb *out, int groups)
     decodeRowPlain(in, out, groups);
 }
 
-void KbmRows::encode(const QRgb *in, quint8 *out, int groups)
+void KbmRows::encode(const QRgb *in, quint8 *out, int groups, CpuPath path)
 {
 #ifdef VISTREL_KBM_VECTORS
-    switch (CpuPaths::Current()) {
+    switch (CpuPaths::best(path)) {
     case CpuPath::Avx2:
         return encodeRowAvx2(in, out, groups);
     case CpuPath::Sse:

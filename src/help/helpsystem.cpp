@@ -1,7 +1,7 @@
 #include "help/helpsystem.h"
 
-#include "help/helpwindow.h"
 #include "core/messages.h"
+#include "help/helpwindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,77 +9,63 @@
 #include <QFileInfo>
 #include <QHelpEngineCore>
 #include <QHelpLink>
-#include <QPointer>
 #include <QTemporaryDir>
-
-#include <memory>
 
 namespace vistrel {
 
 const QString HelpSystem::RequiresHelpText =
     QStringLiteral("This application requires MS HTML Help 1.2 or higher!");
 
-namespace {
+HelpSystem::HelpSystem(const QString &helpFileOverride) : overridePath(helpFileOverride) {}
 
-struct HelpState {
-    QString overridePath;
-    bool hooked = false;
-    QPointer<QHelpEngineCore> engine;
-    std::unique_ptr<QTemporaryDir> collectionDir;
-    QString helpNamespace;
-    QPointer<HelpWindow> window;
-};
-
-HelpState &state()
+HelpSystem::~HelpSystem()
 {
-    static HelpState instance;
-    return instance;
+    closeAll();
 }
 
-void releaseEngine()
+void HelpSystem::releaseEngine()
 {
-    HelpState &s = state();
-    delete s.window.data();
-    delete s.engine.data();
-    s.collectionDir.reset();
-    s.helpNamespace.clear();
+    delete window.data();
+    delete helpEngine.data();
+    collectionDir.reset();
+    helpNamespace.clear();
 }
 
-/// Opens @p helpFile in a help engine whose collection lives in a fresh temporary folder.
-bool openEngine(const QString &helpFile)
+bool HelpSystem::openEngine(const QString &helpFile)
 {
-    HelpState &s = state();
     auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vistrel-help-XXXXXX"));
     if (!dir->isValid())
         return false;
-    // Owned by the application so that it goes before the application does.
     auto *engine =
         new QHelpEngineCore(dir->filePath(QStringLiteral("vistrel.qhc")), QCoreApplication::instance());
     engine->setReadOnly(false);
     engine->setAutoSaveFilter(false);
-    const QString helpNamespace = QHelpEngineCore::namespaceName(helpFile);
-    if (!engine->setupData() || helpNamespace.isEmpty() || !engine->registerDocumentation(helpFile)) {
+    const QString name = QHelpEngineCore::namespaceName(helpFile);
+    if (!engine->setupData() || name.isEmpty() || !engine->registerDocumentation(helpFile)) {
         delete engine;
         return false;
     }
-    s.engine = engine;
-    s.collectionDir = std::move(dir);
-    s.helpNamespace = helpNamespace;
+    helpEngine = engine;
+    collectionDir = std::move(dir);
+    helpNamespace = name;
     return true;
 }
 
-} // namespace
-
-QStringList HelpSystem::helpFileCandidates()
+QStringList HelpSystem::defaultHelpFileCandidates()
 {
-    if (!state().overridePath.isEmpty())
-        return {state().overridePath};
     const QDir programDir(QCoreApplication::applicationDirPath());
     return {QDir::cleanPath(programDir.filePath(QStringLiteral("Help/VistrelHelp.qch"))),
             QDir::cleanPath(programDir.filePath(QStringLiteral("../share/vistrel/Help/VistrelHelp.qch")))};
 }
 
-QString HelpSystem::helpFilePath()
+QStringList HelpSystem::helpFileCandidates() const
+{
+    if (!overridePath.isEmpty())
+        return {overridePath};
+    return defaultHelpFileCandidates();
+}
+
+QString HelpSystem::helpFilePath() const
 {
     const QStringList candidates = helpFileCandidates();
     for (const QString &candidate : candidates) {
@@ -89,15 +75,9 @@ QString HelpSystem::helpFilePath()
     return candidates.first();
 }
 
-void HelpSystem::setHelpFileOverride(const QString &path)
-{
-    state().overridePath = path;
-}
-
 bool HelpSystem::setupHelp()
 {
     releaseEngine();
-    HelpState &s = state();
     const QString helpFile = helpFilePath();
     bool available = false;
     if (!QFileInfo(helpFile).isFile()) {
@@ -108,33 +88,32 @@ bool HelpSystem::setupHelp()
     } else {
         available = true;
     }
-    s.hooked = true;
+    hooked = true;
     return available;
 }
 
-bool HelpSystem::hookInstalled()
+bool HelpSystem::hookInstalled() const
 {
-    return state().hooked;
+    return hooked;
 }
 
-bool HelpSystem::isAvailable()
+bool HelpSystem::isAvailable() const
 {
-    return !state().engine.isNull();
+    return !helpEngine.isNull();
 }
 
-QHelpEngineCore *HelpSystem::engine()
+QHelpEngineCore *HelpSystem::engine() const
 {
-    return state().engine.data();
+    return helpEngine.data();
 }
 
-QUrl HelpSystem::topicUrl(HelpTopic topic)
+QUrl HelpSystem::topicUrl(HelpTopic topic) const
 {
-    QHelpEngineCore *helpEngine = engine();
     if (!helpEngine)
         return {};
     const QList<QHelpLink> links = helpEngine->documentsForIdentifier(QString::number(int(topic)));
     for (const QHelpLink &link : links) {
-        if (link.url.host() == state().helpNamespace)
+        if (link.url.host() == helpNamespace)
             return link.url;
     }
     return {};
@@ -142,32 +121,30 @@ QUrl HelpSystem::topicUrl(HelpTopic topic)
 
 bool HelpSystem::showTopic(HelpTopic topic)
 {
-    HelpState &s = state();
-    if (!s.hooked)
+    if (!hooked)
         return false;
     const QUrl url = topicUrl(topic);
     if (url.isEmpty())
         return false;
-    if (!s.window)
-        s.window = new HelpWindow(s.engine.data(), topicUrl(HelpTopic::Contents));
+    if (!window)
+        window = new HelpWindow(helpEngine.data(), topicUrl(HelpTopic::Contents));
     // Help asked for from a modal dialog must be usable while the dialog runs.
-    s.window->followModal(QApplication::activeModalWidget());
-    s.window->showPage(url);
+    window->followModal(QApplication::activeModalWidget());
+    window->showPage(url);
     return true;
 }
 
-HelpWindow *HelpSystem::viewer()
+HelpWindow *HelpSystem::viewer() const
 {
-    return state().window.data();
+    return window.data();
 }
 
 void HelpSystem::closeAll()
 {
-    HelpState &s = state();
-    if (s.window)
-        s.window->close();
+    if (window)
+        window->close();
     releaseEngine();
-    s.hooked = false;
+    hooked = false;
 }
 
 } // namespace vistrel

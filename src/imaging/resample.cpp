@@ -232,12 +232,11 @@ __attribute__((target("sse2"))) void horizontalPassSse2(const quint16 *mid, cons
 }
 #endif
 
-/// Vertical then horizontal pass for destination rows [@p rowFrom, @p rowTo) of the region.
+/// Vertical then horizontal pass for destination rows [@p rowFrom, @p rowTo) of the region, on @p path.
 void resampleRows(const QImage &source, uchar *targetBits, qsizetype targetStride, int width,
-                  const AxisTaps &columns, const AxisTaps &rows, int rowFrom, int rowTo)
+                  const AxisTaps &columns, const AxisTaps &rows, int rowFrom, int rowTo, CpuPath path)
 {
     const int span = (columns.high - columns.low) * 4;
-    const CpuPath path = CpuPaths::Current();
     std::vector<quint16> middle(span);
     std::vector<const uchar *> lines;
     std::vector<quint32> weightPairs;
@@ -294,14 +293,14 @@ constexpr qint64 ThreadedWork = qint64(1) << 21;
 
 } // namespace
 
-QImage resample(const QImage &source, QSize size)
+QImage resample(const QImage &source, QSize size, CpuPath path)
 {
-    return resampleRegion(source, size, QRect(QPoint(0, 0), size));
+    return resampleRegion(source, size, QRect(QPoint(0, 0), size), path);
 }
 
 namespace {
 
-QImage stretchRegion(const QImage &source, QSize size, QRect region)
+QImage stretchRegion(const QImage &source, QSize size, QRect region, CpuPath path)
 {
     if (source.isNull() || size.isEmpty())
         return QImage();
@@ -324,6 +323,7 @@ QImage stretchRegion(const QImage &source, QSize size, QRect region)
     if (target.isNull())
         return target;
 
+    path = CpuPaths::best(path);
     AxisTaps columns = buildAxis(rgb.width(), size.width(), region.left(), region.right() + 1);
     AxisTaps rows = buildAxis(rgb.height(), size.height(), region.top(), region.bottom() + 1);
 
@@ -343,28 +343,28 @@ QImage stretchRegion(const QImage &source, QSize size, QRect region)
         try {
             std::jthread helper([&] {
                 try {
-                    resampleRows(rgb, bits, stride, width, columns, rows, half, height);
+                    resampleRows(rgb, bits, stride, width, columns, rows, half, height, path);
                     helperDone = true;
                 } catch (...) {
                 }
             });
-            resampleRows(rgb, bits, stride, width, columns, rows, 0, half);
+            resampleRows(rgb, bits, stride, width, columns, rows, 0, half, path);
         } catch (const std::system_error &) {
-            resampleRows(rgb, bits, stride, width, columns, rows, 0, half);
+            resampleRows(rgb, bits, stride, width, columns, rows, 0, half, path);
         }
         from = helperDone ? height : half;
     }
     if (from < height)
-        resampleRows(rgb, bits, stride, width, columns, rows, from, height);
+        resampleRows(rgb, bits, stride, width, columns, rows, from, height, path);
     return target;
 }
 
 } // namespace
 
-QImage resampleRegion(const QImage &source, QSize size, QRect region)
+QImage resampleRegion(const QImage &source, QSize size, QRect region, CpuPath path)
 {
     try {
-        return stretchRegion(source, size, region);
+        return stretchRegion(source, size, region, path);
     } catch (const std::bad_alloc &) {
         return QImage(); // the weight tables or the rows could not be held
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cpupaths.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -22,13 +24,17 @@ namespace vistrel {
  * renormalised (at the edges bilinear interpolation clamps to the edge pixel).
  * Weights are fixed-point numbers that sum exactly to one, so a uniform
  * picture stays exactly uniform at every size.
+ *
+ * The passes run on the instruction-set path given (by default
+ * CpuPaths::Current()), or the best one below it that the processor runs;
+ * every path gives the same pixels.
  */
 
 /// Largest destination, in pixels, that resample() produces (a null image beyond).
 inline constexpr qint64 MaxResampledPixels = qint64(1) << 28;
 
 /// @p source resampled to @p size; a null image for an empty size or source.
-QImage resample(const QImage &source, QSize size);
+QImage resample(const QImage &source, QSize size, CpuPath path = CpuPaths::Current());
 
 /**
  * The pixels in @p region of resample(@p source, @p size), computed without
@@ -36,6 +42,6 @@ QImage resample(const QImage &source, QSize size);
  * destination; the result has the clipped region's size (a null image when
  * nothing remains). Only the region counts against MaxResampledPixels.
  */
-QImage resampleRegion(const QImage &source, QSize size, QRect region);
+QImage resampleRegion(const QImage &source, QSize size, QRect region, CpuPath path = CpuPaths::Current());
 
 } // namespace vistrel

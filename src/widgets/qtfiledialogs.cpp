@@ -13,7 +13,7 @@ std::optional<QString> QtFileDialogs::run(QWidget *parent, const FileDialogReque
     dialog.setNameFilter(FileDialogs::toQtFilter(request.filter));
     // Always set: Qt would otherwise start where the last dialog ended, even
     // where writing then failed.
-    dialog.setDirectory(FileDialogs::startFolder(request, lastFolder));
+    dialog.setDirectory(startFolder(request, lastFolder));
     if (save) {
         const auto followFilter = [&dialog, &request](const QString &filter) {
             const QString suffix = FileDialogs::filterSuffix(filter);

@@ -7,7 +7,7 @@ namespace vistrel {
 /**
  * Asks for file names with QFileDialog.
  *
- * Every dialog starts in a folder chosen by FileDialogs::startFolder, never in
+ * Every dialog starts in a folder chosen by startFolder(), never in
  * one where a write failed. In a save dialog a name typed without extension
  * gets that of the selected filter (when it names one), else the request's
  * default extension.

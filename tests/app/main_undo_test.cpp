@@ -1,12 +1,12 @@
 // The main window's Edit menu: Undo and Redo of the active document, and the unsaved mark of titles.
 
-#include "help/helpsystem.h"
 #include "app/mainwindow.h"
-#include "widgets/progresswindow.h"
 #include "editor/documentwindow.h"
 #include "format/kbmfile.h"
+#include "help/helpsystem.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
+#include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,8 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        HelpSystem::setHelpFileOverride(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        main = std::make_unique<MainWindow>();
+        main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
         main->show();
         messages.clear();
     }
@@ -54,7 +53,6 @@ protected:
             delete sub;
         main.reset();
         settle();
-        HelpSystem::setHelpFileOverride(QString());
     }
 
     /// Writes a KBM file of @p frames frames, frame i filled with grey level 17 * i.

@@ -1,18 +1,18 @@
 // The main window: start-up, document windows for new, opened, dropped and
 // command-line files, the window commands, web pages, help routing and exit.
 
-#include "widgets/aboutbox.h"
+#include "app/mainwindow.h"
+#include "editor/documentwindow.h"
+#include "format/kbmfile.h"
 #include "help/helpbrowser.h"
 #include "help/helpsystem.h"
 #include "help/helpwindow.h"
-#include "app/mainwindow.h"
-#include "editor/documentwindow.h"
-#include "widgets/devicedialog.h"
-#include "format/kbmfile.h"
 #include "support/dialogwatch.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
 #include "support/scopedenvironment.h"
+#include "widgets/aboutbox.h"
+#include "widgets/devicedialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,8 +69,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         // A help file that is not there: every test starts without help; the
         // start-up warning is checked on its own below.
-        HelpSystem::setHelpFileOverride(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        main = std::make_unique<MainWindow>();
+        main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
         main->OpenUrl = [this](const QUrl &url) {
             opened << url;
             return true;
@@ -87,7 +86,6 @@ protected:
             delete sub;
         main.reset();
         settle();
-        HelpSystem::setHelpFileOverride(QString());
     }
 
     /// Writes a KBM file of @p frames frames filled with @p colour.
@@ -480,7 +478,7 @@ TEST_F(MainWindowTest, ExitStopsWhileADocumentWhoseSaveWasCancelledStaysOpen)
     EXPECT_EQ(main->documentWindows().size(), 1);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_TRUE(dialogs.asked[0].save);
-    EXPECT_TRUE(HelpSystem::hookInstalled());
+    EXPECT_TRUE(main->helpSystem().hookInstalled());
 
     messages.answers.push_back(false); // No: the document goes, and so does the program
     EXPECT_TRUE(main->close());
@@ -571,9 +569,9 @@ TEST_F(MainWindowTest, TheDocumentWorkedOnStaysActiveWithItsFocusAfterALongOpera
 TEST_F(MainWindowTest, ExitClosesTheHelpWindows)
 {
     main->show();
-    EXPECT_TRUE(HelpSystem::hookInstalled());
+    EXPECT_TRUE(main->helpSystem().hookInstalled());
     EXPECT_TRUE(main->close());
-    EXPECT_FALSE(HelpSystem::hookInstalled());
+    EXPECT_FALSE(main->helpSystem().hookInstalled());
 }
 
 TEST_F(MainWindowTest, HelpCommandOpensTheContentsAndF1TheTopicOfTheWindowInUse)
@@ -610,16 +608,14 @@ TEST(MainWindowHelp, StartWithoutHelpFileWarnsWithThePathAndGoesOn)
     test::RecordingMessages messages;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Help/VistrelHelp.qch"));
-    HelpSystem::setHelpFileOverride(path);
     {
-        MainWindow main;
+        MainWindow main(path);
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
         EXPECT_EQ(messages.shown[0].text,
                   QStringLiteral("Help file not found\n") + QDir::toNativeSeparators(path));
         EXPECT_EQ(main.windowTitle(), QStringLiteral("Tellanor Vistrel"));
     }
-    HelpSystem::setHelpFileOverride(QString());
 }
 
 TEST(MainWindowHelp, HelpCommandShowsTheContentsInTheViewer)
@@ -628,17 +624,16 @@ TEST(MainWindowHelp, HelpCommandShowsTheContentsInTheViewer)
     if (!QFile::exists(built))
         GTEST_SKIP() << "help file not built: " << built.toStdString();
     test::RecordingMessages messages;
-    HelpSystem::setHelpFileOverride(built);
     {
-        MainWindow main;
+        MainWindow main(built);
+        const HelpSystem &help = main.helpSystem();
         EXPECT_TRUE(messages.shown.empty());
         main.helpAction->trigger();
-        ASSERT_NE(HelpSystem::viewer(), nullptr);
-        EXPECT_EQ(HelpSystem::viewer()->browser()->source(), HelpSystem::topicUrl(HelpTopic(10)));
+        ASSERT_NE(help.viewer(), nullptr);
+        EXPECT_EQ(help.viewer()->browser()->source(), help.topicUrl(HelpTopic(10)));
         EXPECT_TRUE(main.close());
-        EXPECT_EQ(HelpSystem::viewer(), nullptr);
+        EXPECT_EQ(help.viewer(), nullptr);
     }
-    HelpSystem::setHelpFileOverride(QString());
 }
 
 } // namespace

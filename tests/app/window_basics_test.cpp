@@ -45,8 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        HelpSystem::setHelpFileOverride(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        main = std::make_unique<MainWindow>();
+        main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
         main->ShowHelpTopic = [](HelpTopic) {};
         main->show();
         messages.clear();
@@ -58,7 +57,6 @@ protected:
             delete sub;
         main.reset();
         settle();
-        HelpSystem::setHelpFileOverride(QString());
     }
 
     QString writeKbm(const QString &name)

@@ -1,9 +1,9 @@
 // Every instruction-set path of the KBM row codec and of the resampler gives
 // the same bytes as the plain C++ one, which itself follows the group rule.
 
-#include "imaging/resample.h"
 #include "core/cpupaths.h"
 #include "format/kbmrows.h"
+#include "imaging/resample.h"
 #include "support/qtprinters.h"
 #include "support/testimages.h"
 
@@ -21,16 +21,6 @@ namespace {
 /// Bytes after an output row that no path may touch.
 constexpr int Guard = 64;
 constexpr quint8 GuardByte = 0xA5;
-
-/// Runs the test body with the path limit set, and puts the earlier limit back.
-class PathLimit {
-public:
-    explicit PathLimit(CpuPath path) : earlier(CpuPaths::setLimit(path)) {}
-    ~PathLimit() { CpuPaths::setLimit(earlier); }
-
-private:
-    CpuPath earlier;
-};
 
 /// The vector paths this processor runs; the plain path is the reference.
 std::vector<CpuPath> vectorPaths()
@@ -64,9 +54,8 @@ std::vector<QRgb> randomPixels(int count, quint32 seed)
 /// Decodes into a row followed by guard bytes; the guard must come back untouched.
 std::vector<QRgb> decodeOn(CpuPath path, const std::vector<quint8> &in, int groups, bool *guardKept)
 {
-    const PathLimit limit(path);
     std::vector<QRgb> out(size_t(2 * groups) + Guard, 0xA5A5A5A5u);
-    KbmRows::Decode(in.data(), out.data(), groups);
+    KbmRows::Decode(in.data(), out.data(), groups, path);
     *guardKept = std::all_of(out.end() - Guard, out.end(), [](QRgb p) { return p == 0xA5A5A5A5u; });
     out.resize(size_t(2 * groups));
     return out;
@@ -74,9 +63,8 @@ std::vector<QRgb> decodeOn(CpuPath path, const std::vector<quint8> &in, int grou
 
 std::vector<quint8> encodeOn(CpuPath path, const std::vector<QRgb> &in, int groups, bool *guardKept)
 {
-    const PathLimit limit(path);
     std::vector<quint8> out(size_t(3 * groups) + Guard, GuardByte);
-    KbmRows::encode(in.data(), out.data(), groups);
+    KbmRows::encode(in.data(), out.data(), groups, path);
     *guardKept = std::all_of(out.end() - Guard, out.end(), [](quint8 b) { return b == GuardByte; });
     out.resize(size_t(3 * groups));
     return out;
@@ -86,13 +74,27 @@ TEST(CpuPaths, PlainIsAlwaysThereAndTheLimitHolds)
 {
     EXPECT_TRUE(CpuPaths::Supported(CpuPath::Plain));
     for (CpuPath path : {CpuPath::Plain, CpuPath::Sse, CpuPath::Avx2}) {
-        const PathLimit limit(path);
-        EXPECT_LE(int(CpuPaths::Current()), int(path)) << CpuPaths::Name(path);
-        EXPECT_TRUE(CpuPaths::Supported(CpuPaths::Current()));
+        EXPECT_LE(int(CpuPaths::best(path)), int(path)) << CpuPaths::Name(path);
+        EXPECT_TRUE(CpuPaths::Supported(CpuPaths::best(path)));
         if (CpuPaths::Supported(path)) {
-            EXPECT_EQ(CpuPaths::Current(), path) << CpuPaths::Name(path);
+            EXPECT_EQ(CpuPaths::best(path), path) << CpuPaths::Name(path);
         }
     }
+}
+
+TEST(CpuPaths, TheDefaultPathKeepsToTheEnvironmentsLimit)
+{
+    // VISTREL_CPU_PATH as this test program was started with.
+    const QByteArray named = qgetenv("VISTREL_CPU_PATH");
+    const std::pair<const char *, CpuPath> limits[] = {
+        {"plain", CpuPath::Plain}, {"sse", CpuPath::Sse}, {"avx2", CpuPath::Avx2}};
+    CpuPath expected = CpuPath::Avx2; // unset, or naming no path
+    for (const auto &[name, path] : limits)
+        if (named == name)
+            expected = path;
+    EXPECT_EQ(CpuPaths::Limit(), expected) << named.constData();
+    EXPECT_EQ(CpuPaths::Current(), CpuPaths::best(expected));
+    EXPECT_LE(int(CpuPaths::Current()), int(expected));
 }
 
 TEST(KbmRowPaths, PlainDecodingFollowsTheGroupRule)
@@ -198,15 +200,10 @@ TEST(ResamplerPaths, EveryPathStretchesAsThePlainOne)
         const QImage source = test::randomImage(c.source.width(), c.source.height(), seed++);
         const QRect region = c.region.isEmpty() ? QRect(QPoint(0, 0), c.destination) : c.region;
         QImage plain;
-        {
-            const PathLimit limit(CpuPath::Plain);
-            plain = resampleRegion(source, c.destination, region);
-        }
+        plain = resampleRegion(source, c.destination, region, CpuPath::Plain);
         ASSERT_FALSE(plain.isNull()) << testing::PrintToString(c);
         for (CpuPath path : paths) {
-            const PathLimit limit(path);
-            EXPECT_PRED_FORMAT2(test::sameImage, plain,
-                                resampleRegion(source, c.destination, region))
+            EXPECT_PRED_FORMAT2(test::sameImage, plain, resampleRegion(source, c.destination, region, path))
                 << CpuPaths::Name(path) << ", " << testing::PrintToString(c);
         }
     }

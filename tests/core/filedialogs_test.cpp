@@ -1,6 +1,7 @@
 // Where file dialogs start, and the extension a name filter gives.
 
 #include "core/filedialogs.h"
+#include "support/queuedfiledialogs.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,15 +18,17 @@ protected:
         ASSERT_TRUE(dir.isValid());
         for (const char *name : {"last", "document", "proposed"})
             ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(name)));
-        FileDialogs::forgetFailedWrites();
+        dialogs.forgetFailedWrites();
     }
-    void TearDown() override { FileDialogs::forgetFailedWrites(); }
+    void TearDown() override { dialogs.forgetFailedWrites(); }
     QString folder(const char *name) const
     {
         return QDir::cleanPath(dir.filePath(QString::fromLatin1(name)));
     }
 
     QTemporaryDir dir;
+    /// The installed dialogs, which remember where writes failed.
+    test::QueuedFileDialogs dialogs;
 };
 
 TEST_F(StartFolderTest, NeverWhereAWriteFailed)
@@ -46,13 +49,13 @@ TEST_F(StartFolderTest, NeverWhereAWriteFailed)
         {"every candidate failed", true, {folder("proposed"), folder("last"), folder("document")}, home},
     };
     for (const Case &c : cases) {
-        FileDialogs::forgetFailedWrites();
+        dialogs.forgetFailedWrites();
         for (const QString &failed : c.failed)
-            FileDialogs::noteFailedWrite(failed + QStringLiteral("/file.kbm"));
+            dialogs.noteFailedWrite(failed + QStringLiteral("/file.kbm"));
         FileDialogRequest request;
         request.initialName = c.proposedWithFolder ? folder("proposed") + QStringLiteral("/x.kbm") : "x.kbm";
         request.folder = folder("document");
-        EXPECT_EQ(FileDialogs::startFolder(request, folder("last")), c.expected) << c.what;
+        EXPECT_EQ(dialogs.startFolder(request, folder("last")), c.expected) << c.what;
     }
 }
 
@@ -60,17 +63,17 @@ TEST_F(StartFolderTest, MissingFoldersAreSkipped)
 {
     FileDialogRequest request;
     request.folder = folder("gone");
-    EXPECT_EQ(FileDialogs::startFolder(request, QString()), QDir::homePath());
+    EXPECT_EQ(dialogs.startFolder(request, QString()), QDir::homePath());
     request.folder = folder("document");
-    EXPECT_EQ(FileDialogs::startFolder(request, folder("gone")), folder("document"));
+    EXPECT_EQ(dialogs.startFolder(request, folder("gone")), folder("document"));
 }
 
 TEST_F(StartFolderTest, AFailedWriteCountsForItsFolderWhateverTheSpelling)
 {
-    FileDialogs::noteFailedWrite(folder("last") + QStringLiteral("/../last/./x.kbm"));
-    EXPECT_TRUE(FileDialogs::writeFailedIn(folder("last")));
-    EXPECT_TRUE(FileDialogs::writeFailedIn(folder("last") + QStringLiteral("/")));
-    EXPECT_FALSE(FileDialogs::writeFailedIn(folder("document")));
+    dialogs.noteFailedWrite(folder("last") + QStringLiteral("/../last/./x.kbm"));
+    EXPECT_TRUE(dialogs.writeFailedIn(folder("last")));
+    EXPECT_TRUE(dialogs.writeFailedIn(folder("last") + QStringLiteral("/")));
+    EXPECT_FALSE(dialogs.writeFailedIn(folder("document")));
 }
 
 TEST(FilterSuffix, OnlyAFilterOfOneExtensionGivesIt)

@@ -188,7 +188,6 @@ TEST_F(EditorSessionTest, ExportWritesByExtensionAndReportsEveryOtherExtension)
 TEST_F(EditorSessionTest, AfterASaveIntoProcTheNextDialogStartsInTheDocumentsFolder)
 {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    FileDialogs::forgetFailedWrites();
     QtFileDialogs real;
     FileDialogs::install(&real);
     auto window = openWindow(writeKbm("proc.kbm", 2));
@@ -211,7 +210,6 @@ TEST_F(EditorSessionTest, AfterASaveIntoProcTheNextDialogStartsInTheDocumentsFol
     });
     EXPECT_FALSE(window->saveAs());
     FileDialogs::install(&dialogs);
-    FileDialogs::forgetFailedWrites();
     EXPECT_EQ(started, QDir::cleanPath(dir.path()));
 }
 

@@ -20,15 +20,9 @@ namespace {
 
 const QString BuiltHelpFile = QStringLiteral(VISTREL_BINARY_DIR "/src/Help/VistrelHelp.qch");
 
-/// Points the help system at @p path for one test and tidies up afterwards.
+/// Records the messages of one test; each test makes its own help system.
 class HelpTest : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        HelpSystem::closeAll();
-        HelpSystem::setHelpFileOverride(QString());
-    }
-
     test::RecordingMessages messages;
 };
 
@@ -40,10 +34,10 @@ TEST_F(HelpTest, TheBuildPutsTheHelpFileBesideTheProgram)
 
 TEST_F(HelpTest, EveryTopicOpensItsPageInOneViewer)
 {
-    HelpSystem::setHelpFileOverride(BuiltHelpFile);
-    ASSERT_TRUE(HelpSystem::setupHelp());
+    HelpSystem help(BuiltHelpFile);
+    ASSERT_TRUE(help.setupHelp());
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join("|").toStdString();
-    EXPECT_TRUE(HelpSystem::isAvailable());
+    EXPECT_TRUE(help.isAvailable());
 
     const std::pair<int, QString> topics[] = {
         {10, "Contents"},         {20, "About Vistrel"}, {30, "Main Window"}, {320, "Choose Target Device"},
@@ -51,8 +45,8 @@ TEST_F(HelpTest, EveryTopicOpensItsPageInOneViewer)
     };
     HelpWindow *firstViewer = nullptr;
     for (const auto &[topic, title] : topics) {
-        ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(topic))) << topic;
-        HelpWindow *viewer = HelpSystem::viewer();
+        ASSERT_TRUE(help.showTopic(HelpTopic(topic))) << topic;
+        HelpWindow *viewer = help.viewer();
         ASSERT_NE(viewer, nullptr);
         if (!firstViewer)
             firstViewer = viewer;
@@ -63,15 +57,15 @@ TEST_F(HelpTest, EveryTopicOpensItsPageInOneViewer)
         EXPECT_TRUE(viewer->windowTitle().contains(title)) << viewer->windowTitle().toStdString();
         EXPECT_GT(viewer->browser()->toPlainText().size(), 300) << topic;
     }
-    EXPECT_FALSE(HelpSystem::showTopic(HelpTopic(999)));
+    EXPECT_FALSE(help.showTopic(HelpTopic(999)));
 }
 
 TEST_F(HelpTest, LinksAndStyleSheetComeFromTheHelpFile)
 {
-    HelpSystem::setHelpFileOverride(BuiltHelpFile);
-    ASSERT_TRUE(HelpSystem::setupHelp());
-    ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(10)));
-    HelpBrowser *browser = HelpSystem::viewer()->browser();
+    HelpSystem help(BuiltHelpFile);
+    ASSERT_TRUE(help.setupHelp());
+    ASSERT_TRUE(help.showTopic(HelpTopic(10)));
+    HelpBrowser *browser = help.viewer()->browser();
 
     const QVariant css = browser->loadResource(QTextDocument::StyleSheetResource, QUrl("style.css"));
     EXPECT_TRUE(css.toString().contains("font-family")) << css.toString().toStdString();
@@ -92,25 +86,25 @@ TEST_F(HelpTest, MissingHelpFileIsReportedWithItsFullPath)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("Help/VistrelHelp.qch");
-    HelpSystem::setHelpFileOverride(missing);
-    EXPECT_FALSE(HelpSystem::setupHelp());
+    HelpSystem help(missing);
+    EXPECT_FALSE(help.setupHelp());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(messages.shown[0].text, "Help file not found\n" + QDir::toNativeSeparators(missing));
-    EXPECT_TRUE(HelpSystem::hookInstalled());
-    EXPECT_FALSE(HelpSystem::showTopic(HelpTopic(10)));
-    EXPECT_EQ(HelpSystem::viewer(), nullptr);
+    EXPECT_TRUE(help.hookInstalled());
+    EXPECT_FALSE(help.showTopic(HelpTopic(10)));
+    EXPECT_EQ(help.viewer(), nullptr);
 }
 
 TEST_F(HelpTest, WithoutAHelpFileTheMessageNamesThePlaceBesideTheProgram)
 {
     const QString expected = QCoreApplication::applicationDirPath() + "/Help/VistrelHelp.qch";
     ASSERT_FALSE(QFileInfo::exists(expected)) << "the test program's folder has no help";
-    EXPECT_EQ(HelpSystem::helpFileCandidates().value(0), expected);
-    EXPECT_EQ(
-        HelpSystem::helpFileCandidates().value(1),
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/vistrel/Help/VistrelHelp.qch"));
-    EXPECT_FALSE(HelpSystem::setupHelp());
+    HelpSystem help;
+    EXPECT_EQ(help.helpFileCandidates().value(0), expected);
+    EXPECT_EQ(help.helpFileCandidates().value(1), QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                                  "/../share/vistrel/Help/VistrelHelp.qch"));
+    EXPECT_FALSE(help.setupHelp());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Help file not found\n" + expected);
 }
@@ -124,20 +118,20 @@ TEST_F(HelpTest, AHelpFileTheEngineCannotOpenGivesThePlainMessage)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("this is not a help file \x01\x02\x03\xff", 28).repeated(64));
     }
-    HelpSystem::setHelpFileOverride(corrupt);
-    EXPECT_FALSE(HelpSystem::setupHelp());
+    HelpSystem help(corrupt);
+    EXPECT_FALSE(help.setupHelp());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
     EXPECT_EQ(messages.shown[0].text, "This application requires MS HTML Help 1.2 or higher!");
-    EXPECT_TRUE(HelpSystem::hookInstalled());
-    EXPECT_FALSE(HelpSystem::isAvailable());
-    EXPECT_FALSE(HelpSystem::showTopic(HelpTopic(10)));
+    EXPECT_TRUE(help.hookInstalled());
+    EXPECT_FALSE(help.isAvailable());
+    EXPECT_FALSE(help.showTopic(HelpTopic(10)));
 }
 
 TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
 {
-    HelpSystem::setHelpFileOverride(BuiltHelpFile);
-    ASSERT_TRUE(HelpSystem::setupHelp());
+    HelpSystem help(BuiltHelpFile);
+    ASSERT_TRUE(help.setupHelp());
     QWidget main;
     main.show();
     auto *dialog = new QDialog(&main);
@@ -145,8 +139,8 @@ TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
     dialog->show();
     ASSERT_EQ(QApplication::activeModalWidget(), dialog);
 
-    ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(322)));
-    HelpWindow *viewer = HelpSystem::viewer();
+    ASSERT_TRUE(help.showTopic(HelpTopic(322)));
+    HelpWindow *viewer = help.viewer();
     ASSERT_NE(viewer, nullptr);
     // A window of the dialog: shown above it and not blocked by its modality.
     EXPECT_TRUE(viewer->isWindow());
@@ -159,31 +153,31 @@ TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
     const QString title = viewer->windowTitle();
     dialog->close();
     delete dialog;
-    ASSERT_EQ(HelpSystem::viewer(), viewer);
+    ASSERT_EQ(help.viewer(), viewer);
     EXPECT_EQ(viewer->parentWidget(), nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->windowTitle(), title);
 
     // Asked for without a modal dialog, it stays a window of its own.
-    ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(30)));
-    EXPECT_EQ(HelpSystem::viewer(), viewer);
+    ASSERT_TRUE(help.showTopic(HelpTopic(30)));
+    EXPECT_EQ(help.viewer(), viewer);
     EXPECT_EQ(viewer->parentWidget(), nullptr);
 }
 
 TEST_F(HelpTest, CloseAllClosesTheViewerAndStopsHelpRequests)
 {
-    HelpSystem::setHelpFileOverride(BuiltHelpFile);
-    ASSERT_TRUE(HelpSystem::setupHelp());
-    ASSERT_TRUE(HelpSystem::showTopic(HelpTopic(324)));
-    ASSERT_NE(HelpSystem::viewer(), nullptr);
-    HelpSystem::closeAll();
-    EXPECT_EQ(HelpSystem::viewer(), nullptr);
-    EXPECT_FALSE(HelpSystem::hookInstalled());
-    EXPECT_FALSE(HelpSystem::showTopic(HelpTopic(10)));
+    HelpSystem help(BuiltHelpFile);
+    ASSERT_TRUE(help.setupHelp());
+    ASSERT_TRUE(help.showTopic(HelpTopic(324)));
+    ASSERT_NE(help.viewer(), nullptr);
+    help.closeAll();
+    EXPECT_EQ(help.viewer(), nullptr);
+    EXPECT_FALSE(help.hookInstalled());
+    EXPECT_FALSE(help.showTopic(HelpTopic(10)));
 
     // Setting up again works, as at the next start.
-    ASSERT_TRUE(HelpSystem::setupHelp());
-    EXPECT_TRUE(HelpSystem::showTopic(HelpTopic(10)));
+    ASSERT_TRUE(help.setupHelp());
+    EXPECT_TRUE(help.showTopic(HelpTopic(10)));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "imaging/resample.h"
 #include "core/cpupaths.h"
+#include "imaging/resample.h"
 #include "support/qtprinters.h"
 #include "support/testimages.h"
 
@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
-using vistrel::resample;
-using vistrel::resampleRegion;
 using vistrel::CpuPath;
 using vistrel::CpuPaths;
+using vistrel::resample;
+using vistrel::resampleRegion;
 
 using vistrel::test::allOpaque;
 using vistrel::test::randomImage;
@@ -172,8 +172,7 @@ TEST(Bitmap32, EmptyAndUnholdableSizesGiveANullImage)
     EXPECT_TRUE(resample(source, QSize(40000, 40000)).isNull());
     EXPECT_TRUE(resampleRegion(source, QSize(16, 16), QRect(20, 20, 5, 5)).isNull());
     // A small region of a destination far too big to hold is still computed.
-    EXPECT_EQ(resampleRegion(source, QSize(40000, 40000), QRect(100, 100, 4, 4)).size(),
-              QSize(4, 4));
+    EXPECT_EQ(resampleRegion(source, QSize(40000, 40000), QRect(100, 100, 4, 4)).size(), QSize(4, 4));
 }
 
 namespace {
@@ -275,13 +274,12 @@ TEST(Bitmap32, WideSourcesMatchADoublePrecisionTentFilterOnEveryPath)
     for (CpuPath path : {CpuPath::Plain, CpuPath::Sse, CpuPath::Avx2}) {
         if (!CpuPaths::Supported(path))
             continue;
-        const CpuPath earlier = CpuPaths::setLimit(path);
         quint32 seed = 11;
         for (const OracleCase &c : cases) {
             SCOPED_TRACE(testing::Message() << CpuPaths::Name(path) << ", " << testing::PrintToString(c));
             const QImage source = c.gradient ? gradientImage(c.source.width(), c.source.height())
                                              : randomImage(c.source.width(), c.source.height(), seed++);
-            const QImage result = resample(source, c.destination);
+            const QImage result = resample(source, c.destination, path);
             ASSERT_EQ(result.size(), c.destination);
             const auto expected = tentOracle(source, c.destination);
             int worst = 0;
@@ -301,6 +299,5 @@ TEST(Bitmap32, WideSourcesMatchADoublePrecisionTentFilterOnEveryPath)
             }
             EXPECT_LE(worst, 1) << "at " << testing::PrintToString(at);
         }
-        CpuPaths::setLimit(earlier);
     }
 }

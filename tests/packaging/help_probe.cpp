@@ -12,6 +12,6 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(vistrel::HelpSystem::helpFilePath())));
+    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(vistrel::HelpSystem().helpFilePath())));
     return 0;
 }

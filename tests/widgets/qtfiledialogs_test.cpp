@@ -50,9 +50,9 @@ protected:
     {
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         ASSERT_TRUE(dir.isValid());
-        FileDialogs::forgetFailedWrites();
+        dialogs.forgetFailedWrites();
     }
-    void TearDown() override { FileDialogs::forgetFailedWrites(); }
+    void TearDown() override { dialogs.forgetFailedWrites(); }
 
     QTemporaryDir dir;
     QtFileDialogs dialogs;
@@ -123,7 +123,7 @@ TEST_F(QtFileDialogsTest, ADialogNeverStartsWhereTheLastWriteFailed)
 
     // Writing there fails: open and save dialogs start in the document's folder,
     // and the name proposed keeps only its name.
-    FileDialogs::noteFailedWrite(work + QStringLiteral("/a.kbm"));
+    dialogs.noteFailedWrite(work + QStringLiteral("/a.kbm"));
     request.initialName = work + QStringLiteral("/a.kbm");
     for (const bool save : {false, true}) {
         QString proposed;
