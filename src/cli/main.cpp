@@ -1,5 +1,5 @@
 #include "cli/command.h"
-#include "core/messages.h"
+#include "core/consolemessages.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,5 @@
 #include "core/messages.h"
+#include "core/consolemessages.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The console messages of the command line: the message, then its informative text on a line of its own.
 
-#include "core/messages.h"
+#include "core/consolemessages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
