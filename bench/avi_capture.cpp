@@ -173,7 +173,7 @@ void BM_Open(benchmark::State &state)
             state.SkipWithError("movie not available");
             break;
         }
-        benchmark::DoNotOptimize(movie.FrameCount());
+        benchmark::DoNotOptimize(movie.frameCount());
     }
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);

@@ -81,8 +81,8 @@ void BM_Open(benchmark::State &state)
             state.SkipWithError("open failed");
             break;
         }
-        benchmark::DoNotOptimize(avi.FrameCount());
-        if (avi.FrameCount() != Seconds * Rate)
+        benchmark::DoNotOptimize(avi.frameCount());
+        if (avi.frameCount() != Seconds * Rate)
             state.SkipWithError("wrong frame count");
     }
 }
@@ -104,7 +104,7 @@ void BM_OpenAndMiddleFrame(benchmark::State &state)
             state.SkipWithError("open failed");
             break;
         }
-        benchmark::DoNotOptimize(avi.frame(avi.FrameCount() / 2).constBits());
+        benchmark::DoNotOptimize(avi.frame(avi.frameCount() / 2).constBits());
         failed = failed || !avi.errors().isEmpty();
     }
     if (failed)

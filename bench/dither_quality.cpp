@@ -189,7 +189,7 @@ void BM_StillMovieRange(benchmark::State &state)
     const auto method = Dithering(state.range(0));
     const QString path = stillMovie(state.range(1) != 0);
     vistrel::MovieReader movie;
-    if (path.isEmpty() || !movie.open(path) || movie.FrameCount() < RangeFrames) {
+    if (path.isEmpty() || !movie.open(path) || movie.frameCount() < RangeFrames) {
         state.SkipWithError("still movie not available");
         return;
     }

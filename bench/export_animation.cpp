@@ -43,7 +43,7 @@ void exportAs(benchmark::State &state, AnimationFormat format, const char *name)
     const QString path = dir.filePath(QString::fromLatin1(name));
     AnimationWriter writer(format);
     for (auto _ : state) {
-        if (!writer.Write(source, Interval, path))
+        if (!writer.write(source, Interval, path))
             std::abort();
     }
     state.SetItemsProcessed(state.iterations() * Frames);
@@ -68,7 +68,7 @@ void BM_FramePalettes(benchmark::State &state)
     for (auto _ : state) {
         for (const QImage &frame : source) {
             const FramePalette palette(frame);
-            benchmark::DoNotOptimize(palette.Indexes(frame));
+            benchmark::DoNotOptimize(palette.indexes(frame));
         }
     }
     state.SetItemsProcessed(state.iterations() * Frames);

@@ -60,7 +60,7 @@ std::unique_ptr<AddPictureDialog> openDialog(bool largest)
     dialog->applyFrameSize();
     dialog->show();
     if (largest) {
-        const QPoint origin = dialog->TargetOrigin();
+        const QPoint origin = dialog->targetOrigin();
         dialog->xField->setValue(origin.x() - 6000);
         dialog->yField->setValue(origin.y() - 6000);
         dialog->widthField->setValue(AddPictureDialog::MaxPictureSide);

@@ -36,7 +36,7 @@ struct Fixture {
                 for (int x = 0; x < 256; ++x)
                     line[x] = qRgb((x * 7 + f) & 255, (y * 13 + x) & 255, (x ^ y ^ f) & 255);
             }
-            doc.Frames().Add(frame);
+            doc.frames().append(frame);
         }
         if (!doc.save(source))
             std::abort();
@@ -68,7 +68,7 @@ void BM_LoadFromFile(benchmark::State &state)
         KbmFile doc;
         if (!doc.load(path))
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(doc.Frames().Count());
+        benchmark::DoNotOptimize(doc.frames().count());
     }
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(FileBytes));
 }

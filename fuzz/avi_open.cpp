@@ -40,16 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         };
         vistrel::MovieReader movie;
         if (movie.open(path)) {
-            const int count = movie.FrameCount();
+            const int count = movie.frameCount();
             for (const int index : {count - 1, 0, count / 2, 1, count, -1}) {
                 if (movie.frame(index).isNull() && movie.errors().isEmpty())
                     fail("a frame was missing without an error");
             }
-            movie.Close();
+            movie.close();
         } else if (movie.errors().size() != 1) {
             fail("a movie was refused without exactly one error");
         }
-        movie.Close();
+        movie.close();
     }
     QFile::remove(path);
     return 0;

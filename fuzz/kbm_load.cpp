@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (document.load(path)) {
         // What was loaded can be converted again; in the format's own geometry
         // (256 wide, two pixels a group) the frames pack to the very bytes they came from.
-        const std::vector<QByteArray> loaded = document.Body().Data;
+        const std::vector<QByteArray> loaded = document.body().blocks;
         const bool converted = document.convertFrames();
-        if (document.Width() == 256 && document.PixelsPerGroup() == 2 &&
-            (!converted || document.Body().Data != loaded)) {
+        if (document.width() == 256 && document.pixelsPerGroup() == 2 &&
+            (!converted || document.body().blocks != loaded)) {
             std::fprintf(stderr, "a loaded 256-wide file did not convert back to its own bytes\n");
             std::abort();
         }

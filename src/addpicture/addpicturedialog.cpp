@@ -79,7 +79,7 @@ QImage fetchFrame(MovieFrames &movie, int index, bool preview)
 
 AddPictureDialog::AddPictureDialog(const QImage &picture, QWidget *owner) : QDialog(owner)
 {
-    SourceBitmap = picture;
+    sourcePicture = picture;
     setUp();
 }
 
@@ -272,7 +272,7 @@ std::unique_ptr<FrameList> AddPictureDialog::takeFrames()
     return std::move(frames);
 }
 
-QPoint AddPictureDialog::TargetOrigin() const
+QPoint AddPictureDialog::targetOrigin() const
 {
     return CropGeometry::targetOrigin(gridWidget->size(), QSize(frameWidth, frameHeight));
 }
@@ -281,13 +281,13 @@ void AddPictureDialog::calcGuides()
 {
     const int gw = gridWidget->width();
     const int gh = gridWidget->height();
-    const QPoint origin = TargetOrigin();
+    const QPoint origin = targetOrigin();
     const int gx = origin.x();
     const int gy = origin.y();
-    Guides[0] = QLine(0, gy - 1, gw, gy - 1);
-    Guides[1] = QLine(0, gy + frameHeight, gw, gy + frameHeight);
-    Guides[2] = QLine(gx - 1, 0, gx - 1, gh);
-    Guides[3] = QLine(gx + frameWidth, 0, gx + frameWidth, gh);
+    guides[0] = QLine(0, gy - 1, gw, gy - 1);
+    guides[1] = QLine(0, gy + frameHeight, gw, gy + frameHeight);
+    guides[2] = QLine(gx - 1, 0, gx - 1, gh);
+    guides[3] = QLine(gx + frameWidth, 0, gx + frameWidth, gh);
 }
 
 void AddPictureDialog::drawGrid()
@@ -305,7 +305,7 @@ void AddPictureDialog::drawGrid()
     {
         QPainter painter(&grid);
         painter.setPen(QPen(GuideColor, 1, Qt::DashDotLine));
-        for (const QLine &guide : Guides)
+        for (const QLine &guide : guides)
             painter.drawLine(guide);
         QFont font(QStringLiteral("Verdana"));
         font.setPointSize(14);
@@ -319,7 +319,7 @@ void AddPictureDialog::drawGrid()
 
 void AddPictureDialog::applyFrameSize()
 {
-    const QPoint origin = TargetOrigin();
+    const QPoint origin = targetOrigin();
     pictureWidget->setGeometry(origin.x(), origin.y(), frameWidth, frameHeight);
 }
 
@@ -333,17 +333,17 @@ void AddPictureDialog::updatePicture()
     const QSize size = pictureWidget->size();
     const QRect visible = visiblePart();
     if (size.isEmpty() || visible.isEmpty()) {
-        ScaledBitmap = QImage();
-        WorkBitmap = QImage();
-        PreviewOrigin = QPoint();
+        scaledPart = QImage();
+        shownPicture = QImage();
+        previewOrigin = QPoint();
         pictureWidget->Clear();
         return;
     }
     // Only what the picture area can show is scaled, however large the picture
     // is made. An empty source (an undeliverable movie frame) shows black.
-    ScaledBitmap = SourceBitmap.isNull() ? newFrameBitmap(visible.width(), visible.height())
-                                         : resampleRegion(SourceBitmap, size, visible);
-    PreviewOrigin = visible.topLeft();
+    scaledPart = sourcePicture.isNull() ? newFrameBitmap(visible.width(), visible.height())
+                                         : resampleRegion(sourcePicture, size, visible);
+    previewOrigin = visible.topLeft();
     paintPicture();
 }
 
@@ -385,36 +385,36 @@ void drawFrameInto(QImage &image, const QImage &frame, QPoint target)
 
 void AddPictureDialog::paintPicture()
 {
-    WorkBitmap = ScaledBitmap.isNull() ? QImage() : ScaledBitmap.copy();
-    if (!WorkBitmap.isNull()) {
+    shownPicture = scaledPart.isNull() ? QImage() : scaledPart.copy();
+    if (!shownPicture.isNull()) {
         // Picture-area coordinates to preview coordinates.
-        const QPoint shift = -(pictureWidget->pos() + PreviewOrigin);
-        dimOutside(WorkBitmap, QRect(TargetOrigin() + shift, QSize(frameWidth, frameHeight)));
+        const QPoint shift = -(pictureWidget->pos() + previewOrigin);
+        dimOutside(shownPicture, QRect(targetOrigin() + shift, QSize(frameWidth, frameHeight)));
         // The target window shows the frame exactly as Apply cuts it (as far
         // as the picture area shows it). The whole frame is cut: dithering
         // depends on the place of a pixel in the frame and on its neighbours.
         const QRect crop = frameCrop();
-        if (crop.intersects(QRect(PreviewOrigin, WorkBitmap.size()))) {
-            QImage frame = cutFrame(ScaledBitmap, PreviewOrigin, crop);
+        if (crop.intersects(QRect(previewOrigin, shownPicture.size()))) {
+            QImage frame = cutFrame(scaledPart, previewOrigin, crop);
             if (deviceColoursOn && !frame.isNull())
                 frame = toDithered(frame, dithering());
             if (!frame.isNull())
-                drawFrameInto(WorkBitmap, frame, crop.topLeft() - PreviewOrigin);
+                drawFrameInto(shownPicture, frame, crop.topLeft() - previewOrigin);
         }
-        QPainter painter(&WorkBitmap);
+        QPainter painter(&shownPicture);
         // Inverting along a dash-dot pattern keeps the guides visible on any picture.
         painter.setPen(QPen(Qt::black, 1, Qt::DashDotLine));
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        for (const QLine &guide : Guides)
+        for (const QLine &guide : guides)
             painter.drawLine(guide.translated(shift));
     }
-    pictureWidget->setPicture(WorkBitmap, PreviewOrigin);
+    pictureWidget->setPicture(shownPicture, previewOrigin);
     pictureWidget->repaint();
 }
 
 QRect AddPictureDialog::frameCrop() const
 {
-    return CropGeometry::cropRect(pictureWidget->geometry(), TargetOrigin(), QSize(frameWidth, frameHeight));
+    return CropGeometry::cropRect(pictureWidget->geometry(), targetOrigin(), QSize(frameWidth, frameHeight));
 }
 
 QImage AddPictureDialog::cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const
@@ -424,7 +424,7 @@ QImage AddPictureDialog::cutFrame(const QImage &part, QPoint partOrigin, QRect c
 
 QRect AddPictureDialog::placement() const
 {
-    return QRect(pictureWidget->pos() - TargetOrigin(), pictureWidget->size());
+    return QRect(pictureWidget->pos() - targetOrigin(), pictureWidget->size());
 }
 
 void AddPictureDialog::setSpinValue(QSpinBox *box, int value)
@@ -446,15 +446,15 @@ void AddPictureDialog::toggleMarks()
         positionChange(sender, t, l, w, h);
     };
     marks->OnOriginalSize = [this](QWidget *sender) { restoreOriginalSize(sender); };
-    marks->OnAfterResize = [this](QWidget *sender) { AfterResize(sender); };
+    marks->OnAfterResize = [this](QWidget *sender) { afterResize(sender); };
     for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->setEnabled(true);
     setSpinValue(xField, pictureWidget->x());
     setSpinValue(yField, pictureWidget->y());
     setSpinValue(widthField, pictureWidget->width());
     setSpinValue(heightField, pictureWidget->height());
-    LastWidth = widthField->value();
-    LastHeight = heightField->value();
+    lastWidth = widthField->value();
+    lastHeight = heightField->value();
     setButton->setEnabled(true);
     keepProportionsBox->setEnabled(true);
 }
@@ -468,48 +468,48 @@ void AddPictureDialog::releaseMarks()
         spin->setEnabled(false);
         setSpinValue(spin, 0);
     }
-    LastWidth = 0;
-    LastHeight = 0;
+    lastWidth = 0;
+    lastHeight = 0;
     setButton->setEnabled(false);
     keepProportionsBox->setEnabled(false);
 }
 
-void AddPictureDialog::sizeChange(QWidget *Sender, int Top, int Left, int Width, int Height)
+void AddPictureDialog::sizeChange(QWidget *control, int top, int left, int width, int height)
 {
-    if (Sender != pictureWidget)
+    if (control != pictureWidget)
         return;
-    setSpinValue(xField, Left);
-    setSpinValue(yField, Top);
-    LastHeight = Height;
-    LastWidth = Width;
-    setSpinValue(widthField, Width);
-    setSpinValue(heightField, Height);
+    setSpinValue(xField, left);
+    setSpinValue(yField, top);
+    lastHeight = height;
+    lastWidth = width;
+    setSpinValue(widthField, width);
+    setSpinValue(heightField, height);
     for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->repaint();
     updatePicture();
 }
 
-void AddPictureDialog::positionChange(QWidget *, int Top, int Left, int, int)
+void AddPictureDialog::positionChange(QWidget *, int top, int left, int, int)
 {
-    setSpinValue(xField, Left);
-    setSpinValue(yField, Top);
+    setSpinValue(xField, left);
+    setSpinValue(yField, top);
     xField->repaint();
     yField->repaint();
     updatePicture();
 }
 
-void AddPictureDialog::AfterResize(QWidget *Sender)
+void AddPictureDialog::afterResize(QWidget *control)
 {
-    if (Sender == pictureWidget)
+    if (control == pictureWidget)
         updatePicture();
 }
 
 void AddPictureDialog::restoreOriginalSize(QWidget *)
 {
-    const QPoint origin = TargetOrigin();
+    const QPoint origin = targetOrigin();
     pictureWidget->move(origin);
     if (marks)
-        marks->setBounds(origin.y(), origin.x(), SourceBitmap.width(), SourceBitmap.height());
+        marks->setBounds(origin.y(), origin.x(), sourcePicture.width(), sourcePicture.height());
 }
 
 void AddPictureDialog::setPlacement()
@@ -534,10 +534,10 @@ void AddPictureDialog::fill()
 
 void AddPictureDialog::placeWithAspect(bool cover)
 {
-    if (SourceBitmap.isNull() || frameWidth <= 0 || frameHeight <= 0)
+    if (sourcePicture.isNull() || frameWidth <= 0 || frameHeight <= 0)
         return;
-    const double sw = SourceBitmap.width();
-    const double sh = SourceBitmap.height();
+    const double sw = sourcePicture.width();
+    const double sh = sourcePicture.height();
     const double scale =
         cover ? std::max(frameWidth / sw, frameHeight / sh) : std::min(frameWidth / sw, frameHeight / sh);
     // Sizes beyond what a picture may be scaled to are cut back to it.
@@ -546,7 +546,7 @@ void AddPictureDialog::placeWithAspect(bool cover)
     const int height = int(std::lround(std::clamp(sh * scale, 1.0, most)));
     if (!marks)
         toggleMarks();
-    const QPoint origin = TargetOrigin();
+    const QPoint origin = targetOrigin();
     marks->setBounds(origin.y() + (frameHeight - height) / 2, origin.x() + (frameWidth - width) / 2, width,
                      height);
 }
@@ -580,9 +580,9 @@ bool roundToInt(double value, int &result)
 
 void AddPictureDialog::widthChanged()
 {
-    if (!keepProportionsBox->isChecked() || widthField->value() == LastWidth || LastWidth == 0 || LastHeight == 0)
+    if (!keepProportionsBox->isChecked() || widthField->value() == lastWidth || lastWidth == 0 || lastHeight == 0)
         return;
-    const double ratio = double(LastWidth) / double(LastHeight);
+    const double ratio = double(lastWidth) / double(lastHeight);
     int height = 0;
     if (roundToInt(double(widthField->value()) / ratio, height))
         heightField->setValue(height);
@@ -590,9 +590,9 @@ void AddPictureDialog::widthChanged()
 
 void AddPictureDialog::heightChanged()
 {
-    if (!keepProportionsBox->isChecked() || heightField->value() == LastHeight || LastWidth == 0 || LastHeight == 0)
+    if (!keepProportionsBox->isChecked() || heightField->value() == lastHeight || lastWidth == 0 || lastHeight == 0)
         return;
-    const double ratio = double(LastWidth) / double(LastHeight);
+    const double ratio = double(lastWidth) / double(lastHeight);
     int width = 0;
     if (roundToInt(double(heightField->value()) * ratio, width))
         widthField->setValue(width);
@@ -620,21 +620,21 @@ void AddPictureDialog::apply()
         progress->setActionText(QStringLiteral("Capturing Frames..."));
         progress->setPosition(0);
         // A picture that could not be read gives no frame at all.
-        if (addingPicture && SourceBitmap.isNull())
+        if (addingPicture && sourcePicture.isNull())
             throw std::runtime_error("no picture");
         for (int i = first; i <= last; ++i) {
             progress->setPosition(progress->getPosition() + 1);
             if (!addingPicture) {
                 // The preview follows the capture; events run in the progress step only.
-                SourceBitmap = movie ? fetchFrame(*movie, i, false) : QImage();
+                sourcePicture = movie ? fetchFrame(*movie, i, false) : QImage();
                 shownFrame = i;
                 updatePicture();
             }
             const FrameCapture capture =
-                FrameCapture::capture(SourceBitmap, placement(), QSize(frameWidth, frameHeight), dithering());
+                FrameCapture::capture(sourcePicture, placement(), QSize(frameWidth, frameHeight), dithering());
             if (!capture.ok())
                 throw std::bad_alloc();
-            frames->Add(capture.frame());
+            frames->append(capture.frame());
         }
     } catch (...) {
         Messages::error(QStringLiteral("Error while capturing the frames!"));
@@ -658,7 +658,7 @@ void AddPictureDialog::showMovieFrame(int index)
     try {
         while (shownFrame != wantedFrame) {
             const int fetch = wantedFrame;
-            SourceBitmap = movie ? fetchFrame(*movie, fetch, true) : QImage();
+            sourcePicture = movie ? fetchFrame(*movie, fetch, true) : QImage();
             shownFrame = fetch;
             updatePicture();
             QCoreApplication::processEvents();

@@ -97,17 +97,17 @@ public:
     /// The movie frame the preview shows; -1 before the first one.
     int shownMovieFrame() const { return shownFrame; }
     /// Upper left corner of the target window in the picture area.
-    QPoint TargetOrigin() const;
+    QPoint targetOrigin() const;
     /// Closes the dialog; the crop marks are released first.
     void done(int result) override;
     /// The crop marks on pictureWidget, or null.
     CropMarks *Marks() const { return marks.get(); }
 
     // Handlers.
-    void sizeChange(QWidget *Sender, int Top, int Left, int Width, int Height);
-    void positionChange(QWidget *Sender, int Top, int Left, int Width, int Height);
-    void AfterResize(QWidget *Sender);
-    void restoreOriginalSize(QWidget *Sender);
+    void sizeChange(QWidget *control, int top, int left, int width, int height);
+    void positionChange(QWidget *control, int top, int left, int width, int height);
+    void afterResize(QWidget *control);
+    void restoreOriginalSize(QWidget *control);
     void setPlacement();
     void keepProportionsToggled();
     void widthChanged();
@@ -118,17 +118,17 @@ public:
     void activateFirstTime();
 
     /// The source at its own size (for a movie: the frame shown last).
-    QImage SourceBitmap;
+    QImage sourcePicture;
     /// The preview as shown: the visible part of the scaled picture, dimmed, cut and guides drawn.
-    QImage WorkBitmap;
-    /// The visible part of the scaled picture, as computed; it starts at PreviewOrigin in pictureWidget.
-    QImage ScaledBitmap;
-    /// Where ScaledBitmap and WorkBitmap lie in pictureWidget's coordinates.
-    QPoint PreviewOrigin;
+    QImage shownPicture;
+    /// The visible part of the scaled picture, as computed; it starts at previewOrigin in pictureWidget.
+    QImage scaledPart;
+    /// Where scaledPart and shownPicture lie in pictureWidget's coordinates.
+    QPoint previewOrigin;
     /// The guide lines in picture-area coordinates.
-    std::array<QLine, 4> Guides;
-    int LastWidth = 0;
-    int LastHeight = 0;
+    std::array<QLine, 4> guides;
+    int lastWidth = 0;
+    int lastHeight = 0;
 
     // Controls.
     QFrame *clientArea = nullptr;

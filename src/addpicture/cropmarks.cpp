@@ -140,8 +140,8 @@ void CropMarks::placeMarks()
 
 void CropMarks::takeCurrentBounds()
 {
-    NewBounds = {control->width(), control->height(), control->y(), control->x()};
-    PreviousBounds = NewBounds;
+    newBounds = {control->width(), control->height(), control->y(), control->x()};
+    previousBounds = newBounds;
 }
 
 void CropMarks::applyBounds()
@@ -149,17 +149,17 @@ void CropMarks::applyBounds()
     if (!control)
         return;
     // Each axis on its own: a refused axis keeps its earlier position and size.
-    if (NewBounds.Width < MinimumSize) {
-        NewBounds.Left = PreviousBounds.Left;
-        NewBounds.Width = PreviousBounds.Width;
+    if (newBounds.width < MinimumSize) {
+        newBounds.left = previousBounds.left;
+        newBounds.width = previousBounds.width;
     }
-    if (NewBounds.Height < MinimumSize) {
-        NewBounds.Top = PreviousBounds.Top;
-        NewBounds.Height = PreviousBounds.Height;
+    if (newBounds.height < MinimumSize) {
+        newBounds.top = previousBounds.top;
+        newBounds.height = previousBounds.height;
     }
-    const bool sizeChanged = control->width() != NewBounds.Width || control->height() != NewBounds.Height;
-    const bool moved = control->y() != NewBounds.Top || control->x() != NewBounds.Left;
-    control->setGeometry(NewBounds.Left, NewBounds.Top, NewBounds.Width, NewBounds.Height);
+    const bool sizeChanged = control->width() != newBounds.width || control->height() != newBounds.height;
+    const bool moved = control->y() != newBounds.top || control->x() != newBounds.left;
+    control->setGeometry(newBounds.left, newBounds.top, newBounds.width, newBounds.height);
     if (sizeChanged) {
         if (OnSizeChange)
             OnSizeChange(control, control->y(), control->x(), control->width(), control->height());
@@ -173,16 +173,16 @@ void CropMarks::applyBounds()
 void CropMarks::Reset()
 {
     // No fresh takeCurrentBounds: the fallback is the one of the last change.
-    NewBounds = initialBounds;
+    newBounds = initialBounds;
     applyBounds();
 }
 
-void CropMarks::setBounds(int Top, int Left, int Width, int Height)
+void CropMarks::setBounds(int top, int left, int width, int height)
 {
     if (!control)
         return;
     takeCurrentBounds();
-    NewBounds = {Width, Height, Top, Left};
+    newBounds = {width, height, top, left};
     applyBounds();
     afterResize();
 }
@@ -234,9 +234,9 @@ bool CropMarks::mousePress(QWidget *pressed, QEvent *event)
     if (mouse->button() != Qt::LeftButton)
         return true;
     const QPoint at = mouse->position().toPoint();
-    DownX = at.x();
-    DownY = at.y();
-    Dragging = true;
+    downX = at.x();
+    downY = at.y();
+    dragging = true;
     capture = pressed;
     if (control)
         dragStart = {control->width(), control->height(), control->y(), control->x()};
@@ -255,18 +255,18 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
         over->setCursor(Qt::SizeAllCursor);
     else
         over->setCursor(tag == 0 || tag == 2 ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-    if (!Dragging)
+    if (!dragging)
         return true;
 
     const QPoint at = mouse->position().toPoint();
-    DeltaX = at.x() - DownX;
-    DeltaY = at.y() - DownY;
+    deltaX = at.x() - downX;
+    deltaY = at.y() - downY;
     takeCurrentBounds();
 
     if (tag < 0) {
-        NewBounds.Left += DeltaX;
+        newBounds.left += deltaX;
         applyBounds();
-        NewBounds.Top += DeltaY;
+        newBounds.top += deltaY;
         applyBounds();
         if (control)
             infoPanel->setText(QStringLiteral("x: %1, y: %2").arg(control->x()).arg(control->y()));
@@ -276,8 +276,8 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
 
     const int mx = over->x();
     const int my = over->y();
-    if (mouse->modifiers().testFlag(Qt::ShiftModifier) && dragStart.Width > 0 && dragStart.Height > 0) {
-        keepAspect(tag, mx + DeltaX + MarkOffset, my + DeltaY + MarkOffset);
+    if (mouse->modifiers().testFlag(Qt::ShiftModifier) && dragStart.width > 0 && dragStart.height > 0) {
+        keepAspect(tag, mx + deltaX + MarkOffset, my + deltaY + MarkOffset);
         if (control)
             infoPanel->setText(QStringLiteral("w: %1, h: %2").arg(control->width()).arg(control->height()));
         infoPanel->repaint();
@@ -285,24 +285,24 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
     }
     switch (tag) {
     case 0:
-        NewBounds.Left = mx + DeltaX + MarkOffset;
-        NewBounds.Top = my + DeltaY + MarkOffset;
-        NewBounds.Width -= DeltaX;
-        NewBounds.Height -= DeltaY;
+        newBounds.left = mx + deltaX + MarkOffset;
+        newBounds.top = my + deltaY + MarkOffset;
+        newBounds.width -= deltaX;
+        newBounds.height -= deltaY;
         break;
     case 1:
-        NewBounds.Top = my + DeltaY + MarkOffset;
-        NewBounds.Width += DeltaX;
-        NewBounds.Height -= DeltaY;
+        newBounds.top = my + deltaY + MarkOffset;
+        newBounds.width += deltaX;
+        newBounds.height -= deltaY;
         break;
     case 2:
-        NewBounds.Width += DeltaX;
-        NewBounds.Height += DeltaY;
+        newBounds.width += deltaX;
+        newBounds.height += deltaY;
         break;
     default:
-        NewBounds.Left = mx + DeltaX + MarkOffset;
-        NewBounds.Width -= DeltaX;
-        NewBounds.Height += DeltaY;
+        newBounds.left = mx + deltaX + MarkOffset;
+        newBounds.width -= deltaX;
+        newBounds.height += deltaY;
         break;
     }
     applyBounds();
@@ -318,29 +318,29 @@ void CropMarks::keepAspect(int tag, int cornerX, int cornerY)
     // further along, relative to the size at the start of the drag.
     const bool leftMoves = tag == 0 || tag == 3;
     const bool topMoves = tag == 0 || tag == 1;
-    const int anchorX = leftMoves ? NewBounds.Left + NewBounds.Width : NewBounds.Left;
-    const int anchorY = topMoves ? NewBounds.Top + NewBounds.Height : NewBounds.Top;
+    const int anchorX = leftMoves ? newBounds.left + newBounds.width : newBounds.left;
+    const int anchorY = topMoves ? newBounds.top + newBounds.height : newBounds.top;
     const double wantedWidth = leftMoves ? anchorX - cornerX : cornerX - anchorX;
     const double wantedHeight = topMoves ? anchorY - cornerY : cornerY - anchorY;
-    const double scale = std::max(wantedWidth / dragStart.Width, wantedHeight / dragStart.Height);
-    const double width = std::round(dragStart.Width * scale);
-    const double height = std::round(dragStart.Height * scale);
+    const double scale = std::max(wantedWidth / dragStart.width, wantedHeight / dragStart.height);
+    const double width = std::round(dragStart.width * scale);
+    const double height = std::round(dragStart.height * scale);
     // Too small on either axis (or beyond any size a control can have): no change,
     // since refusing one axis alone would lose the proportion.
     if (width < MinimumSize || height < MinimumSize || width > QWIDGETSIZE_MAX || height > QWIDGETSIZE_MAX)
         return;
-    NewBounds.Width = int(width);
-    NewBounds.Height = int(height);
-    NewBounds.Left = leftMoves ? anchorX - NewBounds.Width : anchorX;
-    NewBounds.Top = topMoves ? anchorY - NewBounds.Height : anchorY;
+    newBounds.width = int(width);
+    newBounds.height = int(height);
+    newBounds.left = leftMoves ? anchorX - newBounds.width : anchorX;
+    newBounds.top = topMoves ? anchorY - newBounds.height : anchorY;
     applyBounds();
 }
 
 bool CropMarks::mouseRelease()
 {
-    if (!Dragging)
+    if (!dragging)
         return true;
-    Dragging = false;
+    dragging = false;
     // The toolkit's implicit grab of the pressed widget ends with this release.
     capture = nullptr;
     infoPanel->hide();
@@ -363,16 +363,16 @@ bool CropMarks::keyDown(QEvent *event)
     if (shift) {
         switch (code) {
         case Qt::Key_Left:
-            NewBounds.Width -= 1;
+            newBounds.width -= 1;
             break;
         case Qt::Key_Up:
-            NewBounds.Height -= 1;
+            newBounds.height -= 1;
             break;
         case Qt::Key_Right:
-            NewBounds.Width += 1;
+            newBounds.width += 1;
             break;
         default:
-            NewBounds.Height += 1;
+            newBounds.height += 1;
             break;
         }
         applyBounds();
@@ -381,16 +381,16 @@ bool CropMarks::keyDown(QEvent *event)
     if (ctrl && control) {
         switch (code) {
         case Qt::Key_Left:
-            NewBounds.Left -= 1;
+            newBounds.left -= 1;
             break;
         case Qt::Key_Up:
-            NewBounds.Top -= 1;
+            newBounds.top -= 1;
             break;
         case Qt::Key_Right:
-            NewBounds.Left += 1;
+            newBounds.left += 1;
             break;
         default:
-            NewBounds.Top += 1;
+            newBounds.top += 1;
             break;
         }
         applyBounds();

@@ -33,9 +33,9 @@ class CropMarks : public QObject {
     Q_OBJECT
 public:
     /// Bounds notification: sender (the control), then top, left, width and height.
-    using BoundsEvent = std::function<void(QWidget *Sender, int Top, int Left, int Width, int Height)>;
+    using BoundsEvent = std::function<void(QWidget *control, int top, int left, int width, int height)>;
     /// Plain notification with the control as sender.
-    using NotifyEvent = std::function<void(QWidget *Sender)>;
+    using NotifyEvent = std::function<void(QWidget *control)>;
 
     /// Attaches marks to @p control, which must have a parent widget.
     explicit CropMarks(QWidget *control);
@@ -43,7 +43,7 @@ public:
     ~CropMarks() override;
 
     /// Moves and resizes the control under the minimum-size rule, then fires OnAfterResize.
-    void setBounds(int Top, int Left, int Width, int Height);
+    void setBounds(int top, int left, int width, int height);
 
     /// After applied bounds changed the control's width or height.
     BoundsEvent OnSizeChange;
@@ -69,12 +69,12 @@ public:
     /// The control's bounds when the marks were attached.
     QRect InitialBounds() const
     {
-        return QRect(initialBounds.Left, initialBounds.Top, initialBounds.Width, initialBounds.Height);
+        return QRect(initialBounds.left, initialBounds.top, initialBounds.width, initialBounds.height);
     }
 
-    /// Width of the smallest control the marks accept, in pixels.
+    /// width of the smallest control the marks accept, in pixels.
     static constexpr int MinimumSize = 10;
-    /// Width and height of a mark.
+    /// width and height of a mark.
     static constexpr int MarkSize = 7;
 
 protected:
@@ -101,24 +101,24 @@ private:
     QAction *originalSizeItem = nullptr;
     QPointer<QLabel> infoPanel;
     QPointer<QWidget> capture;
-    int DownX = 0;
-    int DownY = 0;
-    bool Dragging = false;
+    int downX = 0;
+    int downY = 0;
+    bool dragging = false;
 
     /// A bounds record of the control.
     struct Bounds {
-        int Width = 0;
-        int Height = 0;
-        int Top = 0;
-        int Left = 0;
+        int width = 0;
+        int height = 0;
+        int top = 0;
+        int left = 0;
     };
-    Bounds NewBounds;
-    Bounds PreviousBounds;
+    Bounds newBounds;
+    Bounds previousBounds;
     Bounds initialBounds;
     /// The control's bounds when the current drag began.
     Bounds dragStart;
-    int DeltaX = 0;
-    int DeltaY = 0;
+    int deltaX = 0;
+    int deltaY = 0;
     Qt::ContextMenuPolicy savedMenuPolicy = Qt::DefaultContextMenu;
 };
 

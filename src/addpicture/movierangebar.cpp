@@ -155,7 +155,7 @@ void MovieRangeBar::setIn()
     inLabel->setText(QString::number(position));
     setLabelTag(inLabel, position);
     RangeStart = position;
-    slider->setSelStart(position);
+    slider->setSelectionStart(position);
     inSet = true;
     updateCount();
 }
@@ -166,7 +166,7 @@ void MovieRangeBar::setOut()
     outLabel->setText(QString::number(position));
     setLabelTag(outLabel, position);
     RangeEnd = position;
-    slider->setSelEnd(position);
+    slider->setSelectionEnd(position);
     outSet = true;
     updateCount();
 }

@@ -10,22 +10,22 @@ namespace vistrel {
 
 RangeSlider::RangeSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {}
 
-void RangeSlider::setSelStart(int value)
+void RangeSlider::setSelectionStart(int value)
 {
-    selStart = value;
+    selectionStartValue = value;
     update();
 }
 
-void RangeSlider::setSelEnd(int value)
+void RangeSlider::setSelectionEnd(int value)
 {
-    selEnd = value;
+    selectionEndValue = value;
     update();
 }
 
 void RangeSlider::paintEvent(QPaintEvent *event)
 {
     QSlider::paintEvent(event);
-    if (selStart == 0 && selEnd == 0)
+    if (selectionStartValue == 0 && selectionEndValue == 0)
         return;
 
     QStyleOptionSlider option;
@@ -38,8 +38,8 @@ void RangeSlider::paintEvent(QPaintEvent *event)
         const int clamped = std::clamp(value, minimum(), maximum());
         return offset + QStyle::sliderPositionFromValue(minimum(), maximum(), clamped, std::max(span, 0));
     };
-    const int startX = xOf(selStart);
-    const int endX = xOf(selEnd);
+    const int startX = xOf(selectionStartValue);
+    const int endX = xOf(selectionEndValue);
 
     // The selection: a band along the bottom edge with a mark at each end.
     QPainter painter(this);

@@ -14,17 +14,17 @@ class RangeSlider : public QSlider {
 public:
     explicit RangeSlider(QWidget *parent = nullptr);
 
-    int SelStart() const { return selStart; }
-    int SelEnd() const { return selEnd; }
-    void setSelStart(int value);
-    void setSelEnd(int value);
+    int selectionStart() const { return selectionStartValue; }
+    int selectionEnd() const { return selectionEndValue; }
+    void setSelectionStart(int value);
+    void setSelectionEnd(int value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int selStart = 0;
-    int selEnd = 0;
+    int selectionStartValue = 0;
+    int selectionEndValue = 0;
 };
 
 } // namespace vistrel

@@ -289,7 +289,7 @@ DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool
     if (!newFile) {
         QPointer<DocumentWindow> guard(window);
         window->setFileName(nameOrPath);
-        window->loadKBM();
+        window->load();
         if (!guard || guard->isDiscarded())
             return nullptr;
     }

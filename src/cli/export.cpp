@@ -41,8 +41,8 @@ int exportAnimation(const QString &input, const QString &output, const std::opti
         return ExitRefused;
     }
     av_log_set_level(AV_LOG_QUIET); // the writer's own message says what went wrong
-    if (!writer.Write(document, output)) {
-        printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(output, writer.ErrorString()));
+    if (!writer.write(document, output)) {
+        printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(output, writer.errorString()));
         return ExitRefused;
     }
     printOut(output);
@@ -105,7 +105,7 @@ int runExport(const QStringList &args)
         Messages::error(document.error().message());
         return ExitRefused;
     }
-    const int count = document.Frames().Count();
+    const int count = document.frames().count();
 
     std::vector<int> indexes;
     if (haveFrames) {
@@ -128,7 +128,7 @@ int runExport(const QStringList &args)
     for (int index : indexes) {
         const QString path =
             dir.filePath(QStringLiteral("%1_Image%2.%3").arg(stem).arg(index + 1).arg(format));
-        const QString error = writePictureFile(document.Frames().Items(index), path, format.toLatin1());
+        const QString error = writePictureFile(document.frames().at(index), path, format.toLatin1());
         if (!error.isEmpty()) {
             printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(path, error));
             return ExitRefused;

@@ -62,7 +62,7 @@ int runGrab(const QStringList &args)
     const QString stem = QFileInfo(movie).completeBaseName();
     for (const int index : indexes) {
         // Out of range: the reader says so and hands the last frame, which is not what was asked for.
-        const bool inRange = index >= 0 && index < reader.FrameCount();
+        const bool inRange = index >= 0 && index < reader.frameCount();
         const QImage frame = reader.frame(index);
         showErrors(reader.errors());
         if (!inRange || frame.isNull())

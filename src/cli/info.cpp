@@ -19,12 +19,12 @@ int runInfo(const QStringList &arguments)
         Messages::error(document.error().message());
         return ExitRefused;
     }
-    const KbmHeader &h = document.Header();
+    const KbmHeader &h = document.header();
     const std::pair<const char *, int> fields[] = {
-        {"Version", h.Version},   {"Tech", h.Tech},         {"Type", h.Typ},
-        {"MinRead", h.MinRead},   {"Width", h.Width},       {"Height", h.Height},
-        {"Interval", h.Interval}, {"Frames", h.FrameCount}, {"DataBlocks", h.DataBlocks},
-        {"Reserved", h.Reserved},
+        {"Version", h.version},   {"Tech", h.tech},         {"Type", h.typ},
+        {"MinRead", h.minRead},   {"Width", h.width},       {"Height", h.height},
+        {"Interval", h.interval}, {"Frames", h.frameCount}, {"DataBlocks", h.dataBlocks},
+        {"Reserved", h.reserved},
     };
     if (json) {
         // Keys are plain ASCII and values integers: nothing needs escaping, and the order stays the header's.

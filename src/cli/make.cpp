@@ -128,12 +128,12 @@ QImage placedFrame(const QImage &picture, QRect placement, QSize frameSize, Dith
 bool addPlaced(KbmFile &document, const QImage &picture, QRect placement, Dithering dithering)
 {
     const QImage frame =
-        placedFrame(picture, placement, QSize(document.Width(), document.Height()), dithering);
+        placedFrame(picture, placement, QSize(document.width(), document.height()), dithering);
     if (frame.isNull()) {
         Messages::error(CaptureError);
         return false;
     }
-    document.Frames().Add(frame);
+    document.frames().append(frame);
     return true;
 }
 
@@ -252,7 +252,7 @@ int runMake(const QStringList &args)
         movies[s] = std::make_unique<MovieReader>();
         if (!openMovie(*movies[s], source))
             return ExitRefused;
-        const int count = movies[s]->FrameCount();
+        const int count = movies[s]->frameCount();
         if (source.wholeMovie) {
             source.in = 0;
             source.out = count - 1;
@@ -278,7 +278,7 @@ int runMake(const QStringList &args)
     if (moviesOnly && !type)
         type = MovieType;
     if (moviesOnly && !interval)
-        interval = quint16(std::clamp((*firstMovie)->FrameTime(), Limits::MinInterval, 65535));
+        interval = quint16(std::clamp((*firstMovie)->frameTime(), Limits::MinInterval, 65535));
 
     KbmFile document;
     if (type)
@@ -286,7 +286,7 @@ int runMake(const QStringList &args)
     if (interval)
         document.setInterval(*interval);
     const std::vector<PictureFrame> pictures =
-        pictureFrames(sources, QSize(document.Width(), document.Height()), dithering);
+        pictureFrames(sources, QSize(document.width(), document.height()), dithering);
     for (size_t s = 0; s < sources.size(); ++s) {
         const Source &source = sources[s];
         if (!source.movie) {
@@ -298,7 +298,7 @@ int runMake(const QStringList &args)
                 Messages::error(CaptureError);
                 return ExitRefused;
             }
-            document.Frames().Add(pictures[s].frame);
+            document.frames().append(pictures[s].frame);
             continue;
         }
         for (int index = source.in; index <= source.out; ++index) {
@@ -309,13 +309,13 @@ int runMake(const QStringList &args)
             if (!addPlaced(document, frame, source.placement, dithering))
                 return ExitRefused;
         }
-        movies[s]->Close();
+        movies[s]->close();
     }
     if (!document.save(output)) {
         Messages::error(document.error().message());
         return ExitRefused;
     }
-    printOut(QStringLiteral("%1: %2 frames").arg(output).arg(document.Frames().Count()));
+    printOut(QStringLiteral("%1: %2 frames").arg(output).arg(document.frames().count()));
     return ExitDone;
 }
 

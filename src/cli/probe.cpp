@@ -21,10 +21,10 @@ int runProbe(const QStringList &args)
         showErrors(movie.errors());
         return ExitRefused;
     }
-    printOut(QStringLiteral("Frames: %1").arg(movie.FrameCount()));
-    printOut(QStringLiteral("FrameTime: %1").arg(movie.FrameTime()));
-    printOut(QStringLiteral("Width: %1").arg(movie.FrameSize().width()));
-    printOut(QStringLiteral("Height: %1").arg(movie.FrameSize().height()));
+    printOut(QStringLiteral("Frames: %1").arg(movie.frameCount()));
+    printOut(QStringLiteral("FrameTime: %1").arg(movie.frameTime()));
+    printOut(QStringLiteral("Width: %1").arg(movie.frameSize().width()));
+    printOut(QStringLiteral("Height: %1").arg(movie.frameSize().height()));
     return ExitDone;
 }
 

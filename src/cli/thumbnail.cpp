@@ -39,14 +39,14 @@ int thumbnail(const QStringList &arguments)
         Messages::error(document.error().message());
         return ExitRefused;
     }
-    if (document.Frames().Count() == 0) {
+    if (document.frames().count() == 0) {
         printError(QStringLiteral("thumbnail: %1 holds no frame").arg(input));
         return ExitRefused;
     }
 
     // Fits the frame into a square of the size asked for, keeping its shape.
     const QImage thumb =
-        document.Frames().Items(0).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        document.frames().at(0).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (const QString error = writePictureFile(thumb, output, "png"); !error.isEmpty()) {
         printError(QStringLiteral("thumbnail: cannot write %1: %2").arg(output, error));
         return ExitRefused;

@@ -40,12 +40,12 @@ KbmDocument::~KbmDocument()
 
 int KbmDocument::frameCount() const
 {
-    return kbmFile.Frames().Count();
+    return kbmFile.frames().count();
 }
 
 QImage KbmDocument::frame(int index) const
 {
-    return kbmFile.Frames().Items(index);
+    return kbmFile.frames().at(index);
 }
 
 QString KbmDocument::caption(int index) const
@@ -100,12 +100,12 @@ void KbmDocument::insertFrames(const QList<Frame> &entries)
         return;
     emit framesAboutToChange();
     editing = true;
-    FrameList &list = kbmFile.Frames();
+    FrameList &list = kbmFile.frames();
     for (const Frame &entry : entries) {
-        const int last = list.Add(entry.image);
+        const int last = list.append(entry.image);
         const int index = std::clamp(entry.index, 0, last);
         if (index != last)
-            list.Move(last, index);
+            list.move(last, index);
         captions.insert(std::min<qsizetype>(index, captions.size()), entry.caption);
         emit framesInserted(index, index);
     }
@@ -124,7 +124,7 @@ void KbmDocument::removeFrames(const QList<int> &rows)
     emit framesAboutToChange();
     editing = true;
     for (int row : descending) {
-        kbmFile.Frames().Delete(row);
+        kbmFile.frames().remove(row);
         if (row < captions.size())
             captions.removeAt(row);
         emit framesRemoved(row, row);
@@ -139,7 +139,7 @@ void KbmDocument::moveFrame(int from, int to)
         return;
     emit framesAboutToChange();
     editing = true;
-    kbmFile.Frames().Move(from, to);
+    kbmFile.frames().move(from, to);
     if (from < captions.size() && to < captions.size())
         captions.move(from, to);
     editing = false;
@@ -149,7 +149,7 @@ void KbmDocument::moveFrame(int from, int to)
 
 void KbmDocument::setProperties(quint8 type, quint16 interval)
 {
-    if (type == kbmFile.Typ() && interval == kbmFile.Interval())
+    if (type == kbmFile.typ() && interval == kbmFile.interval())
         return;
     editing = true;
     if (!kbmFile.setTyp(type))

@@ -56,8 +56,8 @@ public:
     QString nextCaption() const;
     /// The frames at @p rows (ascending, valid rows only) with their captions.
     QList<Frame> frames(const QList<int> &rows) const;
-    quint8 type() const { return kbmFile.Typ(); }
-    quint16 interval() const { return kbmFile.Interval(); }
+    quint8 type() const { return kbmFile.typ(); }
+    quint16 interval() const { return kbmFile.interval(); }
     /// True while the history is at its clean state.
     bool isSaved() const;
 

@@ -33,13 +33,13 @@ std::optional<QString> chooseKbmFile(QWidget *owner, const QString &fileName, co
 std::optional<std::pair<quint8, quint16>> askForProperties(QWidget *owner, const KbmFile &file)
 {
     PropertiesDialog properties(owner);
-    properties.setKTyp(file.Typ());
-    properties.setKInterval(file.Interval());
-    properties.setKHeight(file.Height());
-    properties.setKWidth(file.Width());
-    properties.setKVersion(file.Version());
-    properties.setKTech(file.Tech());
-    properties.setKMinRead(file.MinRead());
+    properties.setKTyp(file.typ());
+    properties.setKInterval(file.interval());
+    properties.setKHeight(file.height());
+    properties.setKWidth(file.width());
+    properties.setKVersion(file.version());
+    properties.setKTech(file.tech());
+    properties.setKMinRead(file.minRead());
     if (properties.exec() != QDialog::Accepted)
         return std::nullopt;
     return std::pair{quint8(properties.KTyp()), quint16(properties.KInterval())};

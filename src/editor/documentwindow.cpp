@@ -72,7 +72,7 @@ DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent)
     }
     createControls();
     if (kbmDocument)
-        preview->setFrameSize(QSize(file()->Width(), file()->Height()));
+        preview->setFrameSize(QSize(file()->width(), file()->height()));
 }
 
 DocumentWindow::~DocumentWindow()
@@ -87,13 +87,13 @@ void DocumentWindow::createDocument(quint8 version)
     kbmDocument = new KbmDocument(version, this);
     KbmFile &kbm = kbmDocument->file();
     const auto progress = [this](int position, int maximum, const QString &text) {
-        KBMUpdateProgress(position, maximum, text);
+        showProgress(position, maximum, text);
     };
     kbm.onLoadProgress = progress;
     kbm.onSaveProgress = progress;
     kbm.onConvertProgress = progress;
     frameModel = new FrameListModel(kbmDocument, this);
-    connect(kbmDocument, &KbmDocument::changed, this, &DocumentWindow::KBMChange);
+    connect(kbmDocument, &KbmDocument::changed, this, &DocumentWindow::documentChanged);
     connect(kbmDocument, &KbmDocument::errorOccurred, this,
             [](const QString &message) { Messages::error(message); });
     connect(kbmDocument, &KbmDocument::framesInserted, this, &DocumentWindow::enableCommandsAfterAdding);
@@ -136,7 +136,7 @@ KbmFile *DocumentWindow::file() const
     return kbmDocument ? &kbmDocument->file() : nullptr;
 }
 
-bool DocumentWindow::Playing() const
+bool DocumentWindow::isPlaying() const
 {
     return playback->isPlaying();
 }
@@ -270,7 +270,7 @@ void DocumentWindow::createEditor()
     connect(kbmDocument, &KbmDocument::selectionRequested, frameEditor, &FrameEditor::selectEditedFrames);
 }
 
-void DocumentWindow::loadKBM()
+void DocumentWindow::load()
 {
     if (!kbmDocument)
         return;
@@ -305,14 +305,14 @@ void DocumentWindow::setSaved(bool value)
     updateModifiedMark();
 }
 
-void DocumentWindow::KBMChange()
+void DocumentWindow::documentChanged()
 {
     setSaved(false);
     updateWarning();
     updateAnimationExport();
 }
 
-void DocumentWindow::KBMUpdateProgress(int position, int maximum, const QString &text)
+void DocumentWindow::showProgress(int position, int maximum, const QString &text)
 {
     if (operationProgress)
         operationProgress->report(position, maximum, text);
@@ -337,7 +337,7 @@ void DocumentWindow::updateZoom()
 void DocumentWindow::exportFrames()
 {
     if (kbmDocument)
-        exportFramesAsPictures(this, *kbmDocument, SelectedRows(), fileName);
+        exportFramesAsPictures(this, *kbmDocument, selectedRows(), fileName);
 }
 
 void DocumentWindow::exportAnimation()
@@ -349,25 +349,25 @@ void DocumentWindow::exportAnimation()
         return;
     AnimationWriter writer(*AnimationWriter::formatForPath(*chosen));
     writer.onProgress = [this](int position, int maximum, const QString &text) {
-        KBMUpdateProgress(position, maximum, text);
+        showProgress(position, maximum, text);
     };
     const bool written =
-        withProgress([&] { return kbmDocument && writer.Write(kbmDocument->file(), *chosen); });
+        withProgress([&] { return kbmDocument && writer.write(kbmDocument->file(), *chosen); });
     if (!written)
         Messages::error(QStringLiteral("Could not export file!"));
 }
 
 bool DocumentWindow::save()
 {
-    return saveKBM(false);
+    return saveDocument(false);
 }
 
 bool DocumentWindow::saveAs()
 {
-    return saveKBM(true);
+    return saveDocument(true);
 }
 
-bool DocumentWindow::saveKBM(bool askForName)
+bool DocumentWindow::saveDocument(bool askForName)
 {
     if (!kbmDocument)
         return false;

@@ -68,7 +68,7 @@ public:
     QString FileName() const;
     void setFileName(const QString &fileName);
     /// Loads FileName with progress; on failure the window discards itself.
-    void loadKBM();
+    void load();
     /// True once the window has discarded itself, or when the device chooser was cancelled (no document).
     bool isDiscarded() const;
     /// The document (null after the window discarded itself or closed).
@@ -76,9 +76,9 @@ public:
     /// The document's file in memory (null after the window discarded itself or closed).
     KbmFile *file() const;
     /// True right after a successful load or save, false after every change.
-    bool Saved() const { return saved; }
+    bool isSaved() const { return saved; }
     /// True while the frame sequence plays.
-    bool Playing() const;
+    bool isPlaying() const;
 
     // --- frame list ---
 
@@ -108,15 +108,15 @@ public:
     /// Stores @p value in Saved and updates Save KBM.
     void setSaved(bool value);
     /// The document reported a change.
-    void KBMChange();
+    void documentChanged();
     /// The document reported progress of loading, converting or saving.
-    void KBMUpdateProgress(int position, int maximum, const QString &text);
+    void showProgress(int position, int maximum, const QString &text);
     /// Shows or hides the frame-count warning.
     void updateWarning();
     /// Frees the document and closes the window without the save question (deferred).
     void discardWindow();
     /// The selected rows of the list, ascending.
-    QList<int> SelectedRows() const { return frameList->selectedRows(); }
+    QList<int> selectedRows() const { return frameList->selectedRows(); }
     /// Selects exactly @p rows (the first becomes the current item) and previews.
     void selectRows(const QList<int> &rows) { frameList->selectRows(rows); }
     /// After frames were removed: previews the first frame, or with none left empties the preview.
@@ -148,7 +148,7 @@ public:
     /// Save KBM as...; true when the document was written.
     bool saveAs();
     /// Checks, asks for a name when @p askForName or the file is missing, saves; true when written.
-    bool saveKBM(bool askForName);
+    bool saveDocument(bool askForName);
     /// Edits type and interval in the properties dialog.
     void editProperties();
 

@@ -37,7 +37,7 @@ void DocumentWindow::appendFrame(const QImage &frame)
         kbmDocument->undoStack()->beginMacro(text);
         addStepOpen = true;
     }
-    kbmDocument->undoStack()->push(new AddFramesCommand(kbmDocument, {copy}, SelectedRows(), text));
+    kbmDocument->undoStack()->push(new AddFramesCommand(kbmDocument, {copy}, selectedRows(), text));
 }
 
 void DocumentWindow::beginAddStep(const QString &text)
@@ -57,7 +57,7 @@ void DocumentWindow::endAddStep()
 void DocumentWindow::enableCommandsAfterAdding()
 {
     if (frameList->rowCount() >= 1) {
-        playAction->setEnabled(!Playing());
+        playAction->setEnabled(!isPlaying());
         saveAction->setEnabled(!saved);
         saveAsAction->setEnabled(true);
     }
@@ -89,8 +89,8 @@ std::unique_ptr<FrameList> DocumentWindow::runAddDialog(MovieFrames &movie)
 
 std::unique_ptr<FrameList> DocumentWindow::runDialog(AddPictureDialog &dialog)
 {
-    dialog.setFrameHeight(file()->Height());
-    dialog.setFrameWidth(file()->Width());
+    dialog.setFrameHeight(file()->height());
+    dialog.setFrameWidth(file()->width());
     dialog.setDocumentFrameCount(kbmDocument->frameCount());
     dialog.setDeviceColours(DeviceColours());
     dialog.applyFrameSize();
@@ -117,8 +117,8 @@ void DocumentWindow::addPicture()
     beginAddStep(QStringLiteral("Add Image"));
     try {
         const std::unique_ptr<FrameList> frames = runAddDialog(chosen.picture);
-        if (frames && frames->Count() > 0)
-            appendFrame(frames->Items(0));
+        if (frames && frames->count() > 0)
+            appendFrame(frames->at(0));
     } catch (...) {
         // The document and the frames added before stay as they are.
         Messages::error(QStringLiteral("Error while trying to add a frame!"));
@@ -143,13 +143,13 @@ void DocumentWindow::addMovieFrames()
         if (frames) {
             DocumentProgress progress(this);
             if (ProgressWindow *window = progress.window()) {
-                window->setMax(frames->Count() - 1);
+                window->setMax(frames->count() - 1);
                 window->setActionText(QStringLiteral("Updating KBM..."));
                 window->setPosition(0);
             }
             progress.show();
-            for (int i = 0; i < frames->Count(); ++i) {
-                appendFrame(frames->Items(i));
+            for (int i = 0; i < frames->count(); ++i) {
+                appendFrame(frames->at(i));
                 if (ProgressWindow *window = progress.window())
                     window->setPosition(i);
             }

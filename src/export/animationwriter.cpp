@@ -171,13 +171,13 @@ bool AnimationWriter::fail(const QString &text)
     return false;
 }
 
-bool AnimationWriter::Write(const KbmFile &document, const QString &path)
+bool AnimationWriter::write(const KbmFile &document, const QString &path)
 {
     std::vector<QImage> frames;
-    frames.reserve(size_t(document.Frames().Count()));
-    for (int i = 0; i < document.Frames().Count(); ++i)
-        frames.push_back(document.Frames().Items(i));
-    return Write(frames, document.Interval(), path);
+    frames.reserve(size_t(document.frames().count()));
+    for (int i = 0; i < document.frames().count(); ++i)
+        frames.push_back(document.frames().at(i));
+    return write(frames, document.interval(), path);
 }
 
 namespace {
@@ -309,7 +309,7 @@ void fillFrame(Encoder &enc, const Plan &plan, const QImage &shown, QImage &enla
     const QSize size = plan.size;
     if (plan.gif()) {
         const FramePalette palette(shown);
-        const std::vector<quint8> indexes = palette.Indexes(shown);
+        const std::vector<quint8> indexes = palette.indexes(shown);
         enlargeRows(indexes.data(), size.width(), size.width(), size.height(), plan.scale, enc.frame->data[0],
                     enc.frame->linesize[0]);
         auto *table = reinterpret_cast<uint32_t *>(enc.frame->data[1]);
@@ -334,7 +334,7 @@ void fillFrame(Encoder &enc, const Plan &plan, const QImage &shown, QImage &enla
 
 } // namespace
 
-bool AnimationWriter::Write(const std::vector<QImage> &frames, int interval, const QString &path)
+bool AnimationWriter::write(const std::vector<QImage> &frames, int interval, const QString &path)
 {
     error.clear();
     if (frames.empty())

@@ -33,7 +33,7 @@ enum class AnimationFormat {
  *
  * The file is written through a temporary file that replaces the target only
  * when every byte is written; a failed write leaves no file behind and
- * ErrorString() says why. Nothing is reported through message boxes.
+ * errorString() says why. Nothing is reported through message boxes.
  */
 class AnimationWriter {
 public:
@@ -60,11 +60,11 @@ public:
     bool setScale(int value);
 
     /// Writes the frames of @p document at its interval to @p path.
-    bool Write(const KbmFile &document, const QString &path);
+    bool write(const KbmFile &document, const QString &path);
     /// Writes @p frames (equal sizes) shown every @p interval milliseconds to @p path.
-    bool Write(const std::vector<QImage> &frames, int interval, const QString &path);
+    bool write(const std::vector<QImage> &frames, int interval, const QString &path);
     /// Why the last Write failed.
-    QString ErrorString() const { return error; }
+    QString errorString() const { return error; }
 
     /// Raised after each frame encoded: 1-based position, frame count and progressText().
     ProgressCallback onProgress;

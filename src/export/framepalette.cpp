@@ -166,13 +166,13 @@ FramePalette::FramePalette(const QImage &frame)
         index[entry.rgb] = nearestIndex(colours, entry.rgb);
 }
 
-quint8 FramePalette::IndexOf(QRgb rgb) const
+quint8 FramePalette::indexOf(QRgb rgb) const
 {
     const auto found = index.find(rgb | 0xFF000000u);
     return found == index.end() ? 0 : found->second;
 }
 
-std::vector<quint8> FramePalette::Indexes(const QImage &frame) const
+std::vector<quint8> FramePalette::indexes(const QImage &frame) const
 {
     const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
     std::vector<quint8> result(size_t(rgb.width()) * size_t(rgb.height()));
@@ -184,7 +184,7 @@ std::vector<quint8> FramePalette::Indexes(const QImage &frame) const
         for (int x = 0; x < rgb.width(); ++x) {
             if (line[x] != last) {
                 last = line[x];
-                lastIndex = IndexOf(last);
+                lastIndex = indexOf(last);
             }
             *out++ = lastIndex;
         }

@@ -29,9 +29,9 @@ public:
     /// True when every colour of the frame is in the table.
     bool Exact() const { return exact; }
     /// The table index standing for @p rgb, a colour of the frame.
-    quint8 IndexOf(QRgb rgb) const;
+    quint8 indexOf(QRgb rgb) const;
     /// The frame as table indexes, one byte a pixel, rows of width bytes.
-    std::vector<quint8> Indexes(const QImage &frame) const;
+    std::vector<quint8> indexes(const QImage &frame) const;
 
 private:
     std::vector<QRgb> colours;

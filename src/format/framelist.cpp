@@ -4,24 +4,24 @@
 
 namespace vistrel {
 
-int FrameList::Add(const QImage &bitmap)
+int FrameList::append(const QImage &bitmap)
 {
     bitmaps.push_back(bitmap);
     changed();
-    return Count() - 1;
+    return count() - 1;
 }
 
-void FrameList::Delete(int index)
+void FrameList::remove(int index)
 {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= count())
         throw std::out_of_range("FrameList::Delete: index out of range");
     bitmaps.erase(bitmaps.begin() + index);
     changed();
 }
 
-void FrameList::Move(int currentIndex, int newIndex)
+void FrameList::move(int currentIndex, int newIndex)
 {
-    if (currentIndex < 0 || currentIndex >= Count() || newIndex < 0 || newIndex >= Count())
+    if (currentIndex < 0 || currentIndex >= count() || newIndex < 0 || newIndex >= count())
         throw std::out_of_range("FrameList::Move: index out of range");
     if (currentIndex != newIndex) {
         QImage moved = std::move(bitmaps[size_t(currentIndex)]);
@@ -31,12 +31,12 @@ void FrameList::Move(int currentIndex, int newIndex)
     changed();
 }
 
-QImage &FrameList::Items(int index)
+QImage &FrameList::at(int index)
 {
     return bitmaps.at(size_t(index));
 }
 
-const QImage &FrameList::Items(int index) const
+const QImage &FrameList::at(int index) const
 {
     return bitmaps.at(size_t(index));
 }

@@ -18,17 +18,17 @@ public:
     std::function<void(FrameList *sender)> onChange;
 
     /// Appends @p bitmap; returns its index.
-    int Add(const QImage &bitmap);
+    int append(const QImage &bitmap);
     /// Removes and destroys the bitmap at @p index; std::out_of_range for an invalid index.
-    void Delete(int index);
+    void remove(int index);
     /// Takes the bitmap at @p currentIndex out and inserts it at @p newIndex; std::out_of_range for an
     /// invalid index.
-    void Move(int currentIndex, int newIndex);
+    void move(int currentIndex, int newIndex);
     /// The bitmap at @p index; no notification.
-    QImage &Items(int index);
-    const QImage &Items(int index) const;
+    QImage &at(int index);
+    const QImage &at(int index) const;
     /// Number of bitmaps.
-    int Count() const { return int(bitmaps.size()); }
+    int count() const { return int(bitmaps.size()); }
 
 private:
     void changed();

@@ -15,9 +15,9 @@ namespace vistrel {
 namespace {
 
 const QString MsgFileInUse = QStringLiteral("The file could not be accessed!");
-const QString MsgHeader = QStringLiteral("Error retrieving header!");
+const QString MsgHeader = QStringLiteral("Error retrieving fileHeader!");
 const QString MsgCorrupt = QStringLiteral("Could not load file, it probably is corrupt!");
-const QString MsgVersion = QStringLiteral("This KBM File format is not supported! (Version)");
+const QString MsgVersion = QStringLiteral("This KBM File format is not supported! (version)");
 const QString MsgTech = QStringLiteral("This KBM File format is not supported! (Technology)");
 const QString MsgColorDepth =
     QStringLiteral("This KBM File format (8-Bit Color) is not supported! (Technology)");
@@ -31,26 +31,26 @@ const QString MsgOutOfMemory = QStringLiteral("Out of memory.");
 constexpr qint64 MaxLoadedPixels = qint64(1) << 24;
 
 /**
- * Decodes one frame block into @p image (Width x Height, black) with the
+ * Decodes one frame block into @p image (width x height, black) with the
  * general group rule; bytes beyond the block count as 0.
  */
-void decodeBlock(const QByteArray &block, QImage &image, int minRead, int pixelsPerGroup)
+void decodeBlock(const QByteArray &block, QImage &image, int minRead, int groupPixels)
 {
     const int width = image.width();
     const int height = image.height();
-    const int groups = width / pixelsPerGroup;
+    const int groups = width / groupPixels;
     const auto *data = reinterpret_cast<const quint8 *>(block.constData());
     const qint64 size = block.size();
     const qint64 rowBytes = qint64(groups) * minRead;
 
-    if (minRead == 3 && pixelsPerGroup == 2 && rowBytes * height <= size) {
+    if (minRead == 3 && groupPixels == 2 && rowBytes * height <= size) {
         // The format's own geometry: every row lies inside the block.
         for (int y = 0; y < height; ++y)
             KbmRows::Decode(data + y * rowBytes, reinterpret_cast<QRgb *>(image.scanLine(y)), groups);
         return;
     }
 
-    // Any other geometry: MinRead bytes give 2 x MinRead channel values, pixel k
+    // Any other geometry: minRead bytes give 2 x minRead channel values, pixel k
     // takes values 3k .. 3k + 2, values beyond them are 0.
     const int valueCount = 2 * minRead;
     std::vector<int> values(size_t(valueCount) + 3, 0);
@@ -64,8 +64,8 @@ void decodeBlock(const QByteArray &block, QImage &image, int minRead, int pixels
                 values[size_t(2 * j)] = (byte & 0x0F) * 17;
                 values[size_t(2 * j + 1)] = (byte >> 4) * 17;
             }
-            for (int k = 0; k < pixelsPerGroup; ++k) {
-                const int x = pixelsPerGroup * g + k;
+            for (int k = 0; k < groupPixels; ++k) {
+                const int x = groupPixels * g + k;
                 const auto value = [&](int i) { return i < valueCount ? values[size_t(i)] : 0; };
                 out[x] = qRgb(value(3 * k), value(3 * k + 1), value(3 * k + 2));
             }
@@ -79,27 +79,27 @@ void decodeBlock(const QByteArray &block, QImage &image, int minRead, int pixels
 KbmFile::KbmFile(quint8 version)
 {
     if (version == 5) {
-        header.Version = 5;
-        header.Tech = 0xDD;
-        header.Typ = 0;
-        header.MinRead = 3;
-        header.Height = 64;
-        header.Width = 256;
-        header.Interval = 100;
-        bytesPerPixel = 1.5;
-        pixelsPerGroup = 2;
-        frameSize = 24576;
+        fileHeader.version = 5;
+        fileHeader.tech = 0xDD;
+        fileHeader.typ = 0;
+        fileHeader.minRead = 3;
+        fileHeader.height = 64;
+        fileHeader.width = 256;
+        fileHeader.interval = 100;
+        pixelBytes = 1.5;
+        groupPixels = 2;
+        blockSize = 24576;
     }
-    frames.onChange = [this](FrameList *sender) { imagesChange(sender); };
+    frameBitmaps.onChange = [this](FrameList *sender) { imagesChange(sender); };
 }
 
 void KbmFile::imagesChange(FrameList *)
 {
-    const qint64 count = frames.Count();
-    header.FrameCount = quint16(count);
+    const qint64 count = frameBitmaps.count();
+    fileHeader.frameCount = quint16(count);
     // A 32-bit signed product, divided with truncation toward zero.
-    const qint32 product = qint32(quint32(quint64(count) * quint64(quint32(frameSize))));
-    header.DataBlocks = quint16(product / 16);
+    const qint32 product = qint32(quint32(quint64(count) * quint64(quint32(blockSize))));
+    fileHeader.dataBlocks = quint16(product / 16);
     if (onChange)
         onChange(this);
 }
@@ -128,63 +128,63 @@ void KbmFile::readFile(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw KbmError(MsgFileInUse, fileName, file.errorString());
 
-    // A short file leaves the rest of the header zero; the length rules refuse it.
+    // A short file leaves the rest of the fileHeader zero; the length rules refuse it.
     char raw[KBMHeaderSize] = {};
     if (file.read(raw, KBMHeaderSize) < 0)
         throw KbmError(MsgHeader, fileName, file.errorString());
-    std::memcpy(&header, raw, KBMHeaderSize);
-    swapHeader(header);
+    std::memcpy(&fileHeader, raw, KBMHeaderSize);
+    swapHeader(fileHeader);
 
-    const int n = header.FrameCount;
+    const int n = fileHeader.frameCount;
     const qint64 length = file.size();
-    if (double(length - KBMHeaderSize) / 16.0 != double(header.DataBlocks))
+    if (double(length - KBMHeaderSize) / 16.0 != double(fileHeader.dataBlocks))
         throw corrupt();
-    if (frameSize <= 0 || double(length - KBMHeaderSize) / double(frameSize) != double(header.FrameCount))
+    if (blockSize <= 0 || double(length - KBMHeaderSize) / double(blockSize) != double(fileHeader.frameCount))
         throw corrupt();
 
     // Derived geometry; a zero count or dimension cannot describe a frame.
-    if (header.FrameCount == 0 || header.Height == 0 || header.Width == 0)
+    if (fileHeader.frameCount == 0 || fileHeader.height == 0 || fileHeader.width == 0)
         throw corrupt();
-    frameSize = int(qint64(header.DataBlocks) * 16 / header.FrameCount);
-    if (frameSize <= 0)
+    blockSize = int(qint64(fileHeader.dataBlocks) * 16 / fileHeader.frameCount);
+    if (blockSize <= 0)
         throw corrupt();
-    bytesPerPixel = double(frameSize) / double(header.Height) / double(header.Width);
-    // MinRead / BytesPerPixel rounded down, in whole numbers so that no rounding error
+    pixelBytes = double(blockSize) / double(fileHeader.height) / double(fileHeader.width);
+    // minRead / BytesPerPixel rounded down, in whole numbers so that no rounding error
     // of the real division moves an exact quotient below its integer.
-    pixelsPerGroup = int(qint64(header.MinRead) * header.Height * header.Width / frameSize);
+    groupPixels = int(qint64(fileHeader.minRead) * fileHeader.height * fileHeader.width / blockSize);
 
-    if (header.Version != 5)
+    if (fileHeader.version != 5)
         throw KbmError(MsgVersion, fileName);
-    if (header.Tech != 0xDD)
+    if (fileHeader.tech != 0xDD)
         throw KbmError(MsgTech, fileName);
-    if (header.MinRead != 3)
+    if (fileHeader.minRead != 3)
         throw KbmError(MsgColorDepth, fileName);
 
-    // A group carrying no pixel, or frames larger than the machine should hold.
-    const qint64 framePixels = qint64(header.Height) * header.Width;
-    if (pixelsPerGroup <= 0 || framePixels * n > MaxLoadedPixels)
+    // A group carrying no pixel, or frameBitmaps larger than the machine should hold.
+    const qint64 framePixels = qint64(fileHeader.height) * fileHeader.width;
+    if (groupPixels <= 0 || framePixels * n > MaxLoadedPixels)
         throw corrupt();
 
-    body.Data.assign(size_t(n), QByteArray());
-    for (QByteArray &block : body.Data) {
-        block = QByteArray(frameSize, Qt::Uninitialized);
+    packedFrames.blocks.assign(size_t(n), QByteArray());
+    for (QByteArray &block : packedFrames.blocks) {
+        block = QByteArray(blockSize, Qt::Uninitialized);
         // The length rules promise the bytes; should the file shrink meanwhile, the rest is 0.
-        const qint64 got = std::max<qint64>(file.read(block.data(), frameSize), 0);
-        std::memset(block.data() + got, 0, size_t(frameSize - got));
+        const qint64 got = std::max<qint64>(file.read(block.data(), blockSize), 0);
+        std::memset(block.data() + got, 0, size_t(blockSize - got));
     }
 
-    const int width = header.Width;
-    const int height = header.Height;
-    const int minRead = header.MinRead;
+    const int width = fileHeader.width;
+    const int height = fileHeader.height;
+    const int minRead = fileHeader.minRead;
     const bool coversFrame =
-        pixelsPerGroup == 2 && width % 2 == 0 && qint64(width / 2) * 3 * height <= qint64(frameSize);
+        groupPixels == 2 && width % 2 == 0 && qint64(width / 2) * 3 * height <= qint64(blockSize);
     for (int f = 0; f < n; ++f) {
         // The format's own geometry writes every pixel; any other starts black.
         QImage bitmap = coversFrame ? QImage(width, height, FrameFormat) : newFrameBitmap(width, height);
         if (bitmap.isNull())
             throw corrupt();
-        decodeBlock(body.Data[size_t(f)], bitmap, minRead, pixelsPerGroup);
-        frames.Add(std::move(bitmap));
+        decodeBlock(packedFrames.blocks[size_t(f)], bitmap, minRead, groupPixels);
+        frameBitmaps.append(std::move(bitmap));
         if (onLoadProgress)
             onLoadProgress(f + 1, n, QStringLiteral("Loading file..."));
     }
@@ -193,29 +193,29 @@ void KbmFile::readFile(const QString &fileName)
 bool KbmFile::convertFrames()
 {
     try {
-        const int count = frames.Count();
-        if (pixelsPerGroup <= 0 || frameSize < 0)
+        const int count = frameBitmaps.count();
+        if (groupPixels <= 0 || blockSize < 0)
             throw KbmError(MsgBitmapConversion);
-        body.Data.assign(size_t(count), QByteArray());
-        const int minRead = header.MinRead;
+        packedFrames.blocks.assign(size_t(count), QByteArray());
+        const int minRead = fileHeader.minRead;
         std::vector<quint8> group(size_t(std::max(minRead, 3)), 0);
-        const int width = header.Width;
-        const int height = header.Height;
-        const int groups = width / pixelsPerGroup;
+        const int width = fileHeader.width;
+        const int height = fileHeader.height;
+        const int groups = width / groupPixels;
 
         for (int i = 0; i < count; ++i) {
-            const QImage frame = toFrameFormat(frames.Items(i));
-            if (frame.isNull() && !frames.Items(i).isNull())
+            const QImage frame = toFrameFormat(frameBitmaps.at(i));
+            if (frame.isNull() && !frameBitmaps.at(i).isNull())
                 throw KbmError(MsgBitmapConversion);
 
             const qint64 packedBytes = qint64(groups) * 3 * height;
-            const bool fast = minRead == 3 && pixelsPerGroup == 2 && frame.width() == width &&
-                              frame.height() == height && packedBytes <= frameSize;
-            QByteArray &block = body.Data[size_t(i)];
-            block = QByteArray(frameSize, Qt::Uninitialized);
+            const bool fast = minRead == 3 && groupPixels == 2 && frame.width() == width &&
+                              frame.height() == height && packedBytes <= blockSize;
+            QByteArray &block = packedFrames.blocks[size_t(i)];
+            block = QByteArray(blockSize, Qt::Uninitialized);
             auto *out = reinterpret_cast<quint8 *>(block.data());
-            if (!fast || packedBytes < frameSize)
-                std::memset(out, 0, size_t(frameSize));
+            if (!fast || packedBytes < blockSize)
+                std::memset(out, 0, size_t(blockSize));
             if (fast) {
                 for (int y = 0; y < height; ++y)
                     KbmRows::encode(reinterpret_cast<const QRgb *>(frame.constScanLine(y)),
@@ -231,11 +231,11 @@ bool KbmFile::convertFrames()
                         y < frame.height() ? reinterpret_cast<const QRgb *>(frame.constScanLine(y)) : nullptr;
                     for (int g = 0; g < groups; ++g) {
                         if (minRead == 3) {
-                            const int x = pixelsPerGroup * g;
+                            const int x = groupPixels * g;
                             if (!packPixelPair(colorAt(line, x), colorAt(line, x + 1), group.data()))
                                 throw KbmError(MsgBitmapConversion);
                         }
-                        const qint64 room = std::min<qint64>(minRead, frameSize - position);
+                        const qint64 room = std::min<qint64>(minRead, blockSize - position);
                         if (room > 0)
                             std::memcpy(out + position, group.data(), size_t(room));
                         position += minRead;
@@ -280,7 +280,7 @@ quint8 KbmFile::roundChannel(quint8 value)
 
 void KbmFile::swapHeader(KbmHeader &h)
 {
-    for (quint16 *word : {&h.Height, &h.Width, &h.Interval, &h.FrameCount, &h.DataBlocks, &h.Reserved})
+    for (quint16 *word : {&h.height, &h.width, &h.interval, &h.frameCount, &h.dataBlocks, &h.reserved})
         *word = quint16((*word >> 8) | (*word << 8));
 }
 
@@ -308,16 +308,16 @@ void KbmFile::writeFile(const QString &fileName)
     const auto failed = [&] { return KbmError(MsgSave, fileName, file.errorString()); };
     if (!file.open(QIODevice::WriteOnly))
         throw failed();
-    KbmHeader onDisk = header;
+    KbmHeader onDisk = fileHeader;
     swapHeader(onDisk);
     if (file.write(reinterpret_cast<const char *>(&onDisk), KBMHeaderSize) != KBMHeaderSize)
         throw failed();
-    const int blocks = header.FrameCount;
+    const int blocks = fileHeader.frameCount;
     for (int i = 0; i < blocks; ++i) {
-        if (size_t(i) >= body.Data.size())
+        if (size_t(i) >= packedFrames.blocks.size())
             throw KbmError(MsgSave, fileName);
-        const QByteArray &block = body.Data[size_t(i)];
-        if (file.write(block.constData(), frameSize) != frameSize)
+        const QByteArray &block = packedFrames.blocks[size_t(i)];
+        if (file.write(block.constData(), blockSize) != blockSize)
             throw failed();
         if (onSaveProgress)
             onSaveProgress(i + 1, blocks, QStringLiteral("Saving file..."));
@@ -326,33 +326,33 @@ void KbmFile::writeFile(const QString &fileName)
         throw failed();
 }
 
-quint8 KbmFile::Version() const
+quint8 KbmFile::version() const
 {
-    return header.Version;
+    return fileHeader.version;
 }
-quint8 KbmFile::Tech() const
+quint8 KbmFile::tech() const
 {
-    return header.Tech;
+    return fileHeader.tech;
 }
-quint8 KbmFile::Typ() const
+quint8 KbmFile::typ() const
 {
-    return header.Typ;
+    return fileHeader.typ;
 }
-quint8 KbmFile::MinRead() const
+quint8 KbmFile::minRead() const
 {
-    return header.MinRead;
+    return fileHeader.minRead;
 }
-quint16 KbmFile::Height() const
+quint16 KbmFile::height() const
 {
-    return header.Height;
+    return fileHeader.height;
 }
-quint16 KbmFile::Width() const
+quint16 KbmFile::width() const
 {
-    return header.Width;
+    return fileHeader.width;
 }
-quint16 KbmFile::Interval() const
+quint16 KbmFile::interval() const
 {
-    return header.Interval;
+    return fileHeader.interval;
 }
 
 template <typename T> bool KbmFile::setField(T &field, T value)
@@ -373,12 +373,12 @@ template <typename T> bool KbmFile::setField(T &field, T value)
 
 bool KbmFile::setTyp(quint8 value)
 {
-    return setField(header.Typ, value);
+    return setField(fileHeader.typ, value);
 }
 
 bool KbmFile::setInterval(quint16 value)
 {
-    return setField(header.Interval, value);
+    return setField(fileHeader.interval, value);
 }
 
 } // namespace vistrel

@@ -15,15 +15,15 @@ namespace vistrel {
 
 /// The packed frame data: one block of FrameSize bytes per frame, as in the file.
 struct KbmBody {
-    std::vector<QByteArray> Data;
+    std::vector<QByteArray> blocks;
 };
 
 /// Progress of a long operation: 1-based position, maximum and the text to show.
 using ProgressCallback = std::function<void(int position, int maximum, const QString &text)>;
 
 /**
- * The document: one KBM file in memory with its header, its frames as bitmaps
- * and its frames as packed 12-bit data.
+ * The document: one KBM file in memory with its fileHeader, its frameBitmaps as bitmaps
+ * and its frameBitmaps as packed 12-bit data.
  *
  * An operation that fails returns false and leaves what went wrong in
  * error(), for the caller to show; no exception leaves the object and nothing
@@ -31,7 +31,7 @@ using ProgressCallback = std::function<void(int position, int maximum, const QSt
  */
 class KbmFile {
 public:
-    /// A document of @p version; version 5 gets the 256 x 64 defaults, any other a zero header.
+    /// A document of @p version; version 5 gets the 256 x 64 defaults, any other a zero fileHeader.
     explicit KbmFile(quint8 version = 5);
     KbmFile(const KbmFile &) = delete;
     KbmFile &operator=(const KbmFile &) = delete;
@@ -49,31 +49,31 @@ public:
     static bool packPixelPair(ColorValue a, ColorValue b, quint8 *group);
     /// The channel value moved to the nearest multiple of 17.
     static quint8 roundChannel(quint8 value);
-    /// Swaps the six words of @p header between host order and big-endian.
-    static void swapHeader(KbmHeader &header);
+    /// Swaps the six words of @p fileHeader between host order and big-endian.
+    static void swapHeader(KbmHeader &fileHeader);
 
-    quint8 Version() const;
-    quint8 Tech() const;
-    quint8 Typ() const;
-    quint8 MinRead() const;
-    quint16 Height() const;
-    quint16 Width() const;
-    quint16 Interval() const;
+    quint8 version() const;
+    quint8 tech() const;
+    quint8 typ() const;
+    quint8 minRead() const;
+    quint16 height() const;
+    quint16 width() const;
+    quint16 interval() const;
     /// Sets the type; raises onChange when the value changes. False when onChange failed (see error()).
     bool setTyp(quint8 value);
     /// Sets the interval in milliseconds; raises onChange when the value changes. False when onChange failed.
     bool setInterval(quint16 value);
 
-    const KbmHeader &Header() const { return header; }
-    const KbmBody &Body() const { return body; }
-    int FrameSize() const { return frameSize; }
-    double BytesPerPixel() const { return bytesPerPixel; }
-    int PixelsPerGroup() const { return pixelsPerGroup; }
+    const KbmHeader &header() const { return fileHeader; }
+    const KbmBody &body() const { return packedFrames; }
+    int frameSize() const { return blockSize; }
+    double bytesPerPixel() const { return pixelBytes; }
+    int pixelsPerGroup() const { return groupPixels; }
     /// The frame bitmaps in frame order; each change raises onChange.
-    FrameList &Frames() { return frames; }
-    const FrameList &Frames() const { return frames; }
+    FrameList &frames() { return frameBitmaps; }
+    const FrameList &frames() const { return frameBitmaps; }
 
-    /// Raised after every change of the frame list and after Typ or Interval changed.
+    /// Raised after every change of the frame list and after typ or interval changed.
     std::function<void(KbmFile *sender)> onChange;
     /// Raised after each frame decoded while loading ("Loading file...").
     ProgressCallback onLoadProgress;
@@ -88,12 +88,12 @@ private:
     void readFile(const QString &fileName);
     void writeFile(const QString &fileName);
 
-    KbmHeader header;
-    KbmBody body;
-    int frameSize = 0;
-    double bytesPerPixel = 0;
-    int pixelsPerGroup = 0;
-    FrameList frames;
+    KbmHeader fileHeader;
+    KbmBody packedFrames;
+    int blockSize = 0;
+    double pixelBytes = 0;
+    int groupPixels = 0;
+    FrameList frameBitmaps;
     KbmError lastError{QString()};
 };
 

@@ -10,12 +10,12 @@ MovieFrames::~MovieFrames() = default;
 
 int MovieFrames::frameCount() const
 {
-    return reader ? reader->FrameCount() : 0;
+    return reader ? reader->frameCount() : 0;
 }
 
 QSize MovieFrames::frameSize() const
 {
-    return reader ? reader->FrameSize() : QSize();
+    return reader ? reader->frameSize() : QSize();
 }
 
 QString MovieFrames::fileName() const

@@ -23,20 +23,20 @@ MovieReader::MovieReader() = default;
 
 MovieReader::~MovieReader()
 {
-    Close();
+    close();
 }
 
 bool MovieReader::open(const QString &fileName)
 {
-    Close();
+    close();
     errorList.clear();
-    this->fileName = fileName;
-    frameCount = 0;
-    frameTime = 0;
+    openedPath = fileName;
+    frameTotal = 0;
+    frameDuration = 0;
     try {
         auto state = std::make_unique<State>();
-        if (AnimatedPicture::isWebp(fileName)) {
-            state->source = std::make_unique<AnimatedPicture>(fileName);
+        if (AnimatedPicture::isWebp(openedPath)) {
+            state->source = std::make_unique<AnimatedPicture>(openedPath);
         } else {
             const auto progress = [this](qint64 done, qint64 total) {
                 if (!onProgress)
@@ -46,42 +46,42 @@ bool MovieReader::open(const QString &fileName)
                               : 0;
                 onProgress(position, ProgressSteps, QStringLiteral("Opening movie..."));
             };
-            state->source = std::make_unique<VideoStream>(fileName, progress);
+            state->source = std::make_unique<VideoStream>(openedPath, progress);
         }
         d = std::move(state);
-        frameCount = d->source->frameCount();
-        frameTime = d->source->frameTime();
+        frameTotal = d->source->frameCount();
+        frameDuration = d->source->frameTime();
         return true;
     } catch (const MovieError &error) {
         d.reset();
-        errorList << MovieError(error.message(), error.path().isEmpty() ? fileName : error.path(),
+        errorList << MovieError(error.message(), error.path().isEmpty() ? openedPath : error.path(),
                                 error.reason());
     } catch (const std::bad_alloc &) {
         d.reset();
-        errorList << MovieError(QStringLiteral("Could not load avi (out of memory)."), fileName);
+        errorList << MovieError(QStringLiteral("Could not load avi (out of memory)."), openedPath);
     }
-    frameCount = 0;
+    frameTotal = 0;
     return false;
 }
 
-int MovieReader::FrameCount() const
+int MovieReader::frameCount() const
 {
-    return frameCount;
+    return frameTotal;
 }
 
-int MovieReader::FrameTime() const
+int MovieReader::frameTime() const
 {
-    return frameTime;
+    return frameDuration;
 }
 
-QSize MovieReader::FrameSize() const
+QSize MovieReader::frameSize() const
 {
     return d ? d->source->frameSize() : QSize();
 }
 
 QString MovieReader::FileName() const
 {
-    return fileName;
+    return openedPath;
 }
 
 bool MovieReader::isOpen() const
@@ -92,11 +92,11 @@ bool MovieReader::isOpen() const
 QImage MovieReader::frame(int index)
 {
     errorList.clear();
-    if (index >= frameCount) {
+    if (index >= frameTotal) {
         errorList << MovieError(
             QStringLiteral("Could not return frame (index is out of range).\r\nDisplaying last frame..."),
-            fileName);
-        index = frameCount - 1;
+            openedPath);
+        index = frameTotal - 1;
     }
     QImage result;
     try {
@@ -106,11 +106,11 @@ QImage MovieReader::frame(int index)
         result = QImage();
     }
     if (result.isNull())
-        errorList << MovieError(QStringLiteral("Could not get desired frame!"), fileName);
+        errorList << MovieError(QStringLiteral("Could not get desired frame!"), openedPath);
     return result;
 }
 
-void MovieReader::Close()
+void MovieReader::close()
 {
     d.reset();
 }

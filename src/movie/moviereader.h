@@ -34,11 +34,11 @@ public:
     /// Opens @p fileName; false when it cannot, with the "Could not load avi (...)." error in errors().
     bool open(const QString &fileName);
     /// Number of frames of the video stream; valid after a successful open().
-    int FrameCount() const;
+    int frameCount() const;
     /// Duration of one frame in whole milliseconds (1000 / fps, truncated).
-    int FrameTime() const;
+    int frameTime() const;
     /// Frame size the stream declares; empty when not open.
-    QSize FrameSize() const;
+    QSize frameSize() const;
     /// The path given to open().
     QString FileName() const;
     /// True between a successful open() and Close.
@@ -53,7 +53,7 @@ public:
     /// What the last open() or frame() met, in the order met; empty when it went well.
     const QList<MovieError> &errors() const { return errorList; }
     /// Releases everything held; safe at any time.
-    void Close();
+    void close();
 
     /// Raised while open() reads a file without an index: position and maximum (1000), and a text.
     std::function<void(int position, int max, const QString &text)> onProgress;
@@ -61,9 +61,9 @@ public:
 private:
     struct State;
     std::unique_ptr<State> d;
-    QString fileName;
-    int frameCount = 0;
-    int frameTime = 0;
+    QString openedPath;
+    int frameTotal = 0;
+    int frameDuration = 0;
     QList<MovieError> errorList;
 };
 

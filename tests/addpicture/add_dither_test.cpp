@@ -76,7 +76,7 @@ TEST_F(AddDitherTest, ApplyDithersThePictureWithTheChosenMethod)
         SCOPED_TRACE(ditheringKeyword(c.method).toStdString() + ", shift " + std::to_string(c.shift));
         AddPictureDialog &d = open(save("p.bmp", picture));
         if (c.shift != 0)
-            setFields(d.TargetOrigin().x() - c.shift, d.TargetOrigin().y(), TW, TH);
+            setFields(d.targetOrigin().x() - c.shift, d.targetOrigin().y(), TW, TH);
         d.ditherBox->setCurrentIndex(d.ditherBox->findText(c.method == Dithering::None ? "None"
                                                            : c.method == Dithering::Ordered
                                                                ? "Ordered"
@@ -84,10 +84,10 @@ TEST_F(AddDitherTest, ApplyDithersThePictureWithTheChosenMethod)
         ASSERT_EQ(d.dithering(), c.method);
         const auto frames = apply();
         ASSERT_TRUE(frames);
-        ASSERT_EQ(frames->Count(), 1);
+        ASSERT_EQ(frames->count(), 1);
         const QImage cut = shiftedFrame(picture, c.shift);
         // Without dithering the frame keeps its true colours; saving rounds them.
-        EXPECT_EQ(frames->Items(0), c.method == Dithering::None ? cut : expectedDithering(c.method, cut));
+        EXPECT_EQ(frames->at(0), c.method == Dithering::None ? cut : expectedDithering(c.method, cut));
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(';').toStdString();
     }
 }
@@ -102,10 +102,10 @@ TEST_F(AddDitherTest, OrderedDithersEveryFrameOfAMovieRange)
     QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    ASSERT_EQ(frames->Count(), 4);
+    ASSERT_EQ(frames->count(), 4);
     for (int i = 0; i < 4; ++i) {
         const QImage cut = resample(movieFrame(2 + i), QSize(TW, TH));
-        EXPECT_EQ(frames->Items(i), expectedOrdered(cut)) << "frame " << i;
+        EXPECT_EQ(frames->at(i), expectedOrdered(cut)) << "frame " << i;
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(AddDitherTest, DeviceColoursShowTheCutAsTheChosenMethodMakesIt)
 {
     const QImage picture = smoothPicture();
     AddPictureDialog &d = open(save("p.bmp", picture));
-    const QPoint origin = d.TargetOrigin();
+    const QPoint origin = d.targetOrigin();
     // The picture starts 30 columns into the target window: the frame's own
     // upper left corner is black, and the dithering still starts there.
     setFields(origin.x() + 30, origin.y(), TW, TH);
@@ -142,7 +142,7 @@ TEST_F(AddDitherTest, DeviceColoursShowTheCutAsTheChosenMethodMakesIt)
     // What the cut area showed is what Apply hands back.
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->Items(0), expectedOrdered(cut));
+    EXPECT_EQ(frames->at(0), expectedOrdered(cut));
 }
 
 } // namespace

@@ -52,22 +52,22 @@ TEST_F(AddDialogTest, MovieBarShowsTheFramesAndTheMarks)
     EXPECT_EQ(d.movieBar->currentLabel->text(), "0");
     // clientArea lost the movie bar's height: the target window moved up.
     EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, (419 - TH) / 2, TW, TH));
-    EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 0);
-    EXPECT_EQ(TestMovies::frameIndexOf(d.ScaledBitmap), 0);
+    EXPECT_EQ(TestMovies::frameIndexOf(d.sourcePicture), 0);
+    EXPECT_EQ(TestMovies::frameIndexOf(d.scaledPart), 0);
 
     d.movieBar->slider->setValue(17);
     EXPECT_EQ(d.movieBar->currentLabel->text(), "17");
     EXPECT_EQ(d.movieBar->currentLabel->property("Tag").toInt(), 17);
-    EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), 17);
+    EXPECT_EQ(TestMovies::frameIndexOf(d.sourcePicture), 17);
     QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
     EXPECT_EQ(d.movieBar->inLabel->text(), "17");
     EXPECT_EQ(d.movieBar->RangeStart, 17);
-    EXPECT_EQ(d.movieBar->slider->SelStart(), 17);
+    EXPECT_EQ(d.movieBar->slider->selectionStart(), 17);
     d.movieBar->slider->setValue(30);
     QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     EXPECT_EQ(d.movieBar->outLabel->text(), "30");
     EXPECT_EQ(d.movieBar->RangeEnd, 30);
-    EXPECT_EQ(d.movieBar->slider->SelEnd(), 30);
+    EXPECT_EQ(d.movieBar->slider->selectionEnd(), 30);
     EXPECT_FALSE(d.movieBar->slider->grab().isNull());
 }
 
@@ -85,8 +85,8 @@ TEST_F(AddDialogTest, ReversedMarksCaptureTheRangeInMovieOrder)
     EXPECT_EQ(d.movieBar->outLabel->text(), "40");
     EXPECT_EQ(d.movieBar->RangeStart, 10);
     EXPECT_EQ(d.movieBar->RangeEnd, 40);
-    for (int i = 0; i < frames->Count(); ++i)
-        EXPECT_EQ(frames->Items(i).size(), QSize(TW, TH));
+    for (int i = 0; i < frames->count(); ++i)
+        EXPECT_EQ(frames->at(i).size(), QSize(TW, TH));
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -131,8 +131,8 @@ TEST_F(AddDialogTest, LongRangesAskFirst)
         EXPECT_TRUE(messages.shown.empty());
         const auto frames = d.takeFrames();
         ASSERT_TRUE(frames);
-        EXPECT_EQ(frames->Count(), 201);
-        EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(200)), 200);
+        EXPECT_EQ(frames->count(), 201);
+        EXPECT_EQ(TestMovies::frameIndexOf(frames->at(200)), 200);
     }
     d.show();
     d.movieBar->slider->setValue(201);
@@ -152,9 +152,9 @@ TEST_F(AddDialogTest, LongRangesAskFirst)
     messages.answers.push_back(true);
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->Count(), 202);
-    EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(0)), 0);
-    EXPECT_EQ(TestMovies::frameIndexOf(frames->Items(201)), 201);
+    EXPECT_EQ(frames->count(), 202);
+    EXPECT_EQ(TestMovies::frameIndexOf(frames->at(0)), 0);
+    EXPECT_EQ(TestMovies::frameIndexOf(frames->at(201)), 201);
 }
 
 TEST_F(AddDialogTest, AMovieOfOneFrame)
@@ -178,9 +178,9 @@ TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
     d.Marks()->OriginalSizeItem()->trigger();
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    ASSERT_EQ(frames->Count(), 3);
+    ASSERT_EQ(frames->count(), 3);
     for (int i = 0; i < 3; ++i) {
-        const QImage &frame = frames->Items(i);
+        const QImage &frame = frames->at(i);
         const QImage source = movieFrame(3 + i);
         EXPECT_EQ(frame.copy(0, 0, 64, 48), source.convertToFormat(QImage::Format_RGB32))
             << "frame " << 3 + i;
@@ -197,15 +197,15 @@ TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
     QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
     d.movieBar->slider->setValue(13);
     QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
-    const QPoint origin = d.TargetOrigin();
+    const QPoint origin = d.targetOrigin();
     const QRect placement(-23, 7, 301, 95);
     setFields(origin.x() + placement.x(), origin.y() + placement.y(), placement.width(), placement.height());
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    ASSERT_EQ(frames->Count(), 4);
+    ASSERT_EQ(frames->count(), 4);
     for (int i = 0; i < 4; ++i) {
         const QImage expected = CropGeometry::placeOnFrame(movieFrame(10 + i), placement, QSize(TW, TH));
-        EXPECT_EQ(frames->Items(i), expected) << "frame " << 10 + i;
+        EXPECT_EQ(frames->at(i), expected) << "frame " << 10 + i;
     }
 }
 
@@ -241,8 +241,8 @@ TEST_F(AddDialogTest, TheNumberThePictureAndTheMarksAgreeWhenMovesArriveDuringAF
         EXPECT_EQ(d.movieBar->currentLabel->text(), QString::number(c.expected)) << c.name;
         EXPECT_EQ(d.movieBar->currentLabel->property("Tag").toInt(), c.expected) << c.name;
         EXPECT_EQ(d.shownMovieFrame(), c.expected) << c.name;
-        EXPECT_EQ(TestMovies::frameIndexOf(d.SourceBitmap), c.expected) << c.name;
-        EXPECT_EQ(TestMovies::frameIndexOf(d.ScaledBitmap), c.expected) << c.name;
+        EXPECT_EQ(TestMovies::frameIndexOf(d.sourcePicture), c.expected) << c.name;
+        EXPECT_EQ(TestMovies::frameIndexOf(d.scaledPart), c.expected) << c.name;
         QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
         EXPECT_EQ(d.movieBar->outLabel->text(), QString::number(c.expected)) << c.name;
         dialog.reset();

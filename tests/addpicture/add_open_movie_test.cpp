@@ -49,7 +49,7 @@ TEST_P(OpenMovieProgressTest, ProgressWindowOnlyForAMovieReadThrough)
     ProgressWindows windows;
     const ChosenMovie chosen = chooseMovie(nullptr);
     ASSERT_NE(chosen.reader, nullptr) << messages.texts().join(" | ").toStdString();
-    EXPECT_EQ(chosen.reader->FrameCount(), options.frames);
+    EXPECT_EQ(chosen.reader->frameCount(), options.frames);
     if (GetParam().progress) {
         ASSERT_EQ(windows.shown.size(), 1u);
         EXPECT_EQ(windows.shown[0].first, QStringLiteral("Opening movie..."));

@@ -37,7 +37,7 @@ QRgb shownAt(const AddPictureDialog &d, QPoint at)
 /// True when @p at lies on one of the four guide lines.
 bool onGuide(const AddPictureDialog &d, QPoint at)
 {
-    for (const QLine &guide : d.Guides)
+    for (const QLine &guide : d.guides)
         if ((guide.dx() == 0 && at.x() == guide.x1()) || (guide.dy() == 0 && at.y() == guide.y1()))
             return true;
     return false;
@@ -53,7 +53,7 @@ TEST_F(AddPreviewTest, ThePreviewShowsEveryPixelOfThePictureNoneSeeThrough)
             if (x == 0 || (x >= 100 && x < 140 && y >= 20 && y < 40) || x == TW - 1)
                 picture.setPixel(x, y, qRgb(0, 0, 0));
     AddPictureDialog &d = open(save("black.bmp", picture));
-    ASSERT_EQ(d.pictureWidget->geometry(), QRect(d.TargetOrigin(), QSize(TW, TH)));
+    ASSERT_EQ(d.pictureWidget->geometry(), QRect(d.targetOrigin(), QSize(TW, TH)));
     const QImage shown = d.pictureWidget->displayedPicture();
     ASSERT_EQ(shown.size(), QSize(TW, TH));
     EXPECT_TRUE(allOpaque(shown));
@@ -64,7 +64,7 @@ TEST_F(AddPreviewTest, OutsideTheTargetWindowThePictureIsDimmedInsideItIsTheCut)
 {
     const QImage picture = patternPicture(400, 200);
     AddPictureDialog &d = open(save("p.bmp", picture));
-    const QPoint origin = d.TargetOrigin();
+    const QPoint origin = d.targetOrigin();
     setFields(origin.x() - 20, origin.y() - 10, 300, 84); // 20 left of and 10 above the target window
     const QImage clean = resample(picture, QSize(300, 84));
     const QImage shown = d.pictureWidget->displayedPicture();
@@ -88,14 +88,14 @@ TEST_F(AddPreviewTest, OutsideTheTargetWindowThePictureIsDimmedInsideItIsTheCut)
     EXPECT_GT(guidePixels, 100) << "the guides show over the picture";
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->Items(0), clean.copy(20, 10, TW, TH)) << "neither dimming nor guides reach the frame";
+    EXPECT_EQ(frames->at(0), clean.copy(20, 10, TW, TH)) << "neither dimming nor guides reach the frame";
 }
 
 TEST_F(AddPreviewTest, DeviceColoursShowTheCutAsItWillBeStored)
 {
     const QImage picture = randomImage(TW, TH, 11);
     AddPictureDialog &d = open(save("r.bmp", picture));
-    const QPoint origin = d.TargetOrigin();
+    const QPoint origin = d.targetOrigin();
     setFields(origin.x() - 30, origin.y(), TW, TH); // 30 columns of the picture left of the window
     EXPECT_FALSE(d.deviceColours());
 
@@ -127,7 +127,7 @@ TEST_F(AddPreviewTest, DeviceColoursShowTheCutAsItWillBeStored)
     const auto frames = apply();
     ASSERT_TRUE(frames);
     const QPoint offset = origin - d.pictureWidget->pos();
-    EXPECT_EQ(frames->Items(0).copy(0, 0, TW - offset.x(), TH),
+    EXPECT_EQ(frames->at(0).copy(0, 0, TW - offset.x(), TH),
               picture.copy(offset.x(), 0, TW - offset.x(), TH));
 }
 
@@ -135,7 +135,7 @@ TEST_F(AddPreviewTest, APictureScaledFarBeyondThePictureAreaIsBuiltOnlyWhereItSh
 {
     const QImage picture = patternPicture(4000, 3000);
     AddPictureDialog &d = open(save("big.bmp", picture));
-    const QPoint origin = d.TargetOrigin();
+    const QPoint origin = d.targetOrigin();
     const int most = AddPictureDialog::MaxPictureSide;
 
     struct Case {
@@ -154,10 +154,10 @@ TEST_F(AddPreviewTest, APictureScaledFarBeyondThePictureAreaIsBuiltOnlyWhereItSh
         // The visible part: the picture area seen from the picture.
         const QRect visible = QRect(-c.placement.topLeft(), d.clientArea->size())
                                   .intersected(QRect(QPoint(0, 0), c.placement.size()));
-        EXPECT_EQ(d.ScaledBitmap.size(), visible.size()) << c.name;
+        EXPECT_EQ(d.scaledPart.size(), visible.size()) << c.name;
         EXPECT_EQ(d.pictureWidget->pictureOrigin(), visible.topLeft()) << c.name;
-        EXPECT_EQ(d.ScaledBitmap, resampleRegion(picture, c.placement.size(), visible)) << c.name;
-        EXPECT_LE(qint64(d.WorkBitmap.width()) * d.WorkBitmap.height(),
+        EXPECT_EQ(d.scaledPart, resampleRegion(picture, c.placement.size(), visible)) << c.name;
+        EXPECT_LE(qint64(d.shownPicture.width()) * d.shownPicture.height(),
                   qint64(d.clientArea->width()) * d.clientArea->height())
             << c.name;
     }
@@ -165,8 +165,8 @@ TEST_F(AddPreviewTest, APictureScaledFarBeyondThePictureAreaIsBuiltOnlyWhereItSh
     // Apply cuts the frame of the last placement.
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    ASSERT_EQ(frames->Count(), 1);
-    EXPECT_EQ(frames->Items(0), picture.copy(1234, 567, TW, TH)) << "own size: the pixels unscaled";
+    ASSERT_EQ(frames->count(), 1);
+    EXPECT_EQ(frames->at(0), picture.copy(1234, 567, TW, TH)) << "own size: the pixels unscaled";
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -174,13 +174,13 @@ TEST_F(AddPreviewTest, TheLargestPlacementCutsTheFrameOfTheCommandLine)
 {
     const QImage picture = patternPicture(300, 200);
     AddPictureDialog &d = open(save("p.bmp", picture));
-    const QPoint origin = d.TargetOrigin();
+    const QPoint origin = d.targetOrigin();
     const QRect placement(-7000, -3000, AddPictureDialog::MaxPictureSide, AddPictureDialog::MaxPictureSide);
     setFields(origin.x() + placement.x(), origin.y() + placement.y(), placement.width(), placement.height());
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    ASSERT_EQ(frames->Count(), 1);
-    EXPECT_EQ(frames->Items(0), CropGeometry::placeOnFrame(picture, placement, QSize(TW, TH)));
+    ASSERT_EQ(frames->count(), 1);
+    EXPECT_EQ(frames->at(0), CropGeometry::placeOnFrame(picture, placement, QSize(TW, TH)));
 }
 
 TEST_F(AddPreviewTest, FitAndFillKeepThePicturesProportionOverTheTargetWindow)
@@ -195,7 +195,7 @@ TEST_F(AddPreviewTest, FitAndFillKeepThePicturesProportionOverTheTargetWindow)
     for (const Case &c : cases) {
         const QImage picture = patternPicture(c.picture.width(), c.picture.height());
         AddPictureDialog &d = open(save("fit.bmp", picture));
-        const QPoint origin = d.TargetOrigin();
+        const QPoint origin = d.targetOrigin();
         const double sx = double(TW) / c.picture.width();
         const double sy = double(TH) / c.picture.height();
         const double scale = c.fill ? std::max(sx, sy) : std::min(sx, sy);
@@ -221,7 +221,7 @@ TEST_F(AddPreviewTest, FitAndFillKeepThePicturesProportionOverTheTargetWindow)
             EXPECT_TRUE(frameRect.contains(placed)) << name << ": the whole picture visible";
         const auto frames = apply();
         ASSERT_TRUE(frames) << name;
-        EXPECT_EQ(frames->Items(0), CropGeometry::placeOnFrame(picture, placed, QSize(TW, TH))) << name;
+        EXPECT_EQ(frames->at(0), CropGeometry::placeOnFrame(picture, placed, QSize(TW, TH))) << name;
     }
     EXPECT_EQ(dialog->fitButton->text(), "Fit");
     EXPECT_EQ(dialog->fillButton->text(), "Fill");
@@ -245,7 +245,7 @@ TEST_F(AddPreviewTest, ACaptureThatCannotBeHeldIsReportedAndHandsBackNothing)
         dialog->show();
         const auto frames = apply();
         ASSERT_TRUE(frames) << c.name;
-        EXPECT_EQ(frames->Count(), 0) << c.name;
+        EXPECT_EQ(frames->count(), 0) << c.name;
         EXPECT_EQ(messages.texts(), QStringList{"Error while capturing the frames!"}) << c.name;
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
@@ -259,10 +259,10 @@ TEST_F(AddPreviewTest, APictureGoneBeforeTheDialogReadsItGivesNoFrame)
     const QString path = save("gone.bmp", patternPicture(50, 50));
     QFile::remove(path);
     AddPictureDialog &d = open(path);
-    EXPECT_TRUE(d.SourceBitmap.isNull());
+    EXPECT_TRUE(d.sourcePicture.isNull());
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->Count(), 0);
+    EXPECT_EQ(frames->count(), 0);
     EXPECT_EQ(messages.texts(), QStringList{"Error while capturing the frames!"});
 }
 

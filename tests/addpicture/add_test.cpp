@@ -56,10 +56,10 @@ TEST_F(AddDialogTest, ShowsTheLayoutAndPutsThePictureOverTheTargetWindow)
     EXPECT_FALSE(d.keepProportionsBox->isChecked());
 
     // The guides touch the target window from outside.
-    EXPECT_EQ(d.Guides[0], QLine(0, 205, 653, 205));
-    EXPECT_EQ(d.Guides[1], QLine(0, 270, 653, 270));
-    EXPECT_EQ(d.Guides[2], QLine(197, 0, 197, 476));
-    EXPECT_EQ(d.Guides[3], QLine(454, 0, 454, 476));
+    EXPECT_EQ(d.guides[0], QLine(0, 205, 653, 205));
+    EXPECT_EQ(d.guides[1], QLine(0, 270, 653, 270));
+    EXPECT_EQ(d.guides[2], QLine(197, 0, 197, 476));
+    EXPECT_EQ(d.guides[3], QLine(454, 0, 454, 476));
     const QImage grid = d.gridWidget->Picture();
     ASSERT_EQ(grid.size(), QSize(653, 476));
     EXPECT_EQ(grid.pixel(0, 205), qRgb(0xC0, 0xC0, 0xC0)); // a dash starts each guide
@@ -136,10 +136,10 @@ TEST_F(AddDialogTest, ABmpNamedPcxIsUsedAsTheSource)
 {
     const QImage picture = patternPicture(300, 100);
     AddPictureDialog &d = open(save("renamed.pcx", picture, "BMP"));
-    EXPECT_EQ(d.SourceBitmap.size(), QSize(300, 100));
+    EXPECT_EQ(d.sourcePicture.size(), QSize(300, 100));
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->Items(0), resample(picture, QSize(TW, TH)));
+    EXPECT_EQ(frames->at(0), resample(picture, QSize(TW, TH)));
 }
 
 TEST_F(AddDialogTest, ApplyRightAwayGivesTheWholePictureScaledToTheFrame)
@@ -148,9 +148,9 @@ TEST_F(AddDialogTest, ApplyRightAwayGivesTheWholePictureScaledToTheFrame)
     open(save("p.bmp", picture));
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    ASSERT_EQ(frames->Count(), 1);
-    EXPECT_EQ(frames->Items(0).size(), QSize(TW, TH));
-    EXPECT_EQ(frames->Items(0), resample(picture, QSize(TW, TH)));
+    ASSERT_EQ(frames->count(), 1);
+    EXPECT_EQ(frames->at(0).size(), QSize(TW, TH));
+    EXPECT_EQ(frames->at(0), resample(picture, QSize(TW, TH)));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(dialog->Marks(), nullptr) << "closing releases the marks";
 }
@@ -173,7 +173,7 @@ TEST_F(AddDialogTest, OriginalSizeThenApplyGivesTheUpperLeftPixelsUnscaled)
     EXPECT_EQ(d.heightField->value(), 200);
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->Items(0), picture.copy(0, 0, TW, TH));
+    EXPECT_EQ(frames->at(0), picture.copy(0, 0, TW, TH));
 }
 
 TEST_F(AddDialogTest, SetAcceptsTenAndRefusesNine)
@@ -217,8 +217,8 @@ TEST_F(AddDialogTest, ProportionalFieldsFollowTheRatioOfTheLastSize)
 {
     AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
     setFields(198, 206, 300, 100);
-    ASSERT_EQ(d.LastWidth, 300);
-    ASSERT_EQ(d.LastHeight, 100);
+    ASSERT_EQ(d.lastWidth, 300);
+    ASSERT_EQ(d.lastHeight, 100);
     QTest::mouseClick(d.keepProportionsBox, Qt::LeftButton, {}, QPoint(8, 8));
     ASSERT_TRUE(d.keepProportionsBox->isChecked());
     EXPECT_EQ(d.widthField->palette().color(QPalette::Base), QColor(0xEE, 0xEE, 0xEE));
@@ -252,12 +252,12 @@ TEST_F(AddDialogTest, ResizingTheDialogRecentresTheTargetButNotThePicture)
     d.resize(753, 557);
     QCoreApplication::processEvents();
     ASSERT_EQ(d.gridWidget->width(), 753);
-    EXPECT_EQ(d.TargetOrigin(), QPoint(248, 206));
+    EXPECT_EQ(d.targetOrigin(), QPoint(248, 206));
     EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, TW, TH));
-    EXPECT_EQ(d.Guides[2], QLine(247, 0, 247, 476));
+    EXPECT_EQ(d.guides[2], QLine(247, 0, 247, 476));
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    const QImage &frame = frames->Items(0);
+    const QImage &frame = frames->at(0);
     const QImage scaled = resample(picture, QSize(TW, TH));
     // The target now starts 50 pixels into the picture; the rest lies beyond it and is black.
     EXPECT_EQ(frame.copy(0, 0, TW - 50, TH), scaled.copy(50, 0, TW - 50, TH));
@@ -274,7 +274,7 @@ TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)
     QTest::mouseRelease(mark, Qt::LeftButton, {}, QPoint(23, 8));
     EXPECT_EQ(d.widthField->value(), 276);
     EXPECT_EQ(d.heightField->value(), 69);
-    EXPECT_EQ(d.LastWidth, 276);
+    EXPECT_EQ(d.lastWidth, 276);
     EXPECT_EQ(d.pictureWidget->Picture().size(), QSize(276, 69));
     QTest::mousePress(d.pictureWidget, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(d.pictureWidget, QPoint(2, 9));
@@ -299,7 +299,7 @@ TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack
         EXPECT_EQ(spin->value(), 0);
         EXPECT_FALSE(spin->isEnabled());
     }
-    EXPECT_EQ(d.LastWidth, 0);
+    EXPECT_EQ(d.lastWidth, 0);
     EXPECT_FALSE(d.setButton->isEnabled());
     EXPECT_FALSE(d.keepProportionsBox->isEnabled());
     EXPECT_TRUE(d.keepProportionsBox->isChecked()) << "the tick stays";
@@ -314,8 +314,8 @@ TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack
     EXPECT_EQ(d.yField->value(), 120);
     EXPECT_EQ(d.widthField->value(), 200);
     EXPECT_EQ(d.heightField->value(), 50);
-    EXPECT_EQ(d.LastWidth, 200);
-    EXPECT_EQ(d.LastHeight, 50);
+    EXPECT_EQ(d.lastWidth, 200);
+    EXPECT_EQ(d.lastHeight, 50);
     EXPECT_TRUE(d.setButton->isEnabled());
     // A second click on the marked picture is the marks' own: they stay.
     QTest::mouseClick(d.pictureWidget, Qt::LeftButton, {}, QPoint(5, 5));

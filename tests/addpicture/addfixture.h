@@ -173,8 +173,8 @@ inline QColor background(const QWidget *widget)
 inline std::vector<int> indexesOf(const FrameList &frames)
 {
     std::vector<int> indexes;
-    for (int i = 0; i < frames.Count(); ++i)
-        indexes.push_back(TestMovies::frameIndexOf(frames.Items(i)));
+    for (int i = 0; i < frames.count(); ++i)
+        indexes.push_back(TestMovies::frameIndexOf(frames.at(i)));
     return indexes;
 }
 

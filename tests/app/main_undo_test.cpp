@@ -62,14 +62,14 @@ protected:
         for (int i = 0; i < frames; ++i) {
             QImage frame(256, 64, QImage::Format_RGB32);
             frame.fill(qRgb(17 * i, 17 * i, 17 * i));
-            document.Frames().Add(frame);
+            document.frames().append(frame);
         }
         const QString path = dir.filePath(name);
         EXPECT_TRUE(document.save(path));
         return path;
     }
 
-    static int frameCount(DocumentWindow *window) { return window->file()->Frames().Count(); }
+    static int frameCount(DocumentWindow *window) { return window->file()->frames().count(); }
 
     /// Removes the first frame of @p window, answering Yes.
     void removeFirst(DocumentWindow *window)

@@ -95,7 +95,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             QImage frame(256, 64, QImage::Format_RGB32);
             frame.fill(colour);
-            document.Frames().Add(frame);
+            document.frames().append(frame);
         }
         const QString path = dir.filePath(name);
         EXPECT_TRUE(document.save(path));
@@ -165,8 +165,8 @@ TEST_F(MainWindowTest, StartWithoutArgumentsOpensUntitled1WithoutDeviceChooser)
     DocumentWindow *window = main->documentWindows().first();
     EXPECT_TRUE(window->FileName().isEmpty());
     ASSERT_NE(window->file(), nullptr);
-    EXPECT_EQ(window->file()->Version(), 5);
-    EXPECT_EQ(window->file()->Frames().Count(), 0);
+    EXPECT_EQ(window->file()->version(), 5);
+    EXPECT_EQ(window->file()->frames().count(), 0);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -183,8 +183,8 @@ TEST_F(MainWindowTest, CommandLineOpensEveryExistingFileAndSkipsTheRestSilently)
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[0]->FileName(), first);
     EXPECT_EQ(windows[1]->FileName(), second);
-    EXPECT_EQ(windows[0]->file()->Frames().Count(), 2);
-    EXPECT_EQ(windows[1]->file()->Frames().Count(), 3);
+    EXPECT_EQ(windows[0]->file()->frames().count(), 2);
+    EXPECT_EQ(windows[1]->file()->frames().count(), 3);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -506,8 +506,8 @@ TEST_F(MainWindowTest, CancelAtTheExitQuestionKeepsEveryDocumentAndAsksNoFurther
     ASSERT_EQ(messages.shown.size(), 1u) << "the exit stops at the first Cancel";
     EXPECT_TRUE(messages.shown[0].cancel);
     for (DocumentWindow *window : main->documentWindows()) {
-        EXPECT_FALSE(window->Saved());
-        EXPECT_EQ(window->file()->Interval(), 250);
+        EXPECT_FALSE(window->isSaved());
+        EXPECT_EQ(window->file()->interval(), 250);
     }
     EXPECT_TRUE(dialogs.asked.empty());
 }

@@ -64,7 +64,7 @@ protected:
         KbmFile document;
         QImage frame(256, 64, QImage::Format_RGB32);
         frame.fill(qRgb(34, 68, 102));
-        document.Frames().Add(frame);
+        document.frames().append(frame);
         const QString path = dir.filePath(name);
         EXPECT_TRUE(document.save(path));
         return path;

@@ -27,7 +27,7 @@ protected:
         for (int i = 0; i < Frames; ++i) {
             QImage frame(256, 64, QImage::Format_RGB32);
             frame.fill(qRgb(17 * i, 255 - 17 * i, 34));
-            document.Frames().Add(frame);
+            document.frames().append(frame);
         }
         document.setInterval(Interval);
         kbm = dir.filePath(QStringLiteral("clip.kbm"));

@@ -41,8 +41,8 @@ protected:
         KbmFile doc;
         EXPECT_TRUE(doc.load(kbm));
         std::vector<QImage> frames;
-        for (int i = 0; i < doc.Frames().Count(); ++i)
-            frames.push_back(doc.Frames().Items(i));
+        for (int i = 0; i < doc.frames().count(); ++i)
+            frames.push_back(doc.frames().at(i));
         return frames;
     }
 
@@ -139,10 +139,10 @@ TEST_F(KbmCli, ExportChosenFramesAsBaselineJpeg)
             auto *line = reinterpret_cast<QRgb *>(frame.scanLine(y));
             std::fill(line, line + 128, qRgb(0, 0, 255));
         }
-        doc.Frames().Add(filledFrame(qRgb(0, 0, 0)));
-        doc.Frames().Add(frame);
-        doc.Frames().Add(filledFrame(qRgb(0, 0, 0)));
-        doc.Frames().Add(frame);
+        doc.frames().append(filledFrame(qRgb(0, 0, 0)));
+        doc.frames().append(frame);
+        doc.frames().append(filledFrame(qRgb(0, 0, 0)));
+        doc.frames().append(frame);
         ASSERT_TRUE(doc.save(kbm));
     }
     const QString out = dir.filePath("jpegs");

@@ -63,8 +63,8 @@ TEST_F(MakeDither, PictureFrameHoldsTheChosenMethodsPixels)
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         KbmFile document;
         ASSERT_TRUE(document.load(out));
-        ASSERT_EQ(document.Frames().Count(), 1);
-        EXPECT_EQ(document.Frames().Items(0), expectedDithering(c.method, picture));
+        ASSERT_EQ(document.frames().count(), 1);
+        EXPECT_EQ(document.frames().at(0), expectedDithering(c.method, picture));
     }
 }
 
@@ -83,9 +83,9 @@ TEST_F(MakeDither, EveryFrameOfAMovieRangeIsDithered)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
     ASSERT_TRUE(document.load(out));
-    ASSERT_EQ(document.Frames().Count(), 4);
+    ASSERT_EQ(document.frames().count(), 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(document.Frames().Items(i), expectedOrdered(TestMovies::codedFrame(i + 1, 256, 64)))
+        EXPECT_EQ(document.frames().at(i), expectedOrdered(TestMovies::codedFrame(i + 1, 256, 64)))
             << "frame " << i;
 }
 

@@ -67,14 +67,14 @@ TEST_F(MakeCommand, BuildsAFrameForEachPictureInOrder)
 
     KbmFile document;
     ASSERT_TRUE(document.load(path("out.kbm")));
-    EXPECT_EQ(document.Version(), 5);
-    EXPECT_EQ(document.Typ(), 0);
-    EXPECT_EQ(document.Interval(), 100);
-    ASSERT_EQ(document.Frames().Count(), 3);
+    EXPECT_EQ(document.version(), 5);
+    EXPECT_EQ(document.typ(), 0);
+    EXPECT_EQ(document.interval(), 100);
+    ASSERT_EQ(document.frames().count(), 3);
     const QImage stretchedBmp = twelveBit(resample(loadPictureFile(bmp), QSize(256, 64)));
-    EXPECT_EQ(document.Frames().Items(0), stretchedBmp);
-    EXPECT_EQ(document.Frames().Items(1), twelveBit(resample(loadPictureFile(jpg), QSize(256, 64))));
-    EXPECT_EQ(document.Frames().Items(2), stretchedBmp);
+    EXPECT_EQ(document.frames().at(0), stretchedBmp);
+    EXPECT_EQ(document.frames().at(1), twelveBit(resample(loadPictureFile(jpg), QSize(256, 64))));
+    EXPECT_EQ(document.frames().at(2), stretchedBmp);
 }
 
 TEST_F(MakeCommand, TypeIntervalAndPlacementsAreApplied)
@@ -87,12 +87,12 @@ TEST_F(MakeCommand, TypeIntervalAndPlacementsAreApplied)
 
     KbmFile document;
     ASSERT_TRUE(document.load(path("placed.kbm")));
-    EXPECT_EQ(document.Typ(), 1);
-    EXPECT_EQ(document.Interval(), 65535);
-    ASSERT_EQ(document.Frames().Count(), 3);
-    EXPECT_EQ(document.Frames().Items(0), twelveBit(resample(picture, QSize(256, 64))));
-    EXPECT_EQ(document.Frames().Items(1), twelveBit(picture.copy(0, 0, 256, 64)));
-    EXPECT_EQ(document.Frames().Items(2),
+    EXPECT_EQ(document.typ(), 1);
+    EXPECT_EQ(document.interval(), 65535);
+    ASSERT_EQ(document.frames().count(), 3);
+    EXPECT_EQ(document.frames().at(0), twelveBit(resample(picture, QSize(256, 64))));
+    EXPECT_EQ(document.frames().at(1), twelveBit(picture.copy(0, 0, 256, 64)));
+    EXPECT_EQ(document.frames().at(2),
               twelveBit(CropGeometry::placeOnFrame(picture, QRect(-20, 10, 300, 100), QSize(256, 64))));
 }
 
@@ -106,7 +106,7 @@ TEST_F(MakeCommand, FortyTwoFramesAreWrittenAndFortyThreeRefused)
     ASSERT_EQ(full.exitCode, 0) << full.err.toStdString();
     KbmFile document;
     ASSERT_TRUE(document.load(path("full.kbm")));
-    EXPECT_EQ(document.Frames().Count(), 42);
+    EXPECT_EQ(document.frames().count(), 42);
 
     args[2] = path("over.kbm");
     args << bmp;
@@ -184,10 +184,10 @@ TEST_F(MakeCommand, MovieRangesBecomeFramesInCaptureOrder)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
     ASSERT_TRUE(document.load(path("movie.kbm")));
-    ASSERT_EQ(document.Frames().Count(), 9);
+    ASSERT_EQ(document.frames().count(), 9);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(test::TestMovies::frameIndexOf(document.Frames().Items(i)), 3 + i) << "frame " << i;
-    EXPECT_EQ(document.Frames().Items(5), twelveBit(resample(loadPictureFile(bmp), QSize(256, 64))));
+        EXPECT_EQ(test::TestMovies::frameIndexOf(document.frames().at(i)), 3 + i) << "frame " << i;
+    EXPECT_EQ(document.frames().at(5), twelveBit(resample(loadPictureFile(bmp), QSize(256, 64))));
 
     // The placement applies to movie frames like to pictures: frames 10 to 12
     // scaled to 300 x 80 and cut at (10, 5), the range taken in ascending order.
@@ -196,7 +196,7 @@ TEST_F(MakeCommand, MovieRangesBecomeFramesInCaptureOrder)
     for (int i = 0; i < 3; ++i) {
         const QImage source = reader.frame(10 + i);
         ASSERT_EQ(test::TestMovies::frameIndexOf(source), 10 + i);
-        EXPECT_EQ(document.Frames().Items(6 + i),
+        EXPECT_EQ(document.frames().at(6 + i),
                   twelveBit(CropGeometry::placeOnFrame(source, QRect(-10, -5, 300, 80), QSize(256, 64))))
             << "frame " << 6 + i;
     }
@@ -205,9 +205,9 @@ TEST_F(MakeCommand, MovieRangesBecomeFramesInCaptureOrder)
     ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
     KbmFile all;
     ASSERT_TRUE(all.load(path("whole.kbm")));
-    ASSERT_EQ(all.Frames().Count(), 30);
-    EXPECT_EQ(test::TestMovies::frameIndexOf(all.Frames().Items(0)), 0);
-    EXPECT_EQ(test::TestMovies::frameIndexOf(all.Frames().Items(29)), 29);
+    ASSERT_EQ(all.frames().count(), 30);
+    EXPECT_EQ(test::TestMovies::frameIndexOf(all.frames().at(0)), 0);
+    EXPECT_EQ(test::TestMovies::frameIndexOf(all.frames().at(29)), 29);
 }
 
 TEST_F(MakeCommand, MovieSourcesAreCheckedBeforeAnythingIsWritten)
@@ -262,10 +262,10 @@ TEST_F(MakeCommand, PicturesOfAnyFormatAreReadByTheirContent)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
     ASSERT_TRUE(document.load(path("formats.kbm")));
-    ASSERT_EQ(document.Frames().Count(), 3);
-    EXPECT_EQ(document.Frames().Items(0), twelveBit(resample(composed, QSize(256, 64))));
-    EXPECT_EQ(document.Frames().Items(1), twelveBit(resample(opaque, QSize(256, 64))));
-    EXPECT_EQ(document.Frames().Items(2), twelveBit(resample(opaque, QSize(256, 64))));
+    ASSERT_EQ(document.frames().count(), 3);
+    EXPECT_EQ(document.frames().at(0), twelveBit(resample(composed, QSize(256, 64))));
+    EXPECT_EQ(document.frames().at(1), twelveBit(resample(opaque, QSize(256, 64))));
+    EXPECT_EQ(document.frames().at(2), twelveBit(resample(opaque, QSize(256, 64))));
 }
 
 TEST_F(MakeCommand, ALargePhotoGivesTheFrameOfAFullDecodeWithinOneLevel)
@@ -282,11 +282,11 @@ TEST_F(MakeCommand, ALargePhotoGivesTheFrameOfAFullDecodeWithinOneLevel)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     KbmFile document;
     ASSERT_TRUE(document.load(path("photo.kbm")));
-    ASSERT_EQ(document.Frames().Count(), 1);
+    ASSERT_EQ(document.frames().count(), 1);
     QImageReader qtReader(jpg); // a full decode by Qt's own reader
     const QImage expected =
         twelveBit(resample(qtReader.read().convertToFormat(QImage::Format_RGB32), QSize(256, 64)));
-    const QImage frame = document.Frames().Items(0);
+    const QImage frame = document.frames().at(0);
     int most = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 256; ++x)
@@ -329,13 +329,13 @@ TEST_F(MakeCommand, MoviesOfEveryContainerGiveExactFramesAndAMovieFile)
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         KbmFile document;
         ASSERT_TRUE(document.load(out));
-        ASSERT_EQ(document.Frames().Count(), 8);
+        ASSERT_EQ(document.frames().count(), 8);
         const int expected[] = {13, 14, 15, 16, 17, 2, 3, 4};
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(test::TestMovies::frameIndexOf(document.Frames().Items(i)), expected[i])
+            EXPECT_EQ(test::TestMovies::frameIndexOf(document.frames().at(i)), expected[i])
                 << "frame " << i;
-        EXPECT_EQ(document.Typ(), 1);
-        EXPECT_EQ(document.Interval(), std::max(40, 1000 / c.rate));
+        EXPECT_EQ(document.typ(), 1);
+        EXPECT_EQ(document.interval(), std::max(40, 1000 / c.rate));
 
         const CliRun grab = runCli({"grab", renamed, "21", "-o", path("grabbed")});
         ASSERT_EQ(grab.exitCode, 0) << grab.err.toStdString();
@@ -375,8 +375,8 @@ TEST_F(MakeCommand, TypeAndIntervalFollowTheMoviesUnlessGiven)
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         KbmFile document;
         ASSERT_TRUE(document.load(path("pace.kbm")));
-        EXPECT_EQ(document.Typ(), c.type);
-        EXPECT_EQ(document.Interval(), c.interval);
+        EXPECT_EQ(document.typ(), c.type);
+        EXPECT_EQ(document.interval(), c.interval);
     }
 }
 

@@ -36,8 +36,8 @@ protected:
         }
         QImage second(256, 64, QImage::Format_RGB32);
         second.fill(qRgb(0, 255, 0));
-        document.Frames().Add(first);
-        document.Frames().Add(second);
+        document.frames().append(first);
+        document.frames().append(second);
         kbm = dir.filePath(QStringLiteral("two.kbm"));
         ASSERT_TRUE(document.save(kbm));
         ASSERT_TRUE(loaded.load(kbm));
@@ -58,7 +58,7 @@ TEST_F(ThumbnailTest, DefaultSizeIsTheFirstFrameAsLoaded)
     QImage png;
     ASSERT_TRUE(png.load(out(), "png"));
     ASSERT_EQ(png.size(), QSize(256, 64));
-    const QImage expected = loaded.Frames().Items(0).convertToFormat(QImage::Format_RGB32);
+    const QImage expected = loaded.frames().at(0).convertToFormat(QImage::Format_RGB32);
     const QImage actual = png.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < 64; ++y) {
         ASSERT_EQ(0, memcmp(actual.constScanLine(y), expected.constScanLine(y), 256 * 4)) << "row " << y;

@@ -366,7 +366,7 @@ TEST_F(DocumentCommandsTest, ChangesPastTheDocumentAreToldAsChanges)
     auto document = loaded(2);
     SignalLog log(*document);
     document->file().setInterval(300);
-    document->file().Frames().Delete(1);
+    document->file().frames().remove(1);
     EXPECT_EQ(log.take(), QStringList({"changed", "changed"}));
     // Edits that change nothing tell nothing.
     document->setProperties(0, 300);

@@ -44,7 +44,7 @@ public:
     {
         KbmFile file(5);
         for (int i = 0; i < count; ++i)
-            file.Frames().Add(frame(i));
+            file.frames().append(frame(i));
         file.setInterval(quint16(interval));
         const QString path = dir.filePath(name);
         EXPECT_TRUE(file.save(path));

@@ -81,12 +81,12 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
 
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
     EXPECT_EQ(frameIds(*window), std::vector<int>({7}));
-    EXPECT_EQ(window->file()->Frames().Items(0).size(), QSize(256, 64));
+    EXPECT_EQ(window->file()->frames().at(0).size(), QSize(256, 64));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
     EXPECT_EQ(currentRow(*window), 0);
     EXPECT_EQ(counter(*window), "1/1");
     EXPECT_EQ(previewId(*window), 7);
-    EXPECT_FALSE(window->Saved());
+    EXPECT_FALSE(window->isSaved());
     for (QAction *action : {window->playAction, window->saveAction, window->saveAsAction, window->moveUpAction,
                             window->moveDownAction, window->removeAction, window->exportAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
@@ -136,7 +136,7 @@ TEST_F(EditorAddTest, CancellingAddsNothing)
     window->addPicture();
     EXPECT_TRUE(shown);
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 1}));
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
     EXPECT_FALSE(window->saveAction->isEnabled());
     EXPECT_TRUE(window->playAction->isEnabled());
     EXPECT_TRUE(messages.shown.empty());
@@ -171,14 +171,14 @@ TEST_F(EditorAddTest, AMovieRangeAppendsItsFramesInOrder)
     EXPECT_EQ(captions(*window),
               QStringList({"Image1", "Image2", "Image3", "Image4", "Image5", "Image6", "Image7", "Image8"}));
     std::vector<int> indexes;
-    for (int i = 3; i < window->file()->Frames().Count(); ++i) {
-        EXPECT_EQ(window->file()->Frames().Items(i).size(), QSize(256, 64));
-        indexes.push_back(TestMovies::frameIndexOf(window->file()->Frames().Items(i)));
+    for (int i = 3; i < window->file()->frames().count(); ++i) {
+        EXPECT_EQ(window->file()->frames().at(i).size(), QSize(256, 64));
+        indexes.push_back(TestMovies::frameIndexOf(window->file()->frames().at(i)));
     }
     EXPECT_EQ(indexes, std::vector<int>({2, 3, 4, 5, 6}));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({7}));
     EXPECT_EQ(counter(*window), "8/8");
-    EXPECT_FALSE(window->Saved());
+    EXPECT_FALSE(window->isSaved());
     EXPECT_TRUE(window->saveAction->isEnabled());
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(window->progressWindow(), nullptr);
@@ -211,7 +211,7 @@ TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(openWhileShown);
     EXPECT_FALSE(heldOpen(movie));
-    EXPECT_EQ(window->file()->Frames().Count(), 2);
+    EXPECT_EQ(window->file()->frames().count(), 2);
 
     // A file that is no movie: the reader's own message, nothing added.
     const QString text = TestMovies::makeNotAMovie(dir.path(), "text.avi");
@@ -220,8 +220,8 @@ TEST_F(EditorAddTest, TheMovieIsClosedWhateverHappens)
     window->addMovieFrames();
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_FALSE(heldOpen(text));
-    EXPECT_EQ(window->file()->Frames().Count(), 2);
-    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(window->file()->frames().count(), 2);
+    EXPECT_TRUE(window->isSaved());
 }
 
 /**
@@ -296,8 +296,8 @@ TEST_F(EditorAddTest, TheWindowTakesNoCommandWhileAnAddCommandRuns)
         EXPECT_EQ(dialogs.asked.size(), 1u) << c.name;
         EXPECT_TRUE(messages.shown.empty()) << c.name << ": " << messages.texts().join(';').toStdString();
         std::vector<int> movieIndexes;
-        for (int i = 3; i < window->file()->Frames().Count(); ++i)
-            movieIndexes.push_back(TestMovies::frameIndexOf(window->file()->Frames().Items(i)));
+        for (int i = 3; i < window->file()->frames().count(); ++i)
+            movieIndexes.push_back(TestMovies::frameIndexOf(window->file()->frames().at(i)));
         EXPECT_EQ(frameIds(*window).size(), 8u) << c.name;
         EXPECT_EQ(movieIndexes, std::vector<int>({2, 3, 4, 5, 6})) << c.name;
         EXPECT_TRUE(window->isEnabled()) << c.name;
@@ -334,7 +334,7 @@ TEST_F(EditorAddTest, APictureThatCannotBeReadIsRefusedBeforeTheDialog)
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
         EXPECT_EQ(frameIds(*window), std::vector<int>({0, 1})) << path.toStdString();
-        EXPECT_TRUE(window->Saved());
+        EXPECT_TRUE(window->isSaved());
         EXPECT_TRUE(window->isEnabled());
     }
 }
@@ -373,7 +373,7 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
         messages.clear();
         const QString path = writeKbm(QStringLiteral("three.kbm"), 3);
         auto window = openWindow(path);
-        const int before = window->file()->Frames().Count();
+        const int before = window->file()->frames().count();
         const int kept = c.failingFrame - 1;
         failAppendsFrom(*window, before + c.failingFrame);
 
@@ -400,7 +400,7 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
         ASSERT_NE(window->file(), nullptr);
         EXPECT_FALSE(window->isDiscarded());
         EXPECT_TRUE(window->isEnabled());
-        EXPECT_EQ(window->file()->Frames().Count(), before + kept);
+        EXPECT_EQ(window->file()->frames().count(), before + kept);
         QStringList expectedCaptions;
         for (int n = 1; n <= before + kept; ++n)
             expectedCaptions << QStringLiteral("Image%1").arg(n);
@@ -410,11 +410,11 @@ TEST_F(EditorAddTest, AFailedAddKeepsTheDocumentAndTheFramesAddedBefore)
         EXPECT_EQ(ids, std::vector<int>({0, 1, 2}));
         std::vector<int> movieIndexes, expectedIndexes;
         for (int k = 0; k < kept; ++k) {
-            movieIndexes.push_back(TestMovies::frameIndexOf(window->file()->Frames().Items(before + k)));
+            movieIndexes.push_back(TestMovies::frameIndexOf(window->file()->frames().at(before + k)));
             expectedIndexes.push_back(2 + k);
         }
         EXPECT_EQ(movieIndexes, expectedIndexes);
-        EXPECT_EQ(window->Saved(), kept == 0);
+        EXPECT_EQ(window->isSaved(), kept == 0);
         EXPECT_FALSE(heldOpen(movie));
         EXPECT_EQ(window->progressWindow(), nullptr);
         EXPECT_FALSE(anyProgressWindow());

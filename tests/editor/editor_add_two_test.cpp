@@ -37,8 +37,8 @@ ProgressWindow *openingMovieProgress()
 std::vector<int> movieIndexes(DocumentWindow &window, int first)
 {
     std::vector<int> indexes;
-    for (int i = first; i < window.file()->Frames().Count(); ++i)
-        indexes.push_back(TestMovies::frameIndexOf(window.file()->Frames().Items(i)));
+    for (int i = first; i < window.file()->frames().count(); ++i)
+        indexes.push_back(TestMovies::frameIndexOf(window.file()->frames().at(i)));
     return indexes;
 }
 
@@ -131,7 +131,7 @@ TEST_F(EditorAddTwoTest, ASecondAddDuringTheFirstOnesMovieReadThroughKeepsEachDo
         EXPECT_EQ(movieIndexes(*window, 3), expected);
         EXPECT_EQ(captions(*window), QStringList({"Image1", "Image2", "Image3", "Image4", "Image5", "Image6",
                                                   "Image7", "Image8"}));
-        EXPECT_FALSE(window->Saved());
+        EXPECT_FALSE(window->isSaved());
         EXPECT_TRUE(window->isEnabled());
         EXPECT_EQ(window->progressWindow(), nullptr);
     }

@@ -66,7 +66,7 @@ TEST_F(EditorDeviceColoursTest, AddedFramesShowTheStoredColoursLoadedFramesLookT
     auto window = newWindow();
     for (QRgb colour : Colours)
         addColour(*window, colour);
-    ASSERT_EQ(window->file()->Frames().Count(), int(Colours.size()));
+    ASSERT_EQ(window->file()->frames().count(), int(Colours.size()));
     const QString path = dir.filePath("colours.kbm");
     dialogs.push(path);
     ASSERT_TRUE(window->save());
@@ -88,7 +88,7 @@ TEST_F(EditorDeviceColoursTest, AddedFramesShowTheStoredColoursLoadedFramesLookT
         EXPECT_EQ(previewColour(*window), device);
         EXPECT_EQ(previewColour(*loaded), device);
         // Only the view changes: the frame keeps its colours.
-        EXPECT_EQ(window->file()->Frames().Items(int(i)).pixel(0, 0) | 0xFF000000u, colour);
+        EXPECT_EQ(window->file()->frames().at(int(i)).pixel(0, 0) | 0xFF000000u, colour);
     }
     window->deviceColoursAction->setChecked(false);
     EXPECT_EQ(previewColour(*window), Colours.back() | 0xFF000000u);

@@ -88,10 +88,10 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     EXPECT_FALSE(w.playbackTimer->isActive());
     EXPECT_EQ(w.size(), QSize(676, 304));
     EXPECT_EQ(w.property("helpTopic").toInt(), 321);
-    EXPECT_FALSE(w.Saved());
+    EXPECT_FALSE(w.isSaved());
     EXPECT_TRUE(w.FileName().isEmpty());
-    EXPECT_EQ(w.file()->Version(), 5);
-    EXPECT_EQ(w.file()->Frames().Count(), 0);
+    EXPECT_EQ(w.file()->version(), 5);
+    EXPECT_EQ(w.file()->frames().count(), 0);
 }
 
 TEST_F(EditorListTest, ShortcutsReachTheWindowFromItsList)
@@ -104,9 +104,9 @@ TEST_F(EditorListTest, ShortcutsReachTheWindowFromItsList)
     QTest::keyClick(window->frameList, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0, 1, 2}));
     QTest::keyClick(window->frameList, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(window->Playing());
+    EXPECT_TRUE(window->isPlaying());
     QTest::keyClick(window.get(), Qt::Key_B, Qt::ControlModifier);
-    EXPECT_FALSE(window->Playing());
+    EXPECT_FALSE(window->isPlaying());
 }
 
 TEST_F(EditorListTest, DeviceChooserGivesVersionFiveAndEscapeGivesNoDocument)
@@ -131,9 +131,9 @@ TEST_F(EditorListTest, DeviceChooserGivesVersionFiveAndEscapeGivesNoDocument)
         }
         ASSERT_NE(window.file(), nullptr);
         EXPECT_FALSE(window.isDiscarded());
-        EXPECT_EQ(window.file()->Version(), 5);
-        EXPECT_EQ(window.file()->Width(), 256);
-        EXPECT_EQ(window.file()->Height(), 64);
+        EXPECT_EQ(window.file()->version(), 5);
+        EXPECT_EQ(window.file()->width(), 256);
+        EXPECT_EQ(window.file()->height(), 64);
         EXPECT_FALSE(window.saveAction->isEnabled());
         EXPECT_FALSE(window.saveAsAction->isEnabled());
     }
@@ -148,7 +148,7 @@ TEST_F(EditorListTest, LoadedFileShowsItsFirstFrame)
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
     EXPECT_EQ(counter(*window), "1/3");
     EXPECT_EQ(previewId(*window), 0);
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
     EXPECT_FALSE(window->saveAction->isEnabled());
     EXPECT_TRUE(window->saveAsAction->isEnabled());
     EXPECT_TRUE(window->playAction->isEnabled());
@@ -174,7 +174,7 @@ TEST_F(EditorListTest, AFileThatCannotBeLoadedDiscardsTheWindow)
     QPointer<QMdiSubWindow> guard(sub);
     QSignalSpy spy(window, &DocumentWindow::discarded);
     window->setFileName(bad.fileName());
-    window->loadKBM();
+    window->load();
     EXPECT_TRUE(window->isDiscarded());
     EXPECT_EQ(window->file(), nullptr);
     EXPECT_EQ(spy.count(), 1);
@@ -252,7 +252,7 @@ TEST_F(EditorListTest, UpAndDownMoveFramesWithTheirCaptions)
         EXPECT_EQ(selectedRows(*window), std::vector<int>({c.nowSelected}));
         EXPECT_EQ(currentRow(*window), c.nowSelected);
         EXPECT_EQ(previewId(*window), c.ids[size_t(c.nowSelected)]);
-        EXPECT_FALSE(window->Saved());
+        EXPECT_FALSE(window->isSaved());
         EXPECT_TRUE(window->saveAction->isEnabled());
         EXPECT_TRUE(window->moveUpAction->isEnabled());
     }
@@ -263,7 +263,7 @@ TEST_F(EditorListTest, MovingTheOnlyFrameChangesNothing)
     auto window = openWindow(writeKbm("one.kbm", 1));
     window->moveUpAction->trigger();
     window->moveDownAction->trigger();
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
     EXPECT_EQ(window->neighbourIndex(0, DocumentWindow::Direction::Up), 0);
     EXPECT_EQ(window->neighbourIndex(0, DocumentWindow::Direction::Down), 0);
@@ -298,7 +298,7 @@ TEST_F(EditorListTest, DeleteKeyRemovesAfterTheQuestion)
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Question);
     EXPECT_EQ(messages.shown[0].text, "Do you really want to delete the selected frames?");
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 1, 2}));
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
 
     messages.answers = {true};
     QTest::keyClick(window->frameList, Qt::Key_Delete);
@@ -325,19 +325,19 @@ TEST_F(EditorListTest, RemovingFramesRenumbersNothingAndRemovingAllEmptiesTheWin
     window->removeAction->trigger();
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 2}));
     EXPECT_EQ(captions(*window), QStringList({"Image1", "Image3"}));
-    EXPECT_FALSE(window->Saved());
+    EXPECT_FALSE(window->isSaved());
     EXPECT_TRUE(window->saveAction->isEnabled());
 
     window->selectAllAction->trigger();
     window->removeAction->trigger();
-    EXPECT_EQ(window->file()->Frames().Count(), 0);
+    EXPECT_EQ(window->file()->frames().count(), 0);
     EXPECT_EQ(listedCount(*window), 0);
     EXPECT_EQ(counter(*window), "0/0");
     EXPECT_TRUE(window->frameView->image().isNull());
     for (QAction *action : {window->removeAction, window->playAction, window->moveUpAction, window->moveDownAction,
                             window->exportAction, window->saveAction, window->saveAsAction})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-    EXPECT_FALSE(window->Saved());
+    EXPECT_FALSE(window->isSaved());
 }
 
 TEST_F(EditorListTest, WarningFollowsTheFrameCount)
@@ -384,7 +384,7 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
         rows.push_back(i);
     select(*window, rows);
     window->removeAction->trigger();
-    EXPECT_EQ(window->file()->Frames().Count(), 10);
+    EXPECT_EQ(window->file()->frames().count(), 10);
     EXPECT_TRUE(window->warningPanel->isHidden());
 }
 
@@ -392,33 +392,33 @@ TEST_F(EditorListTest, AFrameThatCannotBeShownIsReportedAndTheWindowStays)
 {
     auto window = openWindow(writeKbm("lost.kbm", 3));
     // The document loses its last frame behind the list's back.
-    window->file()->Frames().Delete(2);
+    window->file()->frames().remove(2);
     select(*window, {2});
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].text, "Error reading Frame!");
     EXPECT_FALSE(window->isDiscarded());
     ASSERT_NE(window->file(), nullptr);
-    EXPECT_EQ(window->file()->Frames().Count(), 2);
+    EXPECT_EQ(window->file()->frames().count(), 2);
 }
 
 TEST_F(EditorListTest, ProgressEventsOnlyUpdateWhatChanged)
 {
     auto window = newWindow();
     // Without a progress window the events are ignored.
-    window->KBMUpdateProgress(1, 5, "Saving file...");
+    window->showProgress(1, 5, "Saving file...");
 
     auto operation = std::make_unique<DocumentProgress>(window.get());
     ProgressWindow *progress = operation->window();
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(window->progressWindow(), progress);
-    window->KBMUpdateProgress(1, 5, "Saving file...");
+    window->showProgress(1, 5, "Saving file...");
     EXPECT_EQ(progress->getMax(), 5);
     EXPECT_EQ(progress->getActionText(), "Saving file...");
     EXPECT_EQ(progress->getPosition(), 1);
-    window->KBMUpdateProgress(3, 5, "Saving file...");
+    window->showProgress(3, 5, "Saving file...");
     EXPECT_EQ(progress->getPosition(), 3);
-    window->KBMUpdateProgress(2, 9, "Converting data...");
+    window->showProgress(2, 9, "Converting data...");
     EXPECT_EQ(progress->getMax(), 9);
     EXPECT_EQ(progress->getActionText(), "Converting data...");
     EXPECT_EQ(progress->getPosition(), 2);

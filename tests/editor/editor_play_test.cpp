@@ -100,7 +100,7 @@ TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
     auto window = openWindow(writeKbm("play.kbm", 3, 250));
     window->selectAllAction->trigger();
     window->playAction->trigger();
-    EXPECT_TRUE(window->Playing());
+    EXPECT_TRUE(window->isPlaying());
     EXPECT_TRUE(window->stopAction->isEnabled());
     EXPECT_FALSE(window->playAction->isEnabled());
     for (QAction *action : {window->addPictureAction, window->addMovieAction, window->exportAction, window->moveUpAction,
@@ -131,7 +131,7 @@ TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
     EXPECT_EQ(previewId(*window), 2);
 
     window->stopAction->trigger();
-    EXPECT_FALSE(window->Playing());
+    EXPECT_FALSE(window->isPlaying());
     EXPECT_TRUE(window->playAction->isEnabled());
     EXPECT_FALSE(window->stopAction->isEnabled());
     EXPECT_FALSE(window->playbackTimer->isActive());
@@ -152,7 +152,7 @@ TEST_F(EditorPlayTest, AnIntervalOfZeroStaysOnTheFirstFrame)
     auto window = openWindow(writeKbm("still.kbm", 3, 0));
     select(*window, {2});
     window->playAction->trigger();
-    EXPECT_TRUE(window->Playing());
+    EXPECT_TRUE(window->isPlaying());
     EXPECT_FALSE(window->playbackTimer->isActive());
     EXPECT_EQ(counter(*window), "1/3");
 }
@@ -162,11 +162,11 @@ TEST_F(EditorPlayTest, PlayOnAnEmptyDocumentStartsNoTimer)
     auto window = newWindow();
     // Play is off without frames; the command itself still behaves.
     window->play();
-    EXPECT_TRUE(window->Playing());
+    EXPECT_TRUE(window->isPlaying());
     EXPECT_TRUE(window->stopAction->isEnabled());
     EXPECT_FALSE(window->playbackTimer->isActive());
     window->stop();
-    EXPECT_FALSE(window->Playing());
+    EXPECT_FALSE(window->isPlaying());
     EXPECT_TRUE(window->playAction->isEnabled());
 }
 

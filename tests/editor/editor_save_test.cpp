@@ -46,7 +46,7 @@ void change(DocumentWindow &window)
 {
     EditorTest::select(window, {0});
     window.moveDownAction->trigger();
-    ASSERT_FALSE(window.Saved());
+    ASSERT_FALSE(window.isSaved());
 }
 
 TEST_F(EditorSaveTest, SaveAsWritesTheFileAndRemembersTheName)
@@ -68,7 +68,7 @@ TEST_F(EditorSaveTest, SaveAsWritesTheFileAndRemembersTheName)
 
     EXPECT_EQ(window->FileName(), target);
     EXPECT_EQ(window->windowTitle(), "copy.kbm");
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
     EXPECT_FALSE(window->saveAction->isEnabled());
     EXPECT_TRUE(window->saveAsAction->isEnabled());
     EXPECT_EQ(fileIds(target), std::vector<int>({1, 0, 2}));
@@ -80,7 +80,7 @@ TEST_F(EditorSaveTest, SaveAsWritesTheFileAndRemembersTheName)
     EXPECT_FALSE(window->saveAs());
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].request.initialName, target);
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -92,7 +92,7 @@ TEST_F(EditorSaveTest, SaveOverwritesAnExistingFileAndAsksWhenItIsGone)
     EXPECT_TRUE(window->save());
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(fileIds(path), std::vector<int>({1, 0, 2}));
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
 
     change(*window);
     ASSERT_TRUE(QFile::remove(path));
@@ -117,11 +117,11 @@ TEST_F(EditorSaveTest, SavingIsRefusedForTooManyOrNoFrames)
         window->appendFrame(frame(42));
         for (const bool ask : {false, true}) {
             messages.clear();
-            EXPECT_FALSE(window->saveKBM(ask));
+            EXPECT_FALSE(window->saveDocument(ask));
             ASSERT_EQ(messages.shown.size(), 1u);
             EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
             EXPECT_EQ(messages.shown[0].text, "Too many frames!");
-            EXPECT_FALSE(window->Saved());
+            EXPECT_FALSE(window->isSaved());
         }
     }
     {
@@ -145,7 +145,7 @@ TEST_F(EditorSaveTest, AFailedSaveChangesNothing)
     EXPECT_EQ(messages.shown.size(), 1u); // the document's own message
     EXPECT_EQ(window->FileName(), path);
     EXPECT_EQ(window->windowTitle(), "keep.kbm");
-    EXPECT_FALSE(window->Saved());
+    EXPECT_FALSE(window->isSaved());
     EXPECT_TRUE(window->saveAction->isEnabled());
 }
 
@@ -162,7 +162,7 @@ TEST_F(EditorSaveTest, AWindowCannotCloseWhileItSaves)
     EXPECT_EQ(watch.afterwards, 0);
     EXPECT_TRUE(messages.shown.empty());
     ASSERT_NE(window->file(), nullptr);
-    EXPECT_EQ(window->file()->Frames().Count(), 3);
+    EXPECT_EQ(window->file()->frames().count(), 3);
     EXPECT_EQ(fileIds(path), std::vector<int>({1, 0, 2}));
     EXPECT_TRUE(window->isEnabled());
 }
@@ -171,16 +171,16 @@ TEST_F(EditorSaveTest, SaveStateFollowsTheDocument)
 {
     auto window = openWindow(writeKbm("state.kbm", 2));
     // loaded
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
     EXPECT_FALSE(window->saveAction->isEnabled());
     EXPECT_TRUE(window->saveAsAction->isEnabled());
     // loaded, then changed
     window->file()->setInterval(300);
-    EXPECT_FALSE(window->Saved());
+    EXPECT_FALSE(window->isSaved());
     EXPECT_TRUE(window->saveAction->isEnabled());
     // saved
     EXPECT_TRUE(window->save());
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
     EXPECT_FALSE(window->saveAction->isEnabled());
     EXPECT_TRUE(window->saveAsAction->isEnabled());
 }
@@ -221,9 +221,9 @@ TEST_F(EditorSaveTest, PropertiesRoundTripThroughTheDialog)
         EXPECT_EQ(shownWidth, "256");
         EXPECT_EQ(shownHeight, "64");
         EXPECT_EQ(shownInterval, 100);
-        EXPECT_EQ(window->file()->Typ(), c.wantTyp);
-        EXPECT_EQ(window->file()->Interval(), c.wantInterval);
-        EXPECT_EQ(window->Saved(), c.wantSaved);
+        EXPECT_EQ(window->file()->typ(), c.wantTyp);
+        EXPECT_EQ(window->file()->interval(), c.wantInterval);
+        EXPECT_EQ(window->isSaved(), c.wantSaved);
         EXPECT_EQ(window->saveAction->isEnabled(), !c.wantSaved);
     }
 }
@@ -279,8 +279,8 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         EXPECT_FALSE(window->close());
         EXPECT_EQ(dialogs.asked.size(), 1u);
         ASSERT_NE(window->file(), nullptr);
-        EXPECT_EQ(window->file()->Frames().Count(), 2);
-        EXPECT_FALSE(window->Saved());
+        EXPECT_EQ(window->file()->frames().count(), 2);
+        EXPECT_FALSE(window->isSaved());
     }
     {
         SCOPED_TRACE("the file became a folder");
@@ -299,7 +299,7 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         ASSERT_NE(window->file(), nullptr);
         EXPECT_EQ(frameIds(*window), std::vector<int>({1, 0}));
         EXPECT_EQ(captions(*window), QStringList({"Image2", "Image1"})); // the items moved with their frames
-        EXPECT_FALSE(window->Saved());
+        EXPECT_FALSE(window->isSaved());
         EXPECT_TRUE(QFileInfo(path).isDir());
         messages.answers = {false};
         EXPECT_TRUE(window->close());
@@ -327,7 +327,7 @@ TEST_F(EditorSaveTest, AnUnsuccessfulSaveOnCloseKeepsTheWindow)
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle("mdi.kbm");
         window->setFileName(path);
-        window->loadKBM();
+        window->load();
         area.show();
         sub->show();
         change(*window);

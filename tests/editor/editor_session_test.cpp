@@ -70,7 +70,7 @@ TEST_F(EditorSessionTest, TheCloseQuestionOffersCancelWhichKeepsTheWindowAndItsF
         if (!c.closes) {
             ASSERT_NE(window->file(), nullptr) << c.what;
             EXPECT_EQ(frameIds(*window), std::vector<int>({1, 2})) << c.what;
-            EXPECT_FALSE(window->Saved()) << c.what;
+            EXPECT_FALSE(window->isSaved()) << c.what;
         }
     }
 }
@@ -93,7 +93,7 @@ TEST_F(EditorSessionTest, MessageBoxesOfAnOperationShowWithItsProgressWindowHidd
              window = std::make_unique<DocumentWindow>(false, false);
              window->show();
              window->setFileName(junk.fileName());
-             window->loadKBM();
+             window->load();
          }},
         {"saving into a folder that cannot be written",
          [&] {
@@ -134,12 +134,12 @@ TEST_F(EditorSessionTest, APreviewErrorDuringPlaybackStopsPlaybackBeforeItsOneMe
     bool playingAtMessage = true;
     messages.onShow = [&](const ShownMessage &) {
         timerAtMessage = window->playbackTimer->isActive();
-        playingAtMessage = window->Playing();
+        playingAtMessage = window->isPlaying();
     };
     window->playAction->trigger();
     ASSERT_TRUE(window->playbackTimer->isActive());
     // The document loses its last frame behind the list's back.
-    window->file()->Frames().Delete(2);
+    window->file()->frames().remove(2);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.shown.empty(); }, 5000));
     // Several more intervals: no further box.
@@ -147,10 +147,10 @@ TEST_F(EditorSessionTest, APreviewErrorDuringPlaybackStopsPlaybackBeforeItsOneMe
     EXPECT_EQ(messages.texts(), QStringList{FrameError});
     EXPECT_FALSE(timerAtMessage);
     EXPECT_FALSE(playingAtMessage);
-    EXPECT_FALSE(window->Playing());
+    EXPECT_FALSE(window->isPlaying());
     EXPECT_TRUE(window->playAction->isEnabled());
     EXPECT_FALSE(window->isDiscarded());
-    EXPECT_EQ(window->file()->Frames().Count(), 2);
+    EXPECT_EQ(window->file()->frames().count(), 2);
 }
 
 TEST_F(EditorSessionTest, ExportWritesByExtensionAndReportsEveryOtherExtension)

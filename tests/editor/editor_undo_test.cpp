@@ -103,8 +103,8 @@ struct Snapshot {
 
 Snapshot snapshot(DocumentWindow &window)
 {
-    return {EditorTest::frameIds(window), EditorTest::captions(window), window.file()->Typ(),
-            window.file()->Interval()};
+    return {EditorTest::frameIds(window), EditorTest::captions(window), window.file()->typ(),
+            window.file()->interval()};
 }
 
 void PrintTo(const Snapshot &s, std::ostream *out)
@@ -290,7 +290,7 @@ TEST_F(EditorUndoTest, SavedStateFollowsTheHistory)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         step.run();
-        EXPECT_EQ(window->Saved(), step.saved);
+        EXPECT_EQ(window->isSaved(), step.saved);
         EXPECT_EQ(window->saveAction->isEnabled(), !step.saved);
         EXPECT_TRUE(window->saveAsAction->isEnabled());
     }
@@ -332,7 +332,7 @@ TEST_F(EditorUndoTest, ANewDocumentUndoneToEmptyIsInTheStateOfANewDocument)
     EXPECT_TRUE(captions(*window).isEmpty());
     EXPECT_EQ(counter(*window), "0/0");
     EXPECT_TRUE(window->frameView->image().isNull());
-    EXPECT_FALSE(window->Saved());
+    EXPECT_FALSE(window->isSaved());
     for (QAction *action : {window->saveAction, window->saveAsAction, window->playAction, window->removeAction,
                             window->exportAction, window->moveUpAction, window->moveDownAction})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
@@ -372,10 +372,10 @@ TEST_F(EditorUndoTest, AMovieRangeIsOneStep)
         dialog->applyButton->click();
     });
     window->addMovieFrames();
-    ASSERT_EQ(window->file()->Frames().Count(), 8);
+    ASSERT_EQ(window->file()->frames().count(), 8);
     std::vector<QImage> added;
     for (int i = 3; i < 8; ++i)
-        added.push_back(window->file()->Frames().Items(i));
+        added.push_back(window->file()->frames().at(i));
     const QStringList addedCaptions = captions(*window);
     EXPECT_EQ(window->UndoStack()->count(), 1);
     EXPECT_EQ(window->undoAction->text(), "Undo Add Frames");
@@ -383,14 +383,14 @@ TEST_F(EditorUndoTest, AMovieRangeIsOneStep)
     window->undoAction->trigger();
     EXPECT_EQ(frameIds(*window), std::vector<int>({0, 1, 2}));
     EXPECT_EQ(captions(*window), firstCaptions(3));
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
 
     window->redoAction->trigger();
-    ASSERT_EQ(window->file()->Frames().Count(), 8);
+    ASSERT_EQ(window->file()->frames().count(), 8);
     EXPECT_EQ(captions(*window), addedCaptions);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({7}));
     for (int i = 3; i < 8; ++i) {
-        const QImage &frame = window->file()->Frames().Items(i);
+        const QImage &frame = window->file()->frames().at(i);
         EXPECT_EQ(frame, added[size_t(i - 3)]) << i;
         // The history hands back the very frames it kept, not copies of them.
         EXPECT_EQ(frame.constBits(), added[size_t(i - 3)].constBits()) << i;
@@ -402,12 +402,12 @@ TEST_F(EditorUndoTest, RemovedFramesComeBackWithoutBeingCopied)
     auto window = openWindow(writeKbm("shared.kbm", 4));
     std::vector<const uchar *> bits;
     for (int i = 0; i < 4; ++i)
-        bits.push_back(window->file()->Frames().Items(i).constBits());
+        bits.push_back(window->file()->frames().at(i).constBits());
     removeRows(*window, {0, 2, 3});
     window->undoAction->trigger();
     ASSERT_EQ(frameIds(*window), firstIds(4));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(window->file()->Frames().Items(i).constBits(), bits[size_t(i)]) << i;
+        EXPECT_EQ(window->file()->frames().at(i).constBits(), bits[size_t(i)]) << i;
 }
 
 TEST_F(EditorUndoTest, UndoDuringPlaybackStopsItFirst)
@@ -415,9 +415,9 @@ TEST_F(EditorUndoTest, UndoDuringPlaybackStopsItFirst)
     auto window = openWindow(writeKbm("playing.kbm", 4));
     removeRows(*window, {1, 2});
     window->playAction->trigger();
-    ASSERT_TRUE(window->Playing());
+    ASSERT_TRUE(window->isPlaying());
     window->undoAction->trigger();
-    EXPECT_FALSE(window->Playing());
+    EXPECT_FALSE(window->isPlaying());
     EXPECT_FALSE(window->playbackTimer->isActive());
     EXPECT_EQ(frameIds(*window), firstIds(4));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({1, 2}));
@@ -428,8 +428,8 @@ TEST_F(EditorUndoTest, UndoDuringPlaybackStopsItFirst)
     setProperties(*window, -1, 300);
     window->playAction->trigger();
     window->undoAction->trigger();
-    EXPECT_TRUE(window->Playing());
-    EXPECT_EQ(window->file()->Interval(), 100);
+    EXPECT_TRUE(window->isPlaying());
+    EXPECT_EQ(window->file()->interval(), 100);
     window->stopAction->trigger();
 }
 
@@ -443,7 +443,7 @@ TEST_F(EditorUndoTest, EditsThatChangeNothingLeaveNoStep)
     // Remove is off without a selection; Delete in the list still reaches the command.
     QTest::keyClick(frameList(*window), Qt::Key_Delete);
     EXPECT_EQ(window->UndoStack()->count(), 0);
-    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(window->isSaved());
     EXPECT_FALSE(window->undoAction->isEnabled());
 }
 

@@ -58,7 +58,7 @@ public:
     {
         KbmFile document(5);
         for (int i = 0; i < count; ++i)
-            document.Frames().Add(frame(i));
+            document.frames().append(frame(i));
         document.setInterval(quint16(interval));
         const QString path = dir.filePath(name);
         EXPECT_TRUE(document.save(path)) << document.error().message().toStdString();
@@ -71,7 +71,7 @@ public:
         auto window = std::make_unique<DocumentWindow>(false, false);
         window->setWindowTitle(QFileInfo(path).fileName());
         window->setFileName(path);
-        window->loadKBM();
+        window->load();
         if (window->isDiscarded())
             ADD_FAILURE() << "could not load " << path.toStdString() << ": "
                           << messages.texts().join(';').toStdString();
@@ -111,8 +111,8 @@ public:
     static std::vector<int> frameIds(DocumentWindow &window)
     {
         std::vector<int> ids;
-        for (int i = 0; i < window.file()->Frames().Count(); ++i)
-            ids.push_back(idOf(window.file()->Frames().Items(i)));
+        for (int i = 0; i < window.file()->frames().count(); ++i)
+            ids.push_back(idOf(window.file()->frames().at(i)));
         return ids;
     }
     static std::vector<int> selectedRows(const DocumentWindow &window)
@@ -145,8 +145,8 @@ public:
         std::vector<int> ids;
         if (!document.load(path))
             return ids;
-        for (int i = 0; i < document.Frames().Count(); ++i)
-            ids.push_back(idOf(document.Frames().Items(i)));
+        for (int i = 0; i < document.frames().count(); ++i)
+            ids.push_back(idOf(document.frames().at(i)));
         return ids;
     }
 };

@@ -60,7 +60,7 @@ TEST_F(FrameViewTest, EveryZoomDrawsCrispPixels)
     window->resize(900, 500);
     window->show();
     window->appendFrame(picture);
-    const QImage shown = window->file()->Frames().Items(0);
+    const QImage shown = window->file()->frames().at(0);
     for (const char *zoom : {"100%", "120%", "140%", "180%", "200%", "300%", "400%", "Auto"}) {
         window->zoomBox->setCurrentText(QString::fromLatin1(zoom));
         QCoreApplication::processEvents();
@@ -80,7 +80,7 @@ TEST_F(FrameViewTest, ScrollBarsAppearOnlyWhenTheZoomedFrameDoesNotFit)
     window->resize(676, 304);
     window->show();
     window->appendFrame(patterned(256, 64));
-    const QImage shown = window->file()->Frames().Items(0);
+    const QImage shown = window->file()->frames().at(0);
     FrameView &view = *window->frameView;
 
     struct Case {

@@ -156,7 +156,7 @@ TEST(AnimationWriter, GifKeepsEveryDeviceColourOfFramesOfUpTo256Colours)
         const QString path = dir.filePath(QStringLiteral("out.gif"));
         AnimationWriter writer(AnimationFormat::Gif);
         ASSERT_TRUE(writer.setScale(row.scale));
-        ASSERT_TRUE(writer.Write(frames, row.interval, path)) << writer.ErrorString().toStdString();
+        ASSERT_TRUE(writer.write(frames, row.interval, path)) << writer.errorString().toStdString();
 
         const DecodedAnimation decoded = DecodedAnimation::decode(path);
         ASSERT_TRUE(decoded.ok) << decoded.error.toStdString();
@@ -190,7 +190,7 @@ TEST(AnimationWriter, GifFrameOfMoreThan256ColoursTakesTheNearestOf256OfItsOwnCo
     const std::vector<QImage> frames{bandedFrame(0), many, bandedFrame(2)};
     const QString path = dir.filePath(QStringLiteral("many.gif"));
     AnimationWriter writer(AnimationFormat::Gif);
-    ASSERT_TRUE(writer.Write(frames, 200, path)) << writer.ErrorString().toStdString();
+    ASSERT_TRUE(writer.write(frames, 200, path)) << writer.errorString().toStdString();
     const DecodedAnimation decoded = DecodedAnimation::decode(path);
     ASSERT_TRUE(decoded.ok) << decoded.error.toStdString();
     ASSERT_EQ(decoded.frames.size(), 3u);
@@ -252,7 +252,7 @@ TEST(AnimationWriter, PaletteOfAFewColoursIsExactAndOfManyIsItsOwnColours)
             distinct.insert(reinterpret_cast<const QRgb *>(few.constScanLine(y))[x] | 0xFF000000u);
     EXPECT_EQ(int(exact.Colours().size()), distinct.size());
     for (QRgb colour : distinct)
-        EXPECT_EQ(exact.Colours()[exact.IndexOf(colour)], colour);
+        EXPECT_EQ(exact.Colours()[exact.indexOf(colour)], colour);
 
     const FramePalette reduced(allColoursFrame());
     EXPECT_FALSE(reduced.Exact());
@@ -267,8 +267,8 @@ TEST(AnimationWriter, WebPHoldsEveryFrameLosslessAtTheInterval)
         const QString path = dir.filePath(QStringLiteral("out.webp"));
         AnimationWriter writer(AnimationFormat::WebP);
         ASSERT_TRUE(writer.setScale(row.scale));
-        ASSERT_TRUE(writer.Write(sequence(row.frames, bandedFrame), row.interval, path))
-            << writer.ErrorString().toStdString();
+        ASSERT_TRUE(writer.write(sequence(row.frames, bandedFrame), row.interval, path))
+            << writer.errorString().toStdString();
         const WebPAnimation read = WebPAnimation::read(readAll(path));
         ASSERT_TRUE(read.ok);
         EXPECT_EQ(read.canvasWidth, 256 * row.scale);
@@ -289,7 +289,7 @@ TEST(AnimationWriter, Mp4HoldsEveryFrameEnlargedAtTheInterval)
         const QString path = dir.filePath(QStringLiteral("out.mp4"));
         AnimationWriter writer(AnimationFormat::Mp4);
         ASSERT_TRUE(writer.setScale(scale));
-        ASSERT_TRUE(writer.Write(frames, interval, path)) << writer.ErrorString().toStdString();
+        ASSERT_TRUE(writer.write(frames, interval, path)) << writer.errorString().toStdString();
         const DecodedAnimation decoded = DecodedAnimation::decode(path);
         ASSERT_TRUE(decoded.ok) << decoded.error.toStdString();
         EXPECT_EQ(decoded.codec, QStringLiteral("h264"));
@@ -318,8 +318,8 @@ TEST(AnimationWriter, IntervalZeroGivesTheFirstFrameAlone)
     const std::vector<QImage> frames = sequence(4, bandedFrame);
     const QString gif = dir.filePath(QStringLiteral("still.gif"));
     const QString mp4 = dir.filePath(QStringLiteral("still.mp4"));
-    ASSERT_TRUE(AnimationWriter(AnimationFormat::Gif).Write(frames, 0, gif));
-    ASSERT_TRUE(AnimationWriter(AnimationFormat::Mp4).Write(frames, 0, mp4));
+    ASSERT_TRUE(AnimationWriter(AnimationFormat::Gif).write(frames, 0, gif));
+    ASSERT_TRUE(AnimationWriter(AnimationFormat::Mp4).write(frames, 0, mp4));
     const DecodedAnimation fromGif = DecodedAnimation::decode(gif);
     ASSERT_EQ(fromGif.frames.size(), 1u);
     EXPECT_EQ(fromGif.frames[0].image.pixel(0, 0) & 0xFFFFFF, shown(frames[0].pixel(0, 0)) & 0xFFFFFF);
@@ -333,7 +333,7 @@ TEST(AnimationWriter, DocumentIsWrittenAtItsIntervalWithProgress)
     QTemporaryDir dir;
     KbmFile document;
     for (int i = 0; i < 5; ++i)
-        document.Frames().Add(bandedFrame(i));
+        document.frames().append(bandedFrame(i));
     document.setInterval(60);
     AnimationWriter writer(AnimationFormat::Gif);
     std::vector<std::tuple<int, int, QString>> events;
@@ -341,7 +341,7 @@ TEST(AnimationWriter, DocumentIsWrittenAtItsIntervalWithProgress)
         events.emplace_back(position, maximum, text);
     };
     const QString path = dir.filePath(QStringLiteral("doc.gif"));
-    ASSERT_TRUE(writer.Write(document, path));
+    ASSERT_TRUE(writer.write(document, path));
     ASSERT_EQ(events.size(), 5u);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(events[size_t(i)], std::make_tuple(i + 1, 5, QStringLiteral("Exporting animation...")));
@@ -376,8 +376,8 @@ TEST(AnimationWriter, FailedWriteLeavesTheEarlierFileAndSaysWhy)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.what);
         AnimationWriter writer(AnimationFormat::Gif);
-        EXPECT_FALSE(writer.Write(row.frames, 100, row.target));
-        EXPECT_FALSE(writer.ErrorString().isEmpty());
+        EXPECT_FALSE(writer.write(row.frames, 100, row.target));
+        EXPECT_FALSE(writer.errorString().isEmpty());
         EXPECT_EQ(readAll(path), QByteArray("earlier"));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),

@@ -96,13 +96,13 @@ TEST(Dithering, SavedFrameReadsBackAsDithered)
         QImage frame = source.copy();
         ASSERT_TRUE(applyDithering(frame, method));
         KbmFile document;
-        document.Frames().Add(frame);
+        document.frames().append(frame);
         const QString path = dir.filePath(ditheringKeyword(method) + QStringLiteral(".kbm"));
         ASSERT_TRUE(document.save(path));
         KbmFile loaded;
         ASSERT_TRUE(loaded.load(path));
-        ASSERT_EQ(loaded.Frames().Count(), 1);
-        EXPECT_EQ(loaded.Frames().Items(0), frame);
+        ASSERT_EQ(loaded.frames().count(), 1);
+        EXPECT_EQ(loaded.frames().at(0), frame);
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u';').toStdString();
 }

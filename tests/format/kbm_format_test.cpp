@@ -30,36 +30,36 @@ QByteArray packed(ColorValue a, ColorValue b)
 TEST(KbmNewDocument, Version5HasTheDeviceDefaults)
 {
     KbmFile doc(5);
-    const KbmHeader &h = doc.Header();
-    EXPECT_EQ(h.Version, 5);
-    EXPECT_EQ(h.Tech, 0xDD);
-    EXPECT_EQ(h.Typ, 0);
-    EXPECT_EQ(h.MinRead, 3);
-    EXPECT_EQ(h.Height, 64);
-    EXPECT_EQ(h.Width, 256);
-    EXPECT_EQ(h.Interval, 100);
-    EXPECT_EQ(h.FrameCount, 0);
-    EXPECT_EQ(h.DataBlocks, 0);
-    EXPECT_EQ(h.Reserved, 0);
-    EXPECT_EQ(doc.BytesPerPixel(), 1.5);
-    EXPECT_EQ(doc.PixelsPerGroup(), 2);
-    EXPECT_EQ(doc.FrameSize(), 24576);
-    EXPECT_EQ(doc.Frames().Count(), 0);
-    EXPECT_EQ(doc.Version(), 5);
-    EXPECT_EQ(doc.Width(), 256);
-    EXPECT_EQ(doc.Height(), 64);
-    EXPECT_EQ(doc.Interval(), 100);
+    const KbmHeader &h = doc.header();
+    EXPECT_EQ(h.version, 5);
+    EXPECT_EQ(h.tech, 0xDD);
+    EXPECT_EQ(h.typ, 0);
+    EXPECT_EQ(h.minRead, 3);
+    EXPECT_EQ(h.height, 64);
+    EXPECT_EQ(h.width, 256);
+    EXPECT_EQ(h.interval, 100);
+    EXPECT_EQ(h.frameCount, 0);
+    EXPECT_EQ(h.dataBlocks, 0);
+    EXPECT_EQ(h.reserved, 0);
+    EXPECT_EQ(doc.bytesPerPixel(), 1.5);
+    EXPECT_EQ(doc.pixelsPerGroup(), 2);
+    EXPECT_EQ(doc.frameSize(), 24576);
+    EXPECT_EQ(doc.frames().count(), 0);
+    EXPECT_EQ(doc.version(), 5);
+    EXPECT_EQ(doc.width(), 256);
+    EXPECT_EQ(doc.height(), 64);
+    EXPECT_EQ(doc.interval(), 100);
 }
 
 TEST(KbmNewDocument, OtherVersionsStayZero)
 {
     for (int version : {0, 4, 6, 255}) {
         KbmFile doc{quint8(version)};
-        const QByteArray raw(reinterpret_cast<const char *>(&doc.Header()), KBMHeaderSize);
+        const QByteArray raw(reinterpret_cast<const char *>(&doc.header()), KBMHeaderSize);
         EXPECT_EQ(raw, QByteArray(16, '\0')) << version;
-        EXPECT_EQ(doc.FrameSize(), 0);
-        EXPECT_EQ(doc.PixelsPerGroup(), 0);
-        EXPECT_EQ(doc.BytesPerPixel(), 0.0);
+        EXPECT_EQ(doc.frameSize(), 0);
+        EXPECT_EQ(doc.pixelsPerGroup(), 0);
+        EXPECT_EQ(doc.bytesPerPixel(), 0.0);
     }
 }
 
@@ -68,7 +68,7 @@ TEST(KbmFormat, OneWhiteFrameGivesTheKnownFile)
     QTemporaryDir dir;
     RecordingMessages messages;
     KbmFile doc;
-    doc.Frames().Add(filledFrame(qRgb(255, 255, 255)));
+    doc.frames().append(filledFrame(qRgb(255, 255, 255)));
     const QString path = dir.filePath("white.kbm");
     ASSERT_TRUE(doc.save(path));
     const QByteArray bytes = readBytes(path);
@@ -84,8 +84,8 @@ TEST(KbmFormat, FortyTwoFramesFillTheDataBlocksWord)
     RecordingMessages messages;
     KbmFile doc;
     for (int i = 0; i < 42; ++i)
-        doc.Frames().Add(filledFrame(qRgb(i * 6, 0, 255 - i)));
-    EXPECT_EQ(doc.Header().DataBlocks, 64512);
+        doc.frames().append(filledFrame(qRgb(i * 6, 0, 255 - i)));
+    EXPECT_EQ(doc.header().dataBlocks, 64512);
     const QString path = dir.filePath("full.kbm");
     ASSERT_TRUE(doc.save(path));
     const QByteArray bytes = readBytes(path);
@@ -124,28 +124,28 @@ TEST(KbmFormat, RoundChannelMovesToTheNearestMultipleOf17)
 TEST(KbmFormat, SwapHeaderSwapsOnlyTheWords)
 {
     KbmHeader h;
-    h.Version = 0x12;
-    h.Tech = 0x34;
-    h.Typ = 0x56;
-    h.MinRead = 0x78;
-    h.Height = 0x0040;
-    h.Width = 0x0100;
-    h.Interval = 0xABCD;
-    h.FrameCount = 0x0001;
-    h.DataBlocks = 0x0600;
-    h.Reserved = 0x1234;
+    h.version = 0x12;
+    h.tech = 0x34;
+    h.typ = 0x56;
+    h.minRead = 0x78;
+    h.height = 0x0040;
+    h.width = 0x0100;
+    h.interval = 0xABCD;
+    h.frameCount = 0x0001;
+    h.dataBlocks = 0x0600;
+    h.reserved = 0x1234;
     KbmHeader swapped = h;
     KbmFile::swapHeader(swapped);
-    EXPECT_EQ(swapped.Version, 0x12);
-    EXPECT_EQ(swapped.Tech, 0x34);
-    EXPECT_EQ(swapped.Typ, 0x56);
-    EXPECT_EQ(swapped.MinRead, 0x78);
-    EXPECT_EQ(swapped.Height, 0x4000);
-    EXPECT_EQ(swapped.Width, 0x0001);
-    EXPECT_EQ(swapped.Interval, 0xCDAB);
-    EXPECT_EQ(swapped.FrameCount, 0x0100);
-    EXPECT_EQ(swapped.DataBlocks, 0x0006);
-    EXPECT_EQ(swapped.Reserved, 0x3412);
+    EXPECT_EQ(swapped.version, 0x12);
+    EXPECT_EQ(swapped.tech, 0x34);
+    EXPECT_EQ(swapped.typ, 0x56);
+    EXPECT_EQ(swapped.minRead, 0x78);
+    EXPECT_EQ(swapped.height, 0x4000);
+    EXPECT_EQ(swapped.width, 0x0001);
+    EXPECT_EQ(swapped.interval, 0xCDAB);
+    EXPECT_EQ(swapped.frameCount, 0x0100);
+    EXPECT_EQ(swapped.dataBlocks, 0x0006);
+    EXPECT_EQ(swapped.reserved, 0x3412);
     KbmFile::swapHeader(swapped);
     EXPECT_EQ(std::memcmp(&swapped, &h, sizeof h), 0);
 }
@@ -162,7 +162,7 @@ TEST(KbmFormat, ColourIsReducedToTwelveBitsAndReadBack)
         auto *line = reinterpret_cast<QRgb *>(frame.scanLine(5));
         line[10] = qRgb(8, 9, 246);
         line[11] = qRgb(247, 255, 0);
-        doc.Frames().Add(frame);
+        doc.frames().append(frame);
         ASSERT_TRUE(doc.save(path));
     }
     const QByteArray bytes = readBytes(path);
@@ -171,7 +171,7 @@ TEST(KbmFormat, ColourIsReducedToTwelveBitsAndReadBack)
 
     KbmFile loaded;
     ASSERT_TRUE(loaded.load(path));
-    const QImage &frame = loaded.Frames().Items(0);
+    const QImage &frame = loaded.frames().at(0);
     EXPECT_EQ(frame.format(), QImage::Format_RGB32);
     EXPECT_EQ(frame.pixel(0, 0), qRgb(102, 153, 204));
     EXPECT_EQ(frame.pixel(255, 63), qRgb(102, 153, 204));

@@ -90,7 +90,7 @@ TEST(KbmLoad, RefusesMalformedFilesInTheCheckOrder)
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(doc.error().message(), c.message);
         EXPECT_EQ(doc.error().path(), path);
-        EXPECT_EQ(doc.Frames().Count(), 0);
+        EXPECT_EQ(doc.frames().count(), 0);
         QFile::remove(path);
     }
 }
@@ -138,7 +138,7 @@ TEST(KbmLoad, ValidFileGivesFramesEventsAndHeader)
     };
     doc.onChange = [&](KbmFile *sender) {
         EXPECT_EQ(sender, &doc);
-        changes.push_back(sender->Frames().Count());
+        changes.push_back(sender->frames().count());
     };
     ASSERT_TRUE(doc.load(path));
     EXPECT_TRUE(messages.shown.empty());
@@ -151,23 +151,23 @@ TEST(KbmLoad, ValidFileGivesFramesEventsAndHeader)
     KbmHeader expected;
     std::memcpy(&expected, bytes.constData(), 16);
     KbmFile::swapHeader(expected);
-    EXPECT_EQ(std::memcmp(&doc.Header(), &expected, 16), 0);
-    EXPECT_EQ(doc.Header().FrameCount, 3);
-    EXPECT_EQ(doc.Header().DataBlocks, 4608);
-    EXPECT_EQ(doc.Typ(), 1);
-    EXPECT_EQ(doc.Interval(), 0);
-    EXPECT_EQ(doc.Header().Reserved, 0xBEEF);
-    EXPECT_EQ(doc.FrameSize(), 24576);
-    EXPECT_EQ(doc.PixelsPerGroup(), 2);
+    EXPECT_EQ(std::memcmp(&doc.header(), &expected, 16), 0);
+    EXPECT_EQ(doc.header().frameCount, 3);
+    EXPECT_EQ(doc.header().dataBlocks, 4608);
+    EXPECT_EQ(doc.typ(), 1);
+    EXPECT_EQ(doc.interval(), 0);
+    EXPECT_EQ(doc.header().reserved, 0xBEEF);
+    EXPECT_EQ(doc.frameSize(), 24576);
+    EXPECT_EQ(doc.pixelsPerGroup(), 2);
 
-    ASSERT_EQ(doc.Frames().Count(), 3);
-    ASSERT_EQ(doc.Body().Data.size(), 3u);
+    ASSERT_EQ(doc.frames().count(), 3);
+    ASSERT_EQ(doc.body().blocks.size(), 3u);
     for (int f = 0; f < 3; ++f) {
-        const QImage &frame = doc.Frames().Items(f);
+        const QImage &frame = doc.frames().at(f);
         EXPECT_EQ(frame.size(), QSize(256, 64));
         EXPECT_EQ(frame.format(), QImage::Format_RGB32);
         const QByteArray block = patternBlock(quint32(f));
-        EXPECT_EQ(doc.Body().Data[size_t(f)], block);
+        EXPECT_EQ(doc.body().blocks[size_t(f)], block);
         // Spot checks of the group layout: row y starts at byte 384 y.
         for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {254, 31}, {255, 63}, {77, 40}}) {
             const int at = y * 384 + (x / 2) * 3;
@@ -208,8 +208,8 @@ TEST(KbmLoad, OtherGeometriesFollowTheGroupRule)
         RecordingMessages messages;
         KbmFile doc;
         ASSERT_TRUE(doc.load(path));
-        EXPECT_EQ(doc.PixelsPerGroup(), c.pixelsPerGroup);
-        const QImage &frame = doc.Frames().Items(0);
+        EXPECT_EQ(doc.pixelsPerGroup(), c.pixelsPerGroup);
+        const QImage &frame = doc.frames().at(0);
         ASSERT_EQ(frame.size(), QSize(c.width, c.height));
         const QRgb first = qRgb(17, 34, 51);
         const QRgb second = qRgb(68, 85, 102);

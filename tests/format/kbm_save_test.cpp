@@ -56,12 +56,12 @@ TEST(KbmSave, LoadedFileSavesByteIdentical)
         EXPECT_EQ(readBytes(out), original);
         KbmFile reloaded;
         ASSERT_TRUE(reloaded.load(out));
-        EXPECT_EQ(reloaded.Typ(), fields.typ);
-        EXPECT_EQ(reloaded.Interval(), fields.interval);
-        EXPECT_EQ(reloaded.Header().Reserved, fields.reserved);
-        ASSERT_EQ(reloaded.Frames().Count(), fields.frameCount);
+        EXPECT_EQ(reloaded.typ(), fields.typ);
+        EXPECT_EQ(reloaded.interval(), fields.interval);
+        EXPECT_EQ(reloaded.header().reserved, fields.reserved);
+        ASSERT_EQ(reloaded.frames().count(), fields.frameCount);
         for (int i = 0; i < fields.frameCount; ++i)
-            EXPECT_EQ(reloaded.Frames().Items(i), doc.Frames().Items(i)) << i;
+            EXPECT_EQ(reloaded.frames().at(i), doc.frames().at(i)) << i;
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('\n').toStdString();
 }
@@ -72,7 +72,7 @@ TEST(KbmSave, ProgressEventsOfConvertingThenSaving)
     RecordingMessages messages;
     KbmFile doc;
     for (int i = 0; i < 3; ++i)
-        doc.Frames().Add(filledFrame(qRgb(i, i, i)));
+        doc.frames().append(filledFrame(qRgb(i, i, i)));
     Events events;
     recordProgress(doc, events);
     ASSERT_TRUE(doc.save(dir.filePath("three.kbm")));
@@ -99,26 +99,26 @@ TEST(KbmSave, FramesOfOtherFormatsAndSizesAreConverted)
     QImage large = filledFrame(qRgb(255, 255, 255), 300, 80);
     reinterpret_cast<QRgb *>(large.scanLine(0))[255] = qRgb(0, 0, 0);
     for (const QImage &image : {argb, rgb888, indexed, small, large, QImage()})
-        doc.Frames().Add(image);
+        doc.frames().append(image);
 
     const QString path = dir.filePath("mixed.kbm");
     ASSERT_TRUE(doc.save(path));
     KbmFile loaded;
     ASSERT_TRUE(loaded.load(path));
-    ASSERT_EQ(loaded.Frames().Count(), 6);
-    EXPECT_EQ(loaded.Frames().Items(0), filledFrame(qRgb(255, 0, 0)));
-    EXPECT_EQ(loaded.Frames().Items(1), filledFrame(qRgb(0, 255, 0)));
-    EXPECT_EQ(loaded.Frames().Items(2), filledFrame(qRgb(0, 0, 255)));
-    const QImage &fromSmall = loaded.Frames().Items(3);
+    ASSERT_EQ(loaded.frames().count(), 6);
+    EXPECT_EQ(loaded.frames().at(0), filledFrame(qRgb(255, 0, 0)));
+    EXPECT_EQ(loaded.frames().at(1), filledFrame(qRgb(0, 255, 0)));
+    EXPECT_EQ(loaded.frames().at(2), filledFrame(qRgb(0, 0, 255)));
+    const QImage &fromSmall = loaded.frames().at(3);
     EXPECT_EQ(fromSmall.pixel(99, 9), qRgb(255, 255, 255));
     EXPECT_EQ(fromSmall.pixel(100, 9), qRgb(0, 0, 0));
     EXPECT_EQ(fromSmall.pixel(99, 10), qRgb(0, 0, 0));
     EXPECT_EQ(fromSmall.pixel(255, 63), qRgb(0, 0, 0));
-    const QImage &fromLarge = loaded.Frames().Items(4);
+    const QImage &fromLarge = loaded.frames().at(4);
     EXPECT_EQ(fromLarge.pixel(254, 0), qRgb(255, 255, 255));
     EXPECT_EQ(fromLarge.pixel(255, 0), qRgb(0, 0, 0));
     EXPECT_EQ(fromLarge.pixel(255, 63), qRgb(255, 255, 255));
-    EXPECT_EQ(loaded.Frames().Items(5), filledFrame(qRgb(0, 0, 0)));
+    EXPECT_EQ(loaded.frames().at(5), filledFrame(qRgb(0, 0, 0)));
 }
 
 TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
@@ -133,8 +133,8 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
 
     KbmFile doc;
     ASSERT_TRUE(doc.load(target));
-    doc.Frames().Delete(0);
-    const KbmHeader before = doc.Header();
+    doc.frames().remove(0);
+    const KbmHeader before = doc.header();
 
     struct Case {
         const char *name;
@@ -169,7 +169,7 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
         // The conversion ran before the file was tried.
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(std::get<2>(events[0]), QStringLiteral("Converting data..."));
-        EXPECT_EQ(std::memcmp(&doc.Header(), &before, sizeof before), 0);
+        EXPECT_EQ(std::memcmp(&doc.header(), &before, sizeof before), 0);
         EXPECT_EQ(readBytes(target), earlier);
         EXPECT_TRUE(QFileInfo(dir.path()).isDir());
         EXPECT_EQ(readBytes(plainFile), QByteArray("x"));
@@ -198,7 +198,7 @@ TEST(KbmSave, FailedConversionTouchesNoFile)
 
     // A document without geometry cannot be packed.
     KbmFile zero(0);
-    zero.Frames().Add(filledFrame(qRgb(1, 2, 3)));
+    zero.frames().append(filledFrame(qRgb(1, 2, 3)));
     EXPECT_FALSE(zero.convertFrames());
     EXPECT_FALSE(zero.save(target));
     EXPECT_EQ(zero.error().message(), ConvertFailed);
@@ -206,7 +206,7 @@ TEST(KbmSave, FailedConversionTouchesNoFile)
     // A progress handler that fails ends the conversion.
     messages.clear();
     KbmFile doc;
-    doc.Frames().Add(filledFrame(qRgb(1, 2, 3)));
+    doc.frames().append(filledFrame(qRgb(1, 2, 3)));
     doc.onConvertProgress = [](int, int, const QString &) { throw std::runtime_error("stopped"); };
     EXPECT_FALSE(doc.save(target));
     EXPECT_EQ(doc.error().message(), ConvertFailed);
@@ -217,16 +217,16 @@ TEST(KbmSave, FailedConversionTouchesNoFile)
 TEST(KbmSave, ConvertFramesRebuildsTheBody)
 {
     KbmFile doc;
-    doc.Frames().Add(filledFrame(qRgb(8, 8, 8)));
-    doc.Frames().Add(filledFrame(qRgb(9, 9, 9)));
+    doc.frames().append(filledFrame(qRgb(8, 8, 8)));
+    doc.frames().append(filledFrame(qRgb(9, 9, 9)));
     ASSERT_TRUE(doc.convertFrames());
-    ASSERT_EQ(doc.Body().Data.size(), 2u);
-    EXPECT_EQ(doc.Body().Data[0], QByteArray(24576, '\0'));
-    EXPECT_EQ(doc.Body().Data[1], QByteArray(24576, '\x11'));
-    doc.Frames().Delete(0);
+    ASSERT_EQ(doc.body().blocks.size(), 2u);
+    EXPECT_EQ(doc.body().blocks[0], QByteArray(24576, '\0'));
+    EXPECT_EQ(doc.body().blocks[1], QByteArray(24576, '\x11'));
+    doc.frames().remove(0);
     ASSERT_TRUE(doc.convertFrames());
-    ASSERT_EQ(doc.Body().Data.size(), 1u);
-    EXPECT_EQ(doc.Body().Data[0], QByteArray(24576, '\x11'));
+    ASSERT_EQ(doc.body().blocks.size(), 1u);
+    EXPECT_EQ(doc.body().blocks[0], QByteArray(24576, '\x11'));
 }
 
 TEST(KbmProperties, TypAndIntervalNotifyOnlyOnChange)
@@ -243,20 +243,20 @@ TEST(KbmProperties, TypAndIntervalNotifyOnlyOnChange)
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(doc.setInterval(40));
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(doc.Interval(), 40);
+    EXPECT_EQ(doc.interval(), 40);
     EXPECT_TRUE(doc.setTyp(1));
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(doc.Typ(), 1);
-    EXPECT_EQ(doc.Header().Typ, 1);
+    EXPECT_EQ(doc.typ(), 1);
+    EXPECT_EQ(doc.header().typ, 1);
     EXPECT_TRUE(messages.shown.empty());
 
     doc.onChange = [](KbmFile *) { throw std::runtime_error("handler failed"); };
     // A failing handler keeps the value set and leaves the error for the caller to show.
     EXPECT_FALSE(doc.setInterval(65535));
-    EXPECT_EQ(doc.Interval(), 65535);
+    EXPECT_EQ(doc.interval(), 65535);
     EXPECT_EQ(doc.error().message(), SetInfoFailed);
     EXPECT_FALSE(doc.setTyp(0));
-    EXPECT_EQ(doc.Typ(), 0);
+    EXPECT_EQ(doc.typ(), 0);
     EXPECT_EQ(doc.error().message(), SetInfoFailed);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -266,44 +266,44 @@ TEST(KbmFrames, ListChangesKeepTheHeaderCounts)
     KbmFile doc;
     std::vector<std::pair<int, int>> seen; // FrameCount, DataBlocks at each change
     doc.onChange = [&](KbmFile *sender) {
-        seen.emplace_back(sender->Header().FrameCount, sender->Header().DataBlocks);
+        seen.emplace_back(sender->header().frameCount, sender->header().dataBlocks);
     };
     const QImage a = filledFrame(qRgb(255, 0, 0));
     const QImage b = filledFrame(qRgb(0, 255, 0));
     const QImage c = filledFrame(qRgb(0, 0, 255));
-    EXPECT_EQ(doc.Frames().Add(a), 0);
-    EXPECT_EQ(doc.Frames().Add(b), 1);
-    EXPECT_EQ(doc.Frames().Add(c), 2);
-    doc.Frames().Move(0, 2);
-    ASSERT_EQ(doc.Frames().Count(), 3);
-    EXPECT_EQ(doc.Frames().Items(0), b);
-    EXPECT_EQ(doc.Frames().Items(1), c);
-    EXPECT_EQ(doc.Frames().Items(2), a);
-    doc.Frames().Move(2, 0);
-    EXPECT_EQ(doc.Frames().Items(0), a);
-    EXPECT_EQ(doc.Frames().Items(1), b);
-    doc.Frames().Delete(0);
-    EXPECT_EQ(doc.Frames().Items(0), b);
+    EXPECT_EQ(doc.frames().append(a), 0);
+    EXPECT_EQ(doc.frames().append(b), 1);
+    EXPECT_EQ(doc.frames().append(c), 2);
+    doc.frames().move(0, 2);
+    ASSERT_EQ(doc.frames().count(), 3);
+    EXPECT_EQ(doc.frames().at(0), b);
+    EXPECT_EQ(doc.frames().at(1), c);
+    EXPECT_EQ(doc.frames().at(2), a);
+    doc.frames().move(2, 0);
+    EXPECT_EQ(doc.frames().at(0), a);
+    EXPECT_EQ(doc.frames().at(1), b);
+    doc.frames().remove(0);
+    EXPECT_EQ(doc.frames().at(0), b);
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{
                         {1, 1536}, {2, 3072}, {3, 4608}, {3, 4608}, {3, 4608}, {2, 3072}}));
 
     // Out-of-range indexes change nothing.
-    EXPECT_THROW(doc.Frames().Delete(2), std::out_of_range);
-    EXPECT_THROW(doc.Frames().Move(0, 2), std::out_of_range);
-    EXPECT_THROW(doc.Frames().Move(-1, 0), std::out_of_range);
-    EXPECT_EQ(doc.Frames().Count(), 2);
+    EXPECT_THROW(doc.frames().remove(2), std::out_of_range);
+    EXPECT_THROW(doc.frames().move(0, 2), std::out_of_range);
+    EXPECT_THROW(doc.frames().move(-1, 0), std::out_of_range);
+    EXPECT_EQ(doc.frames().count(), 2);
     EXPECT_EQ(seen.size(), 6u);
 }
 
 TEST(KbmFrames, ListWithoutOwnerRaisesNothing)
 {
     FrameList images;
-    images.Add(filledFrame(qRgb(1, 1, 1)));
-    images.Add(filledFrame(qRgb(2, 2, 2)));
-    images.Move(1, 0);
-    EXPECT_EQ(images.Items(0).pixel(0, 0), qRgb(2, 2, 2));
-    images.Delete(1);
-    EXPECT_EQ(images.Count(), 1);
+    images.append(filledFrame(qRgb(1, 1, 1)));
+    images.append(filledFrame(qRgb(2, 2, 2)));
+    images.move(1, 0);
+    EXPECT_EQ(images.at(0).pixel(0, 0), qRgb(2, 2, 2));
+    images.remove(1);
+    EXPECT_EQ(images.count(), 1);
 }
 
 TEST(KbmSave, EveryRowWidthDecodesAndSavesExactly)
@@ -324,7 +324,7 @@ TEST(KbmSave, EveryRowWidthDecodesAndSavesExactly)
         ASSERT_TRUE(writeBytes(in, original));
         KbmFile doc;
         ASSERT_TRUE(doc.load(in));
-        const QImage &frame = doc.Frames().Items(0);
+        const QImage &frame = doc.frames().at(0);
         ASSERT_EQ(frame.size(), QSize(width, height));
         const auto *block = reinterpret_cast<const quint8 *>(original.constData() + 16);
         int wrong = 0;

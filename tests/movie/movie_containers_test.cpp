@@ -94,8 +94,8 @@ TEST_P(ContainerTest, EveryFrameInAnyOrderIsTheRightOne)
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
     ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
-    ASSERT_EQ(avi.FrameCount(), c.frames);
-    EXPECT_EQ(avi.FrameSize(), QSize(MovieOptions().width, MovieOptions().height));
+    ASSERT_EQ(avi.frameCount(), c.frames);
+    EXPECT_EQ(avi.frameSize(), QSize(MovieOptions().width, MovieOptions().height));
 
     std::vector<int> order;
     for (int i = 0; i < c.frames; ++i)
@@ -183,7 +183,7 @@ TEST_P(OpenGopTest, JumpsAroundEveryKeyframeGiveTheRightFrames)
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
     ASSERT_TRUE(avi.open(path));
-    ASSERT_EQ(avi.FrameCount(), options.frames);
+    ASSERT_EQ(avi.frameCount(), options.frames);
     for (const int group : {3, 1, 4, 2}) {
         for (const int offset : {-1, -3, 0, -2, 1}) {
             // Each request comes from far away so that it starts a new decoding run.
@@ -211,12 +211,12 @@ TEST_P(VariableRateTest, EveryPictureIsOneFrameAndTheFrameTimeIsTheAverage)
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
     ASSERT_TRUE(avi.open(path));
-    ASSERT_EQ(avi.FrameCount(), options.frames);
+    ASSERT_EQ(avi.frameCount(), options.frames);
     // The average of 20 and 60 ms; the container's reckoning of the last
     // picture's duration moves the average a little.
     const int average = (20 + 60) / 2;
-    EXPECT_GE(avi.FrameTime(), average - 2);
-    EXPECT_LE(avi.FrameTime(), average + 1);
+    EXPECT_GE(avi.frameTime(), average - 2);
+    EXPECT_LE(avi.frameTime(), average + 1);
     for (const int index : {0, 1, 2, 59, 30, 31, 7, 8, 9, 10, 45})
         EXPECT_EQ(TestMovies::frameIndexOf(avi.frame(index)), index);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
@@ -250,13 +250,13 @@ TEST_P(CutStartTest, FramesStartAtTheFirstDecodablePicture)
         ASSERT_FALSE(path.isEmpty());
         MovieReader avi;
         ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
-        ASSERT_GT(avi.FrameCount(), 0);
+        ASSERT_GT(avi.frameCount(), 0);
         const int first = TestMovies::frameIndexOf(avi.frame(0));
         ASSERT_GT(first, 0);
-        EXPECT_EQ(avi.FrameCount(), options.frames - first);
-        for (const int index : {avi.FrameCount() - 1, 1, avi.FrameCount() / 2, 0, 2, 3})
+        EXPECT_EQ(avi.frameCount(), options.frames - first);
+        for (const int index : {avi.frameCount() - 1, 1, avi.frameCount() / 2, 0, 2, 3})
             EXPECT_EQ(TestMovies::frameIndexOf(avi.frame(index)), first + index) << index;
-        for (int index = 0; index < avi.FrameCount(); ++index)
+        for (int index = 0; index < avi.frameCount(); ++index)
             ASSERT_EQ(TestMovies::frameIndexOf(avi.frame(index)), first + index) << index;
         EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
     }

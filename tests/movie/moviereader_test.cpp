@@ -124,7 +124,7 @@ TEST_P(AviCodecTest, EveryFrameInAnyOrderIsTheRightOne)
     ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
     EXPECT_TRUE(avi.isOpen());
     EXPECT_EQ(avi.FileName(), path);
-    ASSERT_EQ(avi.FrameCount(), c.frames);
+    ASSERT_EQ(avi.frameCount(), c.frames);
 
     const auto check = [&](int index, const char *order) {
         const QImage image = avi.frame(index);
@@ -185,8 +185,8 @@ TEST_P(AviRateTest, FrameTimeIsTheTruncatedFrameDuration)
     const QString path = movie(QStringLiteral("rate%1.avi").arg(GetParam().frameTime), options);
     MovieReader avi;
     ASSERT_TRUE(avi.open(path));
-    EXPECT_EQ(avi.FrameTime(), GetParam().frameTime);
-    EXPECT_EQ(avi.FrameCount(), 3);
+    EXPECT_EQ(avi.frameTime(), GetParam().frameTime);
+    EXPECT_EQ(avi.frameCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, AviRateTest,
@@ -229,7 +229,7 @@ TEST_F(AviTest, StreamWithoutFramesReportsBothErrors)
     ASSERT_FALSE(path.isEmpty());
     MovieReader avi;
     ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
-    EXPECT_EQ(avi.FrameCount(), 0);
+    EXPECT_EQ(avi.frameCount(), 0);
     EXPECT_TRUE(avi.frame(0).isNull());
     EXPECT_EQ(errorTexts(avi), (QStringList{OutOfRange, NoFrame}));
     EXPECT_TRUE(messages.shown.empty());
@@ -291,8 +291,8 @@ TEST_P(AviRefusedTest, OpenFailsWithOneErrorAndHoldsNothing)
     EXPECT_FALSE(avi.isOpen());
     EXPECT_EQ(errorTexts(avi), QStringList{QLatin1String(GetParam().message)});
     EXPECT_EQ(avi.errors().constFirst().path(), path);
-    avi.Close();
-    avi.Close();
+    avi.close();
+    avi.close();
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -324,14 +324,14 @@ TEST_F(AviTest, TruncatedMovieOpensWithTheFramesItHasOrFailsOnce)
             continue;
         }
         EXPECT_TRUE(avi.errors().isEmpty());
-        EXPECT_LE(avi.FrameCount(), options.frames);
+        EXPECT_LE(avi.frameCount(), options.frames);
         // The frames before the cut are all there; near the cut a frame may be
         // missing (later ones move up) or damaged.
         int previous = -1;
-        for (int i = 0; i < avi.FrameCount(); ++i) {
+        for (int i = 0; i < avi.frameCount(); ++i) {
             const QImage image = avi.frame(i);
             const int code = TestMovies::frameIndexOf(image);
-            if (i < avi.FrameCount() - 3) {
+            if (i < avi.frameCount() - 3) {
                 EXPECT_EQ(code, i);
             } else if (image.isNull()) {
                 EXPECT_EQ(errorTexts(avi), QStringList{NoFrame});
@@ -347,16 +347,16 @@ TEST_F(AviTest, TruncatedMovieOpensWithTheFramesItHasOrFailsOnce)
 TEST_F(AviTest, CloseIsSafeAtAnyTime)
 {
     MovieReader never;
-    never.Close();
-    never.Close();
+    never.close();
+    never.close();
     EXPECT_FALSE(never.isOpen());
 
     MovieReader avi;
     ASSERT_TRUE(avi.open(standardMovie()));
     EXPECT_FALSE(avi.frame(2).isNull());
-    avi.Close();
+    avi.close();
     EXPECT_FALSE(avi.isOpen());
-    avi.Close();
+    avi.close();
     EXPECT_TRUE(avi.errors().isEmpty());
     EXPECT_TRUE(avi.frame(2).isNull());
     EXPECT_EQ(errorTexts(avi).last(), NoFrame);
@@ -379,7 +379,7 @@ TEST_F(AviTest, NamesThatLookLikeAddressesAreFiles)
         ASSERT_TRUE(QFile::copy(source, path));
         MovieReader avi;
         EXPECT_TRUE(avi.open(path)) << name.toStdString() << errorTexts(avi).join(" | ").toStdString();
-        EXPECT_EQ(avi.FrameCount(), 10);
+        EXPECT_EQ(avi.frameCount(), 10);
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(" | ").toStdString();
 }
@@ -412,7 +412,7 @@ TEST_F(AviTest, EmptyChunksRepeatThePictureBeforeThem)
     const QString path = movie(QStringLiteral("held.avi"), options);
     MovieReader avi;
     ASSERT_TRUE(avi.open(path));
-    ASSERT_EQ(avi.FrameCount(), 28); // positions 0 .. 27, the last picture at 27
+    ASSERT_EQ(avi.frameCount(), 28); // positions 0 .. 27, the last picture at 27
     for (const int index : {27, 0, 1, 2, 3, 13, 14, 26, 5}) {
         const QImage image = avi.frame(index);
         EXPECT_EQ(TestMovies::frameIndexOf(image), index / 3) << index;
@@ -455,7 +455,7 @@ TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
         }
         ++opened;
         EXPECT_TRUE(avi.errors().isEmpty());
-        const int count = avi.FrameCount();
+        const int count = avi.frameCount();
         if (count == 0)
             continue;
         // Frames reached by jumps ...
@@ -471,7 +471,7 @@ TEST_F(AviTest, ThirdPartyMoviesOpenOrFailOnce)
             jumped << image;
         }
         // ... equal the same frames read forward (small movies only, to keep the run short).
-        if (count > 120 || avi.FrameSize().width() * avi.FrameSize().height() > 1280 * 720)
+        if (count > 120 || avi.frameSize().width() * avi.frameSize().height() > 1280 * 720)
             continue;
         MovieReader forward;
         ASSERT_TRUE(forward.open(path));
