@@ -1,30 +1,28 @@
 #include "addpicture/addpicturedialog.h"
 
-#include "core/helptopic.h"
 #include "addpicture/cropmarks.h"
 #include "addpicture/dialogparts.h"
 #include "addpicture/movierangebar.h"
 #include "addpicture/picturewidget.h"
+#include "addpicture/placementpanel.h"
+#include "core/helptopic.h"
 #include "core/messages.h"
 #include "format/devicecolours.h"
 #include "format/dither.h"
 #include "format/raster.h"
 #include "imaging/cropgeometry.h"
 #include "imaging/framecapture.h"
-#include "imaging/resample.h"
 #include "movie/movieframes.h"
 #include "widgets/progresswindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
@@ -40,30 +38,7 @@ namespace vistrel {
 
 namespace {
 
-const QColor GuideColor(0xC0, 0xC0, 0xC0);
 const QColor ReadOnlyFieldColor(0xEE, 0xEE, 0xEE);
-
-/// A 2-pixel line of the bracket between the size fields, the check box and Set.
-void makeLine(QWidget *parent, QRect bounds)
-{
-    auto *line = new QFrame(parent);
-    line->setGeometry(bounds);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    line->setPalette(palette);
-}
-
-QSpinBox *makeSpin(QWidget *parent, QPoint at, const QString &hint, int minimum, int maximum)
-{
-    auto *spin = new QSpinBox(parent);
-    spin->setGeometry(QRect(at, QSize(73, 22)));
-    spin->setRange(minimum, maximum);
-    spin->setValue(0);
-    spin->setEnabled(false);
-    setHint(spin, hint);
-    return spin;
-}
 
 /// Frame @p index of @p movie for the preview or a capture, after the boxes of whatever
 /// fetching it met, one error box each, in order.
@@ -117,7 +92,25 @@ void AddPictureDialog::buildLayout()
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
+    buildPictureArea(root);
 
+    movieBar = new MovieRangeBar(this);
+    movieBar->onShowFrame = [this](int index) { showMovieFrame(index); };
+    root->addWidget(movieBar);
+
+    bottomPanel = makePanel(this, BarColor, "bottomPanel");
+    bottomPanel->setFixedHeight(81);
+    auto *bottomLayout = new QHBoxLayout(bottomPanel);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    root->addWidget(bottomPanel);
+    buildPlacementPanel(bottomLayout);
+    buildCompletePanel(bottomLayout);
+    connectControls();
+}
+
+void AddPictureDialog::buildPictureArea(QVBoxLayout *root)
+{
     clientArea = makePanel(this, DialogColor, "clientArea");
     gridWidget = new PictureWidget(clientArea);
     gridWidget->setObjectName(QStringLiteral("gridWidget"));
@@ -132,58 +125,32 @@ void AddPictureDialog::buildLayout()
     clientArea->installEventFilter(this);
     gridWidget->installEventFilter(this);
     root->addWidget(clientArea, 1);
+}
 
-    movieBar = new MovieRangeBar(this);
-    movieBar->onShowFrame = [this](int index) { showMovieFrame(index); };
-    root->addWidget(movieBar);
-
-    bottomPanel = makePanel(this, BarColor, "bottomPanel");
-    bottomPanel->setFixedHeight(81);
-    auto *bottomLayout = new QHBoxLayout(bottomPanel);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->setSpacing(0);
-    root->addWidget(bottomPanel);
-
-    leftPanel = makePanel(bottomPanel, DialogColor, "leftPanel");
-    setHint(leftPanel, QStringLiteral("Target Cropping Bar"));
-    auto *leftLayout = new QVBoxLayout(leftPanel);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    previewStrip = makeStrip(leftPanel, QStringLiteral("Preview (Cropping) Control"), "previewStrip", true);
-    leftLayout->addWidget(previewStrip);
-    leftLayout->addStretch(1);
-    bottomLayout->addWidget(leftPanel, 1);
-
-    xLabel = makeLabel(leftPanel, QStringLiteral("X:"), {8, 24});
-    yLabel = makeLabel(leftPanel, QStringLiteral("Y:"), {8, 48});
-    xField = makeSpin(leftPanel, {24, 24}, QStringLiteral("set left"), -MaxPictureOffset, MaxPictureOffset);
-    yField = makeSpin(leftPanel, {24, 48}, QStringLiteral("set top"), -MaxPictureOffset, MaxPictureOffset);
-    widthLabel = makeLabel(leftPanel, QStringLiteral("W:"), {104, 24});
-    heightLabel = makeLabel(leftPanel, QStringLiteral("H:"), {104, 48});
-    widthField = makeSpin(leftPanel, {128, 24}, QStringLiteral("set width"), -MaxPictureSide, MaxPictureSide);
-    heightField = makeSpin(leftPanel, {128, 48}, QStringLiteral("set height"), -MaxPictureSide, MaxPictureSide);
+void AddPictureDialog::buildPlacementPanel(QHBoxLayout *bottomLayout)
+{
+    auto *panel = new PlacementPanel(bottomPanel);
+    bottomLayout->addWidget(panel, 1);
+    leftPanel = panel;
+    previewStrip = panel->previewStrip;
+    xLabel = panel->xLabel;
+    yLabel = panel->yLabel;
+    widthLabel = panel->widthLabel;
+    heightLabel = panel->heightLabel;
+    xField = panel->xField;
+    yField = panel->yField;
+    widthField = panel->widthField;
+    heightField = panel->heightField;
+    keepProportionsBox = panel->keepProportionsBox;
+    setButton = panel->setButton;
+    fitButton = panel->fitButton;
+    fillButton = panel->fillButton;
     for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->installEventFilter(this);
-    fitButton =
-        makeButton(leftPanel, QStringLiteral("Fit"),
-                   QStringLiteral("show the whole picture in the target window, keeping its proportions"),
-                   {348, 24, 49, 22});
-    fillButton =
-        makeButton(leftPanel, QStringLiteral("Fill"),
-                   QStringLiteral("cover the whole target window with the picture, keeping its proportions"),
-                   {348, 48, 49, 22});
-    makeLine(leftPanel, {201, 34, 12, 2}); // shp1: from W
-    makeLine(leftPanel, {201, 58, 12, 2}); // shp2: from H
-    makeLine(leftPanel, {211, 34, 2, 26}); // shp3: joins them
-    makeLine(leftPanel, {211, 46, 13, 2}); // shp4: to the check box
-    makeLine(leftPanel, {240, 46, 16, 2}); // Shape1: check box to Set
-    keepProportionsBox = new QCheckBox(leftPanel);
-    keepProportionsBox->setGeometry(224, 39, 16, 16);
-    setHint(keepProportionsBox, QStringLiteral("enable/disable proportional resize"));
-    keepProportionsBox->setEnabled(false);
-    setButton = makeButton(leftPanel, QStringLiteral("&Set"), QStringLiteral("apply size and position changes"),
-                            {256, 35, 81, 25});
-    setButton->setEnabled(false);
+}
 
+void AddPictureDialog::buildCompletePanel(QHBoxLayout *bottomLayout)
+{
     rightPanel = makePanel(bottomPanel, BarColor, "rightPanel");
     rightPanel->setFixedWidth(198);
     auto *rightLayout = new QVBoxLayout(rightPanel);
@@ -193,9 +160,9 @@ void AddPictureDialog::buildLayout()
     rightLayout->addStretch(1);
     bottomLayout->addWidget(rightPanel);
     cancelButton = makeButton(rightPanel, QStringLiteral("&Cancel"), QStringLiteral("abort adding image(s)"),
-                           {21, 36, 81, 25});
-    applyButton = makeButton(rightPanel, QStringLiteral("&Apply"), QStringLiteral("add image(s) to the kbm now"),
-                          {109, 36, 81, 25});
+                              {21, 36, 81, 25});
+    applyButton = makeButton(rightPanel, QStringLiteral("&Apply"),
+                             QStringLiteral("add image(s) to the kbm now"), {109, 36, 81, 25});
     applyButton->setDefault(true);
     // How Apply brings the colours to 12 bits; above the buttons, out of the way.
     ditherLabel = makeLabel(rightPanel, QStringLiteral("Dithering:"), {21, 19});
@@ -206,7 +173,10 @@ void AddPictureDialog::buildLayout()
     ditherBox->setGeometry(85, 16, 105, 19);
     setHint(ditherBox, QStringLiteral("how the colours of the frames are brought to 12 bits"));
     ditherLabel->setBuddy(ditherBox);
+}
 
+void AddPictureDialog::connectControls()
+{
     connect(pictureWidget, &PictureWidget::clicked, this, &AddPictureDialog::toggleMarks);
     connect(pictureWidget, &PictureWidget::mouseMoved, this, &AddPictureDialog::pictureMouseMoved);
     connect(gridWidget, &PictureWidget::clicked, this, &AddPictureDialog::releaseMarks);
@@ -270,161 +240,6 @@ void AddPictureDialog::setFrameHeight(int value)
 std::unique_ptr<FrameList> AddPictureDialog::takeFrames()
 {
     return std::move(frames);
-}
-
-QPoint AddPictureDialog::targetOrigin() const
-{
-    return CropGeometry::targetOrigin(gridWidget->size(), QSize(frameWidth, frameHeight));
-}
-
-void AddPictureDialog::calcGuides()
-{
-    const int gw = gridWidget->width();
-    const int gh = gridWidget->height();
-    const QPoint origin = targetOrigin();
-    const int gx = origin.x();
-    const int gy = origin.y();
-    guides[0] = QLine(0, gy - 1, gw, gy - 1);
-    guides[1] = QLine(0, gy + frameHeight, gw, gy + frameHeight);
-    guides[2] = QLine(gx - 1, 0, gx - 1, gh);
-    guides[3] = QLine(gx + frameWidth, 0, gx + frameWidth, gh);
-}
-
-void AddPictureDialog::drawGrid()
-{
-    gridWidget->Clear();
-    calcGuides();
-    const int gw = gridWidget->width();
-    const int gh = gridWidget->height();
-    if (gw <= 0 || gh <= 0)
-        return;
-    QImage grid(gw, gh, FrameFormat);
-    if (grid.isNull())
-        return;
-    grid.fill(Qt::white);
-    {
-        QPainter painter(&grid);
-        painter.setPen(QPen(GuideColor, 1, Qt::DashDotLine));
-        for (const QLine &guide : guides)
-            painter.drawLine(guide);
-        QFont font(QStringLiteral("Verdana"));
-        font.setPointSize(14);
-        painter.setFont(font);
-        const QString title = QStringLiteral("Cropping");
-        const QFontMetrics metrics(font, &grid);
-        painter.drawText(gw / 2 - metrics.horizontalAdvance(title) / 2, 10 + metrics.ascent(), title);
-    }
-    gridWidget->setPicture(grid);
-}
-
-void AddPictureDialog::applyFrameSize()
-{
-    const QPoint origin = targetOrigin();
-    pictureWidget->setGeometry(origin.x(), origin.y(), frameWidth, frameHeight);
-}
-
-QRect AddPictureDialog::visiblePart() const
-{
-    return QRect(-pictureWidget->pos(), clientArea->size()).intersected(pictureWidget->rect());
-}
-
-void AddPictureDialog::updatePicture()
-{
-    const QSize size = pictureWidget->size();
-    const QRect visible = visiblePart();
-    if (size.isEmpty() || visible.isEmpty()) {
-        scaledPart = QImage();
-        shownPicture = QImage();
-        previewOrigin = QPoint();
-        pictureWidget->Clear();
-        return;
-    }
-    // Only what the picture area can show is scaled, however large the picture
-    // is made. An empty source (an undeliverable movie frame) shows black.
-    scaledPart = sourcePicture.isNull() ? newFrameBitmap(visible.width(), visible.height())
-                                         : resampleRegion(sourcePicture, size, visible);
-    previewOrigin = visible.topLeft();
-    paintPicture();
-}
-
-namespace {
-
-/// Halves the brightness of every pixel of @p image outside @p keep.
-void dimOutside(QImage &image, QRect keep)
-{
-    keep = keep.intersected(image.rect());
-    const auto dim = [](QRgb *from, QRgb *to) {
-        for (QRgb *pixel = from; pixel < to; ++pixel)
-            *pixel = 0xFF000000u | ((*pixel >> 1) & 0x7F7F7Fu);
-    };
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        if (keep.isEmpty() || y < keep.top() || y > keep.bottom()) {
-            dim(line, line + image.width());
-        } else {
-            dim(line, line + keep.left());
-            dim(line + keep.right() + 1, line + image.width());
-        }
-    }
-}
-
-/// Copies the part of @p frame that lies inside @p target onto @p image, frame pixel (0, 0) at target's
-/// corner.
-void drawFrameInto(QImage &image, const QImage &frame, QPoint target)
-{
-    const QRect inside = QRect(target, frame.size()).intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(frame.constScanLine(y - target.y())) +
-                         (inside.left() - target.x());
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y)) + inside.left();
-        std::copy(in, in + inside.width(), out);
-    }
-}
-
-} // namespace
-
-void AddPictureDialog::paintPicture()
-{
-    shownPicture = scaledPart.isNull() ? QImage() : scaledPart.copy();
-    if (!shownPicture.isNull()) {
-        // Picture-area coordinates to preview coordinates.
-        const QPoint shift = -(pictureWidget->pos() + previewOrigin);
-        dimOutside(shownPicture, QRect(targetOrigin() + shift, QSize(frameWidth, frameHeight)));
-        // The target window shows the frame exactly as Apply cuts it (as far
-        // as the picture area shows it). The whole frame is cut: dithering
-        // depends on the place of a pixel in the frame and on its neighbours.
-        const QRect crop = frameCrop();
-        if (crop.intersects(QRect(previewOrigin, shownPicture.size()))) {
-            QImage frame = cutFrame(scaledPart, previewOrigin, crop);
-            if (deviceColoursOn && !frame.isNull())
-                frame = toDithered(frame, dithering());
-            if (!frame.isNull())
-                drawFrameInto(shownPicture, frame, crop.topLeft() - previewOrigin);
-        }
-        QPainter painter(&shownPicture);
-        // Inverting along a dash-dot pattern keeps the guides visible on any picture.
-        painter.setPen(QPen(Qt::black, 1, Qt::DashDotLine));
-        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        for (const QLine &guide : guides)
-            painter.drawLine(guide.translated(shift));
-    }
-    pictureWidget->setPicture(shownPicture, previewOrigin);
-    pictureWidget->repaint();
-}
-
-QRect AddPictureDialog::frameCrop() const
-{
-    return CropGeometry::cropRect(pictureWidget->geometry(), targetOrigin(), QSize(frameWidth, frameHeight));
-}
-
-QImage AddPictureDialog::cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const
-{
-    return CropGeometry::cut(part, crop.translated(-partOrigin));
-}
-
-QRect AddPictureDialog::placement() const
-{
-    return QRect(pictureWidget->pos() - targetOrigin(), pictureWidget->size());
 }
 
 void AddPictureDialog::setSpinValue(QSpinBox *box, int value)
@@ -580,7 +395,8 @@ bool roundToInt(double value, int &result)
 
 void AddPictureDialog::widthChanged()
 {
-    if (!keepProportionsBox->isChecked() || widthField->value() == lastWidth || lastWidth == 0 || lastHeight == 0)
+    if (!keepProportionsBox->isChecked() || widthField->value() == lastWidth || lastWidth == 0 ||
+        lastHeight == 0)
         return;
     const double ratio = double(lastWidth) / double(lastHeight);
     int height = 0;
@@ -590,7 +406,8 @@ void AddPictureDialog::widthChanged()
 
 void AddPictureDialog::heightChanged()
 {
-    if (!keepProportionsBox->isChecked() || heightField->value() == lastHeight || lastWidth == 0 || lastHeight == 0)
+    if (!keepProportionsBox->isChecked() || heightField->value() == lastHeight || lastWidth == 0 ||
+        lastHeight == 0)
         return;
     const double ratio = double(lastWidth) / double(lastHeight);
     int width = 0;
@@ -630,8 +447,8 @@ void AddPictureDialog::apply()
                 shownFrame = i;
                 updatePicture();
             }
-            const FrameCapture capture =
-                FrameCapture::capture(sourcePicture, placement(), QSize(frameWidth, frameHeight), dithering());
+            const FrameCapture capture = FrameCapture::capture(sourcePicture, placement(),
+                                                               QSize(frameWidth, frameHeight), dithering());
             if (!capture.ok())
                 throw std::bad_alloc();
             frames->append(capture.frame());

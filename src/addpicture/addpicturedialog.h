@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addpicture/placementpanel.h"
 #include "format/dither.h"
 #include "format/framelist.h"
 
@@ -14,9 +15,11 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace vistrel {
 
@@ -160,9 +163,9 @@ public:
     QComboBox *ditherBox = nullptr;
 
     /// Largest width or height the W and H fields accept.
-    static constexpr int MaxPictureSide = 16384;
+    static constexpr int MaxPictureSide = PlacementPanel::MaxPictureSide;
     /// Largest distance of X and Y from the picture area's corner.
-    static constexpr int MaxPictureOffset = 100000;
+    static constexpr int MaxPictureOffset = PlacementPanel::MaxPictureOffset;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -172,7 +175,16 @@ private:
     void initialise();
     /// Builds the dialog; the constructors then set the source.
     void setUp();
+    /// Builds the picture area, the movie bar and the bottom bar with its two panels, in this order.
     void buildLayout();
+    /// The picture area: the grid with the picture over it.
+    void buildPictureArea(QVBoxLayout *root);
+    /// The placement fields and buttons: a PlacementPanel; the dialog's members point to its controls.
+    void buildPlacementPanel(QHBoxLayout *bottomLayout);
+    /// The "Complete" panel: dithering, Cancel and Apply.
+    void buildCompletePanel(QHBoxLayout *bottomLayout);
+    /// Connects the controls' signals to the handlers.
+    void connectControls();
     void setSpinValue(QSpinBox *box, int value);
     /// The part of pictureWidget that lies inside the picture area, in pictureWidget's coordinates.
     QRect visiblePart() const;

@@ -283,6 +283,16 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
         infoPanel->repaint();
         return true;
     }
+    moveMark(tag, mx, my);
+    applyBounds();
+    if (control)
+        infoPanel->setText(QStringLiteral("w: %1, h: %2").arg(control->width()).arg(control->height()));
+    infoPanel->repaint();
+    return true;
+}
+
+void CropMarks::moveMark(int tag, int mx, int my)
+{
     switch (tag) {
     case 0:
         newBounds.left = mx + deltaX + MarkOffset;
@@ -305,11 +315,6 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
         newBounds.height += deltaY;
         break;
     }
-    applyBounds();
-    if (control)
-        infoPanel->setText(QStringLiteral("w: %1, h: %2").arg(control->width()).arg(control->height()));
-    infoPanel->repaint();
-    return true;
 }
 
 void CropMarks::keepAspect(int tag, int cornerX, int cornerY)

@@ -91,6 +91,8 @@ private:
     bool keyDown(QEvent *event);
     /// Resizes from mark @p tag towards the corner point (@p cornerX, @p cornerY), proportion kept.
     void keepAspect(int tag, int cornerX, int cornerY);
+    /// Moves the sides that mark @p tag (at @p mx, @p my) holds by the drag so far, into newBounds.
+    void moveMark(int tag, int mx, int my);
     int tagOf(QObject *object) const;
     void afterResize();
 

@@ -1,9 +1,9 @@
 #include "addpicture/movierangebar.h"
 
-#include "core/limits.h"
-#include "core/messages.h"
 #include "addpicture/dialogparts.h"
 #include "addpicture/rangeslider.h"
+#include "core/limits.h"
+#include "core/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +30,17 @@ MovieRangeBar::MovieRangeBar(QWidget *parent) : QFrame(parent)
     movieLayout->setContentsMargins(0, 0, 0, 0);
     movieLayout->setSpacing(0);
 
+    buildControls(movieLayout);
+    buildInfo(movieLayout);
+    updateCount();
+
+    connect(slider, &QSlider::valueChanged, this, &MovieRangeBar::sliderChanged);
+    connect(setInButton, &QPushButton::clicked, this, &MovieRangeBar::setIn);
+    connect(setOutButton, &QPushButton::clicked, this, &MovieRangeBar::setOut);
+}
+
+void MovieRangeBar::buildControls(QHBoxLayout *movieLayout)
+{
     movieControls = makePanel(this, DialogColor, "movieControls");
     auto *controlLayout = new QVBoxLayout(movieControls);
     controlLayout->setContentsMargins(0, 0, 0, 0);
@@ -46,10 +57,13 @@ MovieRangeBar::MovieRangeBar(QWidget *parent) : QFrame(parent)
     currentLabel->setGeometry(345, 24, 33, 13);
     setLabelTag(currentLabel, 0);
     setInButton = makeButton(movieControls, QStringLiteral("Set In"),
-                          QStringLiteral("Select current frame as start position"), {384, 19, 49, 17});
+                             QStringLiteral("Select current frame as start position"), {384, 19, 49, 17});
     setOutButton = makeButton(movieControls, QStringLiteral("Set Out"),
-                           QStringLiteral("Select current frame as end position"), {384, 35, 49, 17});
+                              QStringLiteral("Select current frame as end position"), {384, 35, 49, 17});
+}
 
+void MovieRangeBar::buildInfo(QHBoxLayout *movieLayout)
+{
     infoPanel = makePanel(this, BarColor, "infoPanel");
     infoPanel->setFixedWidth(198);
     auto *infoLayout = new QVBoxLayout(infoPanel);
@@ -75,11 +89,6 @@ MovieRangeBar::MovieRangeBar(QWidget *parent) : QFrame(parent)
     countLabel->setGeometry(104, 16, 90, 30);
     countLabel->setWordWrap(true);
     setHint(countLabel, QStringLiteral("frames to add, and the room left in the document"));
-    updateCount();
-
-    connect(slider, &QSlider::valueChanged, this, &MovieRangeBar::sliderChanged);
-    connect(setInButton, &QPushButton::clicked, this, &MovieRangeBar::setIn);
-    connect(setOutButton, &QPushButton::clicked, this, &MovieRangeBar::setOut);
 }
 
 void MovieRangeBar::setFrameCount(int count)

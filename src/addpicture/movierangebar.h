@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -72,6 +73,10 @@ public:
     static constexpr int LongRange = 200;
 
 private:
+    /// Builds the Movie Control panel (slider, current frame, Set In, Set Out) into @p movieLayout.
+    void buildControls(QHBoxLayout *movieLayout);
+    /// Builds the Info panel (In, Out, the count of frames) into @p movieLayout.
+    void buildInfo(QHBoxLayout *movieLayout);
     void updateCount();
     static int labelTag(const QLabel *label);
     static void setLabelTag(QLabel *label, int value);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFrame>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace vistrel {
+
+/**
+ * The "Preview (Cropping) Control" panel of the Add Picture dialog: the X, Y,
+ * W and H fields of the picture's placement, Keep proportions with its
+ * bracket, and the Set, Fit and Fill buttons.
+ *
+ * The panel only builds its controls; the dialog connects them and acts on
+ * them. The fields and the check box start disabled.
+ */
+class PlacementPanel : public QFrame {
+    Q_OBJECT
+public:
+    /// Builds the panel and its controls on @p parent.
+    explicit PlacementPanel(QWidget *parent = nullptr);
+
+    /// Largest width or height the W and H fields accept.
+    static constexpr int MaxPictureSide = 16384;
+    /// Largest distance of X and Y from the picture area's corner.
+    static constexpr int MaxPictureOffset = 100000;
+
+    QLabel *previewStrip = nullptr;
+    QLabel *xLabel = nullptr;
+    QLabel *yLabel = nullptr;
+    QLabel *widthLabel = nullptr;
+    QLabel *heightLabel = nullptr;
+    QSpinBox *xField = nullptr;
+    QSpinBox *yField = nullptr;
+    QSpinBox *widthField = nullptr;
+    QSpinBox *heightField = nullptr;
+    QCheckBox *keepProportionsBox = nullptr;
+    QPushButton *setButton = nullptr;
+    QPushButton *fitButton = nullptr;
+    QPushButton *fillButton = nullptr;
+
+private:
+    /// The X, Y, W and H labels and fields.
+    void buildFields();
+    /// Fit and Fill, the bracket from W and H over Keep proportions to Set.
+    void buildButtons();
+};
+
+} // namespace vistrel
