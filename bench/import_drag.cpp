@@ -67,7 +67,7 @@ std::unique_ptr<AddPictureDialog> openDialog(bool largest)
         dialog->heightField->setValue(AddPictureDialog::MaxPictureSide);
         dialog->setButton->click();
     } else {
-        dialog->Marks()->OriginalSizeItem()->trigger();
+        dialog->marks()->originalSizeItem()->trigger();
     }
     return dialog;
 }
@@ -83,7 +83,7 @@ void BM_DragStep(benchmark::State &state)
 {
     const auto dialog = openDialog(state.range(0) == 1);
     QWidget *handle =
-        state.range(1) == 0 ? static_cast<QWidget *>(dialog->pictureWidget) : dialog->Marks()->markPanel(2);
+        state.range(1) == 0 ? static_cast<QWidget *>(dialog->pictureWidget) : dialog->marks()->markPanel(2);
     const QPoint down(3, 3);
     send(handle, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
     int step = 1;
@@ -91,11 +91,11 @@ void BM_DragStep(benchmark::State &state)
         // One pixel right, then one back: every step changes the placement.
         send(handle, QEvent::MouseMove, down + QPoint(step, 0), Qt::NoButton, Qt::LeftButton);
         step = -step;
-        benchmark::DoNotOptimize(dialog->pictureWidget->Picture().constBits());
+        benchmark::DoNotOptimize(dialog->pictureWidget->picture().constBits());
     }
     send(handle, QEvent::MouseButtonRelease, down, Qt::LeftButton, Qt::NoButton);
     state.counters["preview_pixels"] =
-        double(dialog->pictureWidget->Picture().width()) * dialog->pictureWidget->Picture().height();
+        double(dialog->pictureWidget->picture().width()) * dialog->pictureWidget->picture().height();
 }
 
 /// The former step at the camera picture's own size, for comparison: the whole picture scaled

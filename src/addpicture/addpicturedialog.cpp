@@ -84,7 +84,7 @@ void AddPictureDialog::setUp()
 
 AddPictureDialog::~AddPictureDialog()
 {
-    marks.reset();
+    cropMarks.reset();
 }
 
 void AddPictureDialog::buildLayout()
@@ -229,12 +229,12 @@ void AddPictureDialog::setDithering(Dithering method)
 
 void AddPictureDialog::setFrameWidth(int value)
 {
-    frameWidth = value;
+    targetWidth = value;
 }
 
 void AddPictureDialog::setFrameHeight(int value)
 {
-    frameHeight = value;
+    targetHeight = value;
 }
 
 std::unique_ptr<FrameList> AddPictureDialog::takeFrames()
@@ -249,19 +249,19 @@ void AddPictureDialog::setSpinValue(QSpinBox *box, int value)
 
 void AddPictureDialog::toggleMarks()
 {
-    if (marks) {
-        marks.reset();
+    if (cropMarks) {
+        cropMarks.reset();
         return;
     }
-    marks = std::make_unique<CropMarks>(pictureWidget);
-    marks->OnSizeChange = [this](QWidget *sender, int t, int l, int w, int h) {
+    cropMarks = std::make_unique<CropMarks>(pictureWidget);
+    cropMarks->OnSizeChange = [this](QWidget *sender, int t, int l, int w, int h) {
         sizeChange(sender, t, l, w, h);
     };
-    marks->OnMove = [this](QWidget *sender, int t, int l, int w, int h) {
+    cropMarks->OnMove = [this](QWidget *sender, int t, int l, int w, int h) {
         positionChange(sender, t, l, w, h);
     };
-    marks->OnOriginalSize = [this](QWidget *sender) { restoreOriginalSize(sender); };
-    marks->OnAfterResize = [this](QWidget *sender) { afterResize(sender); };
+    cropMarks->OnOriginalSize = [this](QWidget *sender) { restoreOriginalSize(sender); };
+    cropMarks->OnAfterResize = [this](QWidget *sender) { afterResize(sender); };
     for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->setEnabled(true);
     setSpinValue(xField, pictureWidget->x());
@@ -276,9 +276,9 @@ void AddPictureDialog::toggleMarks()
 
 void AddPictureDialog::releaseMarks()
 {
-    if (!marks)
+    if (!cropMarks)
         return;
-    marks.reset();
+    cropMarks.reset();
     for (QSpinBox *spin : {xField, yField, widthField, heightField}) {
         spin->setEnabled(false);
         setSpinValue(spin, 0);
@@ -323,8 +323,8 @@ void AddPictureDialog::restoreOriginalSize(QWidget *)
 {
     const QPoint origin = targetOrigin();
     pictureWidget->move(origin);
-    if (marks)
-        marks->setBounds(origin.y(), origin.x(), sourcePicture.width(), sourcePicture.height());
+    if (cropMarks)
+        cropMarks->setBounds(origin.y(), origin.x(), sourcePicture.width(), sourcePicture.height());
 }
 
 void AddPictureDialog::setPlacement()
@@ -333,8 +333,8 @@ void AddPictureDialog::setPlacement()
         Messages::information(QStringLiteral("Please set H and W values higher than 19 pixels!"));
         return;
     }
-    if (marks)
-        marks->setBounds(yField->value(), xField->value(), widthField->value(), heightField->value());
+    if (cropMarks)
+        cropMarks->setBounds(yField->value(), xField->value(), widthField->value(), heightField->value());
 }
 
 void AddPictureDialog::fit()
@@ -349,20 +349,20 @@ void AddPictureDialog::fill()
 
 void AddPictureDialog::placeWithAspect(bool cover)
 {
-    if (sourcePicture.isNull() || frameWidth <= 0 || frameHeight <= 0)
+    if (sourcePicture.isNull() || targetWidth <= 0 || targetHeight <= 0)
         return;
     const double sw = sourcePicture.width();
     const double sh = sourcePicture.height();
     const double scale =
-        cover ? std::max(frameWidth / sw, frameHeight / sh) : std::min(frameWidth / sw, frameHeight / sh);
+        cover ? std::max(targetWidth / sw, targetHeight / sh) : std::min(targetWidth / sw, targetHeight / sh);
     // Sizes beyond what a picture may be scaled to are cut back to it.
     const double most = CropGeometry::MaxPlacementSide;
     const int width = int(std::lround(std::clamp(sw * scale, 1.0, most)));
     const int height = int(std::lround(std::clamp(sh * scale, 1.0, most)));
-    if (!marks)
+    if (!cropMarks)
         toggleMarks();
     const QPoint origin = targetOrigin();
-    marks->setBounds(origin.y() + (frameHeight - height) / 2, origin.x() + (frameWidth - width) / 2, width,
+    cropMarks->setBounds(origin.y() + (targetHeight - height) / 2, origin.x() + (targetWidth - width) / 2, width,
                      height);
 }
 
@@ -448,7 +448,7 @@ void AddPictureDialog::apply()
                 updatePicture();
             }
             const FrameCapture capture = FrameCapture::capture(sourcePicture, placement(),
-                                                               QSize(frameWidth, frameHeight), dithering());
+                                                               QSize(targetWidth, targetHeight), dithering());
             if (!capture.ok())
                 throw std::bad_alloc();
             frames->append(capture.frame());
@@ -489,7 +489,7 @@ void AddPictureDialog::showMovieFrame(int index)
 
 void AddPictureDialog::pictureMouseMoved()
 {
-    if (!marks && pictureWidget->cursor().shape() != Qt::PointingHandCursor)
+    if (!cropMarks && pictureWidget->cursor().shape() != Qt::PointingHandCursor)
         pictureWidget->setCursor(Qt::PointingHandCursor);
 }
 

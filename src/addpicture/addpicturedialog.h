@@ -56,8 +56,8 @@ public:
 
     void setFrameWidth(int value);
     void setFrameHeight(int value);
-    int FrameWidth() const { return frameWidth; }
-    int FrameHeight() const { return frameHeight; }
+    int frameWidth() const { return targetWidth; }
+    int frameHeight() const { return targetHeight; }
     /// Puts the picture over the target window at the frame size.
     void applyFrameSize();
     /// Number of frames the document holds already (for the room left in a movie range).
@@ -104,7 +104,7 @@ public:
     /// Closes the dialog; the crop marks are released first.
     void done(int result) override;
     /// The crop marks on pictureWidget, or null.
-    CropMarks *Marks() const { return marks.get(); }
+    CropMarks *marks() const { return cropMarks.get(); }
 
     // Handlers.
     void sizeChange(QWidget *control, int top, int left, int width, int height);
@@ -201,8 +201,8 @@ private:
     /// Updates the movie bar's count of frames in the range and the room left.
     void updateRangeCount();
 
-    int frameWidth = 0;
-    int frameHeight = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
     bool activated = false;
     bool deviceColoursOn = false;
     /// True on a still picture, false on the frames of movie.
@@ -213,7 +213,7 @@ private:
     int shownFrame = -1;
     int wantedFrame = 0;
     bool fetchingFrame = false;
-    std::unique_ptr<CropMarks> marks;
+    std::unique_ptr<CropMarks> cropMarks;
     std::unique_ptr<FrameList> frames;
 };
 

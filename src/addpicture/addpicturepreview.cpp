@@ -17,7 +17,7 @@ namespace vistrel {
 
 QPoint AddPictureDialog::targetOrigin() const
 {
-    return CropGeometry::targetOrigin(gridWidget->size(), QSize(frameWidth, frameHeight));
+    return CropGeometry::targetOrigin(gridWidget->size(), QSize(targetWidth, targetHeight));
 }
 
 void AddPictureDialog::calcGuides()
@@ -28,14 +28,14 @@ void AddPictureDialog::calcGuides()
     const int gx = origin.x();
     const int gy = origin.y();
     guides[0] = QLine(0, gy - 1, gw, gy - 1);
-    guides[1] = QLine(0, gy + frameHeight, gw, gy + frameHeight);
+    guides[1] = QLine(0, gy + targetHeight, gw, gy + targetHeight);
     guides[2] = QLine(gx - 1, 0, gx - 1, gh);
-    guides[3] = QLine(gx + frameWidth, 0, gx + frameWidth, gh);
+    guides[3] = QLine(gx + targetWidth, 0, gx + targetWidth, gh);
 }
 
 void AddPictureDialog::drawGrid()
 {
-    gridWidget->Clear();
+    gridWidget->clear();
     calcGuides();
     const QImage grid = gridPicture(gridWidget->size(), guides);
     if (!grid.isNull())
@@ -45,7 +45,7 @@ void AddPictureDialog::drawGrid()
 void AddPictureDialog::applyFrameSize()
 {
     const QPoint origin = targetOrigin();
-    pictureWidget->setGeometry(origin.x(), origin.y(), frameWidth, frameHeight);
+    pictureWidget->setGeometry(origin.x(), origin.y(), targetWidth, targetHeight);
 }
 
 QRect AddPictureDialog::visiblePart() const
@@ -61,7 +61,7 @@ void AddPictureDialog::updatePicture()
         scaledPart = QImage();
         shownPicture = QImage();
         previewOrigin = QPoint();
-        pictureWidget->Clear();
+        pictureWidget->clear();
         return;
     }
     // Only what the picture area can show is scaled, however large the picture
@@ -78,7 +78,7 @@ void AddPictureDialog::paintPicture()
     if (!shownPicture.isNull()) {
         // Picture-area coordinates to preview coordinates.
         const QPoint shift = -(pictureWidget->pos() + previewOrigin);
-        dimOutside(shownPicture, QRect(targetOrigin() + shift, QSize(frameWidth, frameHeight)));
+        dimOutside(shownPicture, QRect(targetOrigin() + shift, QSize(targetWidth, targetHeight)));
         // The target window shows the frame exactly as Apply cuts it (as far
         // as the picture area shows it). The whole frame is cut: dithering
         // depends on the place of a pixel in the frame and on its neighbours.
@@ -98,7 +98,7 @@ void AddPictureDialog::paintPicture()
 
 QRect AddPictureDialog::frameCrop() const
 {
-    return CropGeometry::cropRect(pictureWidget->geometry(), targetOrigin(), QSize(frameWidth, frameHeight));
+    return CropGeometry::cropRect(pictureWidget->geometry(), targetOrigin(), QSize(targetWidth, targetHeight));
 }
 
 QImage AddPictureDialog::cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const

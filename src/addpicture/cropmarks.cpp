@@ -45,11 +45,11 @@ private:
 
 } // namespace
 
-CropMarks::CropMarks(QWidget *control_) : control(control_)
+CropMarks::CropMarks(QWidget *control_) : markedControl(control_)
 {
-    Q_ASSERT(control && control->parentWidget());
-    QWidget *parent = control->parentWidget();
-    control->setCursor(Qt::SizeAllCursor);
+    Q_ASSERT(markedControl && markedControl->parentWidget());
+    QWidget *parent = markedControl->parentWidget();
+    markedControl->setCursor(Qt::SizeAllCursor);
 
     for (int i = 0; i < 4; ++i) {
         auto *mark = new QWidget(parent);
@@ -67,38 +67,38 @@ CropMarks::CropMarks(QWidget *control_) : control(control_)
     }
     placeMarks();
 
-    initialBounds = {control->width(), control->height(), control->y(), control->x()};
+    startBounds = {markedControl->width(), markedControl->height(), markedControl->y(), markedControl->x()};
 
     // The control's own mouse and click handling stay out of reach while the
     // filter exists; the context menu becomes the marks' menu.
-    savedMenuPolicy = control->contextMenuPolicy();
-    control->setContextMenuPolicy(Qt::DefaultContextMenu);
-    control->installEventFilter(this);
+    savedMenuPolicy = markedControl->contextMenuPolicy();
+    markedControl->setContextMenuPolicy(Qt::DefaultContextMenu);
+    markedControl->installEventFilter(this);
 
-    marksMenu = new QMenu(control);
-    resetItem = marksMenu->addAction(QStringLiteral("&Reset (Undo)"));
-    originalSizeItem = marksMenu->addAction(QStringLiteral("&Original Size"));
-    connect(resetItem, &QAction::triggered, this, [this] { Reset(); });
-    connect(originalSizeItem, &QAction::triggered, this, [this] {
-        if (OnOriginalSize && control)
-            OnOriginalSize(control);
+    menu = new QMenu(markedControl);
+    resetAction = menu->addAction(QStringLiteral("&Reset (Undo)"));
+    originalSizeAction = menu->addAction(QStringLiteral("&Original Size"));
+    connect(resetAction, &QAction::triggered, this, [this] { reset(); });
+    connect(originalSizeAction, &QAction::triggered, this, [this] {
+        if (OnOriginalSize && markedControl)
+            OnOriginalSize(markedControl);
     });
 
-    infoPanel = new QLabel(parent);
-    infoPanel->setObjectName(QStringLiteral("InfoPanel"));
-    infoPanel->setAutoFillBackground(true);
-    QPalette infoPalette = infoPanel->palette();
+    infoLabel = new QLabel(parent);
+    infoLabel->setObjectName(QStringLiteral("InfoPanel"));
+    infoLabel->setAutoFillBackground(true);
+    QPalette infoPalette = infoLabel->palette();
     infoPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
     infoPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ToolTipText));
-    infoPanel->setPalette(infoPalette);
-    infoPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    infoPanel->setLineWidth(1);
+    infoLabel->setPalette(infoPalette);
+    infoLabel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    infoLabel->setLineWidth(1);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(8);
-    infoPanel->setFont(font);
-    infoPanel->setAlignment(Qt::AlignCenter);
-    infoPanel->setGeometry(0, 0, 100, 16);
-    infoPanel->hide();
+    infoLabel->setFont(font);
+    infoLabel->setAlignment(Qt::AlignCenter);
+    infoLabel->setGeometry(0, 0, 100, 16);
+    infoLabel->hide();
 
     // Owned by this object: removed from the application with it.
     new KeyHook([this](QEvent *event) { return keyDown(event); }, this);
@@ -106,25 +106,25 @@ CropMarks::CropMarks(QWidget *control_) : control(control_)
 
 CropMarks::~CropMarks()
 {
-    if (control) {
-        control->setCursor(Qt::ArrowCursor);
-        control->removeEventFilter(this);
-        control->setContextMenuPolicy(savedMenuPolicy);
+    if (markedControl) {
+        markedControl->setCursor(Qt::ArrowCursor);
+        markedControl->removeEventFilter(this);
+        markedControl->setContextMenuPolicy(savedMenuPolicy);
     }
     for (QPointer<QWidget> &mark : markPanels)
         delete mark.data();
-    delete infoPanel.data();
-    delete marksMenu.data();
+    delete infoLabel.data();
+    delete menu.data();
 }
 
 void CropMarks::placeMarks()
 {
-    if (!control)
+    if (!markedControl)
         return;
-    const int l = control->x();
-    const int t = control->y();
-    const int w = control->width();
-    const int h = control->height();
+    const int l = markedControl->x();
+    const int t = markedControl->y();
+    const int w = markedControl->width();
+    const int h = markedControl->height();
     const QPoint corners[4] = {{l, t}, {l + w, t}, {l + w, t + h}, {l, t + h}};
     for (int i = 0; i < 4; ++i)
         if (QWidget *mark = markPanels[size_t(i)])
@@ -140,13 +140,13 @@ void CropMarks::placeMarks()
 
 void CropMarks::takeCurrentBounds()
 {
-    newBounds = {control->width(), control->height(), control->y(), control->x()};
+    newBounds = {markedControl->width(), markedControl->height(), markedControl->y(), markedControl->x()};
     previousBounds = newBounds;
 }
 
 void CropMarks::applyBounds()
 {
-    if (!control)
+    if (!markedControl)
         return;
     // Each axis on its own: a refused axis keeps its earlier position and size.
     if (newBounds.width < MinimumSize) {
@@ -157,29 +157,29 @@ void CropMarks::applyBounds()
         newBounds.top = previousBounds.top;
         newBounds.height = previousBounds.height;
     }
-    const bool sizeChanged = control->width() != newBounds.width || control->height() != newBounds.height;
-    const bool moved = control->y() != newBounds.top || control->x() != newBounds.left;
-    control->setGeometry(newBounds.left, newBounds.top, newBounds.width, newBounds.height);
+    const bool sizeChanged = markedControl->width() != newBounds.width || markedControl->height() != newBounds.height;
+    const bool moved = markedControl->y() != newBounds.top || markedControl->x() != newBounds.left;
+    markedControl->setGeometry(newBounds.left, newBounds.top, newBounds.width, newBounds.height);
     if (sizeChanged) {
         if (OnSizeChange)
-            OnSizeChange(control, control->y(), control->x(), control->width(), control->height());
+            OnSizeChange(markedControl, markedControl->y(), markedControl->x(), markedControl->width(), markedControl->height());
     } else if (moved) {
         if (OnMove)
-            OnMove(control, control->y(), control->x(), control->width(), control->height());
+            OnMove(markedControl, markedControl->y(), markedControl->x(), markedControl->width(), markedControl->height());
     }
     placeMarks();
 }
 
-void CropMarks::Reset()
+void CropMarks::reset()
 {
     // No fresh takeCurrentBounds: the fallback is the one of the last change.
-    newBounds = initialBounds;
+    newBounds = startBounds;
     applyBounds();
 }
 
 void CropMarks::setBounds(int top, int left, int width, int height)
 {
-    if (!control)
+    if (!markedControl)
         return;
     takeCurrentBounds();
     newBounds = {width, height, top, left};
@@ -189,8 +189,8 @@ void CropMarks::setBounds(int top, int left, int width, int height)
 
 void CropMarks::afterResize()
 {
-    if (OnAfterResize && control)
-        OnAfterResize(control);
+    if (OnAfterResize && markedControl)
+        OnAfterResize(markedControl);
 }
 
 int CropMarks::tagOf(QObject *object) const
@@ -203,7 +203,7 @@ int CropMarks::tagOf(QObject *object) const
 
 bool CropMarks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!control || (watched != control && tagOf(watched) < 0))
+    if (!markedControl || (watched != markedControl && tagOf(watched) < 0))
         return QObject::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
     switch (event->type()) {
@@ -216,8 +216,8 @@ bool CropMarks::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return mouseRelease();
     case QEvent::ContextMenu:
-        if (watched == control && marksMenu) {
-            marksMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        if (watched == markedControl && menu) {
+            menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
             event->accept();
             return true;
         }
@@ -238,11 +238,11 @@ bool CropMarks::mousePress(QWidget *pressed, QEvent *event)
     downY = at.y();
     dragging = true;
     capture = pressed;
-    if (control)
-        dragStart = {control->width(), control->height(), control->y(), control->x()};
-    infoPanel->show();
-    infoPanel->raise();
-    infoPanel->repaint();
+    if (markedControl)
+        dragStart = {markedControl->width(), markedControl->height(), markedControl->y(), markedControl->x()};
+    infoLabel->show();
+    infoLabel->raise();
+    infoLabel->repaint();
     return true;
 }
 
@@ -268,9 +268,9 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
         applyBounds();
         newBounds.top += deltaY;
         applyBounds();
-        if (control)
-            infoPanel->setText(QStringLiteral("x: %1, y: %2").arg(control->x()).arg(control->y()));
-        infoPanel->repaint();
+        if (markedControl)
+            infoLabel->setText(QStringLiteral("x: %1, y: %2").arg(markedControl->x()).arg(markedControl->y()));
+        infoLabel->repaint();
         return true;
     }
 
@@ -278,16 +278,16 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
     const int my = over->y();
     if (mouse->modifiers().testFlag(Qt::ShiftModifier) && dragStart.width > 0 && dragStart.height > 0) {
         keepAspect(tag, mx + deltaX + MarkOffset, my + deltaY + MarkOffset);
-        if (control)
-            infoPanel->setText(QStringLiteral("w: %1, h: %2").arg(control->width()).arg(control->height()));
-        infoPanel->repaint();
+        if (markedControl)
+            infoLabel->setText(QStringLiteral("w: %1, h: %2").arg(markedControl->width()).arg(markedControl->height()));
+        infoLabel->repaint();
         return true;
     }
     moveMark(tag, mx, my);
     applyBounds();
-    if (control)
-        infoPanel->setText(QStringLiteral("w: %1, h: %2").arg(control->width()).arg(control->height()));
-    infoPanel->repaint();
+    if (markedControl)
+        infoLabel->setText(QStringLiteral("w: %1, h: %2").arg(markedControl->width()).arg(markedControl->height()));
+    infoLabel->repaint();
     return true;
 }
 
@@ -348,7 +348,7 @@ bool CropMarks::mouseRelease()
     dragging = false;
     // The toolkit's implicit grab of the pressed widget ends with this release.
     capture = nullptr;
-    infoPanel->hide();
+    infoLabel->hide();
     afterResize();
     return true;
 }
@@ -361,7 +361,7 @@ bool CropMarks::keyDown(QEvent *event)
         return false;
     const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
     const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
-    if ((!shift && !ctrl) || !control)
+    if ((!shift && !ctrl) || !markedControl)
         return false;
 
     takeCurrentBounds();
@@ -383,7 +383,7 @@ bool CropMarks::keyDown(QEvent *event)
         applyBounds();
         afterResize();
     }
-    if (ctrl && control) {
+    if (ctrl && markedControl) {
         switch (code) {
         case Qt::Key_Left:
             newBounds.left -= 1;

@@ -33,12 +33,12 @@ class CropMarks : public QObject {
     Q_OBJECT
 public:
     /// Bounds notification: sender (the control), then top, left, width and height.
-    using BoundsEvent = std::function<void(QWidget *control, int top, int left, int width, int height)>;
+    using BoundsEvent = std::function<void(QWidget *markedControl, int top, int left, int width, int height)>;
     /// Plain notification with the control as sender.
-    using NotifyEvent = std::function<void(QWidget *control)>;
+    using NotifyEvent = std::function<void(QWidget *markedControl)>;
 
     /// Attaches marks to @p control, which must have a parent widget.
-    explicit CropMarks(QWidget *control);
+    explicit CropMarks(QWidget *markedControl);
     /// Detaches the marks and gives the control back its own behaviour.
     ~CropMarks() override;
 
@@ -55,26 +55,26 @@ public:
     NotifyEvent OnAfterResize;
 
     /// The control the marks are attached to.
-    QWidget *Control() const { return control; }
+    QWidget *control() const { return markedControl; }
     /// Mark @p tag: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
     QWidget *markPanel(int tag) const { return markPanels[size_t(tag)]; }
     /// The panel that shows the position or size during a drag.
-    QLabel *InfoPanel() const { return infoPanel; }
+    QLabel *infoPanel() const { return infoLabel; }
     /// The popup menu attached to the control.
-    QMenu *MarksMenu() const { return marksMenu; }
+    QMenu *marksMenu() const { return menu; }
     /// "&Reset (Undo)".
-    QAction *ResetItem() const { return resetItem; }
+    QAction *resetItem() const { return resetAction; }
     /// "&Original Size".
-    QAction *OriginalSizeItem() const { return originalSizeItem; }
+    QAction *originalSizeItem() const { return originalSizeAction; }
     /// The control's bounds when the marks were attached.
-    QRect InitialBounds() const
+    QRect initialBounds() const
     {
-        return QRect(initialBounds.left, initialBounds.top, initialBounds.width, initialBounds.height);
+        return QRect(startBounds.left, startBounds.top, startBounds.width, startBounds.height);
     }
 
-    /// width of the smallest control the marks accept, in pixels.
+    /// Width of the smallest control the marks accept, in pixels.
     static constexpr int MinimumSize = 10;
-    /// width and height of a mark.
+    /// Width and height of a mark.
     static constexpr int MarkSize = 7;
 
 protected:
@@ -84,7 +84,7 @@ private:
     void placeMarks();
     void takeCurrentBounds();
     void applyBounds();
-    void Reset();
+    void reset();
     bool mousePress(QWidget *pressed, QEvent *event);
     bool mouseMove(QWidget *over, QEvent *event);
     bool mouseRelease();
@@ -96,12 +96,12 @@ private:
     int tagOf(QObject *object) const;
     void afterResize();
 
-    QPointer<QWidget> control;
+    QPointer<QWidget> markedControl;
     std::array<QPointer<QWidget>, 4> markPanels;
-    QPointer<QMenu> marksMenu;
-    QAction *resetItem = nullptr;
-    QAction *originalSizeItem = nullptr;
-    QPointer<QLabel> infoPanel;
+    QPointer<QMenu> menu;
+    QAction *resetAction = nullptr;
+    QAction *originalSizeAction = nullptr;
+    QPointer<QLabel> infoLabel;
     QPointer<QWidget> capture;
     int downX = 0;
     int downY = 0;
@@ -116,7 +116,7 @@ private:
     };
     Bounds newBounds;
     Bounds previousBounds;
-    Bounds initialBounds;
+    Bounds startBounds;
     /// The control's bounds when the current drag began.
     Bounds dragStart;
     int deltaX = 0;

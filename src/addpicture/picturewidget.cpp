@@ -12,13 +12,13 @@ PictureWidget::PictureWidget(QWidget *parent) : QWidget(parent)
 
 void PictureWidget::setPicture(const QImage &image, QPoint at)
 {
-    picture = image;
+    sourcePicture = image;
     origin = at;
     rebuildDisplay();
     update();
 }
 
-void PictureWidget::Clear()
+void PictureWidget::clear()
 {
     setPicture(QImage());
 }
@@ -34,11 +34,11 @@ void PictureWidget::setTransparent(bool value)
 
 void PictureWidget::rebuildDisplay()
 {
-    if (picture.isNull() || !transparent) {
-        displayed = picture;
+    if (sourcePicture.isNull() || !transparent) {
+        displayed = sourcePicture;
         return;
     }
-    displayed = picture.convertToFormat(QImage::Format_ARGB32);
+    displayed = sourcePicture.convertToFormat(QImage::Format_ARGB32);
     if (displayed.isNull())
         return; // too large to hold a second copy: nothing is drawn
     const int height = displayed.height();

@@ -9,7 +9,7 @@ namespace vistrel {
  * An image control: shows a picture at its own size, from the control's upper
  * left corner or from a given point inside the control, and reports clicks.
  *
- * When Transparent is set, the pixels that have the colour of the picture's
+ * When transparency is set, the pixels that have the colour of the picture's
  * lower left pixel are not drawn, so whatever lies below shows through.
  */
 class PictureWidget : public QWidget {
@@ -18,15 +18,16 @@ public:
     explicit PictureWidget(QWidget *parent = nullptr);
 
     /// The picture shown (a copy is kept).
-    const QImage &Picture() const { return picture; }
+    const QImage &picture() const { return sourcePicture; }
     /// Shows @p image with its upper left corner at @p origin of the control.
     void setPicture(const QImage &image, QPoint origin = QPoint());
     /// Where the picture's upper left corner lies in the control.
     QPoint pictureOrigin() const { return origin; }
     /// Removes the picture.
-    void Clear();
+    void clear();
 
-    bool Transparent() const { return transparent; }
+    /// True when the colour of the picture's corner is drawn see-through.
+    bool isTransparent() const { return transparent; }
     void setTransparent(bool value);
 
     /// The picture as it is drawn (transparent pixels with alpha 0).
@@ -47,7 +48,7 @@ protected:
 private:
     void rebuildDisplay();
 
-    QImage picture;
+    QImage sourcePicture;
     QImage displayed;
     QPoint origin;
     bool transparent = false;

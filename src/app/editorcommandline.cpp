@@ -6,12 +6,12 @@
 
 namespace vistrel {
 
-EditorCommandLine EditorCommandLine::Early(const QStringList &arguments)
+EditorCommandLine EditorCommandLine::early(const QStringList &arguments)
 {
     return read(arguments, false);
 }
 
-EditorCommandLine EditorCommandLine::Strict(const QStringList &arguments)
+EditorCommandLine EditorCommandLine::strict(const QStringList &arguments)
 {
     return read(arguments, true);
 }

@@ -27,9 +27,9 @@ public:
     static constexpr int ExitUsage = 2;
 
     /// Reads @p arguments (the program's name first) for --help and --version only.
-    static EditorCommandLine Early(const QStringList &arguments);
+    static EditorCommandLine early(const QStringList &arguments);
     /// Reads @p arguments (the program's name first, toolkit options removed) in full.
-    static EditorCommandLine Strict(const QStringList &arguments);
+    static EditorCommandLine strict(const QStringList &arguments);
 
     Action action = Action::Open;
     /// The files named, in order.

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         // --help and --version answer before any window system is touched.
         QCoreApplication early(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("vistrel"));
-        const auto commandLine = vistrel::EditorCommandLine::Early(QCoreApplication::arguments());
+        const auto commandLine = vistrel::EditorCommandLine::early(QCoreApplication::arguments());
         if (commandLine.action != Action::Open)
             return finish(commandLine);
     }
@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     const QString title = QStringLiteral("Tellanor Vistrel");
     QApplication::setDesktopFileName(QStringLiteral("org.tellanor.Vistrel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vistrel")));
-    const auto commandLine = vistrel::EditorCommandLine::Strict(QApplication::arguments());
+    const auto commandLine = vistrel::EditorCommandLine::strict(QApplication::arguments());
     if (commandLine.action != Action::Open)
         return finish(commandLine);
 

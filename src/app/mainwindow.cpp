@@ -261,7 +261,7 @@ DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool
     if (!window->property(HelpTopicProperty).isValid())
         setHelpTopic(window, HelpTopic::DocumentWindow);
     const QSize designSize = window->size();
-    undoGroup->addStack(window->UndoStack());
+    undoGroup->addStack(window->undoStack());
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(mainicons::document());
@@ -348,11 +348,11 @@ void MainWindow::placeInsideArea(QMdiSubWindow *sub) const
 
 void MainWindow::updateWindowList(const QObject *leaving)
 {
-    for (QAction *action : std::as_const(windowListActions)) {
+    for (QAction *action : std::as_const(windowActions)) {
         windowsMenu->removeAction(action);
         action->deleteLater();
     }
-    windowListActions.clear();
+    windowActions.clear();
     const QList<QMdiSubWindow *> subs = openSubWindows(leaving);
     windowListSeparator->setVisible(!subs.isEmpty());
     QMdiSubWindow *active = mdiArea->activeSubWindow();
@@ -372,7 +372,7 @@ void MainWindow::updateWindowList(const QObject *leaving)
                 mdiArea->setActiveSubWindow(sub);
         });
         windowsMenu->addAction(action);
-        windowListActions << action;
+        windowActions << action;
     }
 }
 
@@ -410,7 +410,7 @@ void MainWindow::updateUndoStack()
 {
     QMdiSubWindow *sub = mdiArea->currentSubWindow();
     auto *window = sub ? qobject_cast<DocumentWindow *>(sub->widget()) : nullptr;
-    undoGroup->setActiveStack(window && !window->isBusy() && !window->isDiscarded() ? window->UndoStack()
+    undoGroup->setActiveStack(window && !window->isBusy() && !window->isDiscarded() ? window->undoStack()
                                                                                     : nullptr);
 }
 

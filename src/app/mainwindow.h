@@ -113,7 +113,7 @@ public:
     /// The size and place the main window opens at on a screen whose available area is @p available.
     static QRect initialGeometry(const QRect &available);
     /// The entries of the Windows menu that list the open documents, in creation order.
-    QList<QAction *> WindowListActions() const { return windowListActions; }
+    QList<QAction *> windowListActions() const { return windowActions; }
     void showHelp();
     void openWebsite();
     void openSupportSite();
@@ -169,7 +169,7 @@ private:
 
     std::unique_ptr<HelpSystem> help;
     QString websiteBase;
-    QList<QAction *> windowListActions;
+    QList<QAction *> windowActions;
     QAction *windowListSeparator = nullptr;
     /// Highest number a new document was named with in this run.
     int highestUntitled = 0;

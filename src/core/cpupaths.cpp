@@ -14,7 +14,7 @@ CpuPath limitFromEnvironment()
     if (!value)
         return CpuPath::Avx2;
     for (CpuPath path : {CpuPath::Plain, CpuPath::Sse, CpuPath::Avx2})
-        if (std::strcmp(value, CpuPaths::Name(path)) == 0)
+        if (std::strcmp(value, CpuPaths::name(path)) == 0)
             return path;
     return CpuPath::Avx2;
 }
@@ -38,7 +38,7 @@ bool processorHas(CpuPath path)
 
 } // namespace
 
-bool CpuPaths::Supported(CpuPath path)
+bool CpuPaths::supported(CpuPath path)
 {
     static const bool sse = processorHas(CpuPath::Sse);
     static const bool avx2 = processorHas(CpuPath::Avx2);
@@ -55,25 +55,25 @@ bool CpuPaths::Supported(CpuPath path)
 
 CpuPath CpuPaths::best(CpuPath limit)
 {
-    if (limit >= CpuPath::Avx2 && Supported(CpuPath::Avx2))
+    if (limit >= CpuPath::Avx2 && supported(CpuPath::Avx2))
         return CpuPath::Avx2;
-    if (limit >= CpuPath::Sse && Supported(CpuPath::Sse))
+    if (limit >= CpuPath::Sse && supported(CpuPath::Sse))
         return CpuPath::Sse;
     return CpuPath::Plain;
 }
 
-CpuPath CpuPaths::Current()
+CpuPath CpuPaths::current()
 {
-    return best(Limit());
+    return best(limit());
 }
 
-CpuPath CpuPaths::Limit()
+CpuPath CpuPaths::limit()
 {
     static const CpuPath fromEnvironment = limitFromEnvironment();
     return fromEnvironment;
 }
 
-const char *CpuPaths::Name(CpuPath path)
+const char *CpuPaths::name(CpuPath path)
 {
     switch (path) {
     case CpuPath::Plain:

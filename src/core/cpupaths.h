@@ -19,15 +19,15 @@ enum class CpuPath {
 class CpuPaths {
 public:
     /// True when this processor (and this build) can run @p path.
-    static bool Supported(CpuPath path);
+    static bool supported(CpuPath path);
     /// The best supported path no higher than @p limit.
     static CpuPath best(CpuPath limit);
     /// The best supported path within the environment's limit: the default of every hot loop.
-    static CpuPath Current();
+    static CpuPath current();
     /// The environment's limit (Avx2 when VISTREL_CPU_PATH is unset or names no path).
-    static CpuPath Limit();
+    static CpuPath limit();
     /// "plain", "sse" or "avx2".
-    static const char *Name(CpuPath path);
+    static const char *name(CpuPath path);
 };
 
 } // namespace vistrel

@@ -39,7 +39,7 @@ DocumentWindow::Busy::Busy(DocumentWindow *window) : window(window)
 {
     // Undo and Redo of the main window wait until the operation has finished.
     if (window->busyState.enter(window))
-        if (QUndoStack *stack = window->UndoStack(); stack && stack->isActive())
+        if (QUndoStack *stack = window->undoStack(); stack && stack->isActive())
             stack->setActive(false);
 }
 
@@ -59,7 +59,7 @@ DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent)
     playback = new Playback(this);
     playbackTimer = playback->timer();
     // The device chooser is owned by the program's window and centred on it: this one is not shown yet.
-    const std::optional<int> version = newFile && chooseDevice ? chooseDeviceVersion(DialogOwner()) : 5;
+    const std::optional<int> version = newFile && chooseDevice ? chooseDeviceVersion(dialogOwner()) : 5;
     if (version)
         createDocument(quint8(*version));
     else
@@ -116,14 +116,14 @@ void DocumentWindow::releaseDocument()
     kbmDocument = nullptr;
 }
 
-QString DocumentWindow::FileName() const
+QString DocumentWindow::fileName() const
 {
-    return fileName;
+    return documentPath;
 }
 
 void DocumentWindow::setFileName(const QString &name)
 {
-    fileName = name;
+    documentPath = name;
 }
 
 bool DocumentWindow::isDiscarded() const
@@ -151,14 +151,14 @@ int DocumentWindow::frameCount() const
     return kbmDocument ? kbmDocument->frameCount() : 0;
 }
 
-QUndoStack *DocumentWindow::UndoStack() const
+QUndoStack *DocumentWindow::undoStack() const
 {
     return kbmDocument ? kbmDocument->undoStack() : nullptr;
 }
 
 void DocumentWindow::createActions()
 {
-    actions = std::make_unique<DocumentActions>(this, UndoStack());
+    actions = std::make_unique<DocumentActions>(this, undoStack());
     addPictureAction = actions->add;
     addMovieAction = actions->addMovie;
     removeAction = actions->remove;
@@ -280,7 +280,7 @@ void DocumentWindow::load()
         progress.show();
         if (progress.window())
             progress.window()->setPosition(0);
-        if (!kbmDocument->load(fileName)) {
+        if (!kbmDocument->load(documentPath)) {
             // Shown while the progress window is up, before the window goes.
             Messages::error(kbmDocument->file().error().message());
             discardWindow();
@@ -337,14 +337,14 @@ void DocumentWindow::updateZoom()
 void DocumentWindow::exportFrames()
 {
     if (kbmDocument)
-        exportFramesAsPictures(this, *kbmDocument, selectedRows(), fileName);
+        exportFramesAsPictures(this, *kbmDocument, selectedRows(), documentPath);
 }
 
 void DocumentWindow::exportAnimation()
 {
     if (frameCount() == 0)
         return;
-    const std::optional<QString> chosen = chooseAnimationFile(this, fileName, windowTitle());
+    const std::optional<QString> chosen = chooseAnimationFile(this, documentPath, windowTitle());
     if (!chosen)
         return;
     AnimationWriter writer(*AnimationWriter::formatForPath(*chosen));
@@ -380,9 +380,9 @@ bool DocumentWindow::saveDocument(bool askForName)
         Messages::information(QStringLiteral("Please add some frames before saving!"));
         return false;
     }
-    QString target = fileName;
-    if (askForName || fileName.isEmpty() || !QFile::exists(fileName)) {
-        const std::optional<QString> chosen = chooseKbmFile(this, fileName, saveAsName);
+    QString target = documentPath;
+    if (askForName || documentPath.isEmpty() || !QFile::exists(documentPath)) {
+        const std::optional<QString> chosen = chooseKbmFile(this, documentPath, saveAsName);
         if (!chosen)
             return false;
         saveAsName = *chosen;
@@ -401,7 +401,7 @@ bool DocumentWindow::saveDocument(bool askForName)
         FileDialogs::current().noteFailedWrite(target);
         return false;
     }
-    fileName = target;
+    documentPath = target;
     setWindowTitle(QFileInfo(target).fileName());
     setSaved(true);
     return true;
@@ -464,7 +464,7 @@ void DocumentWindow::discardWindow()
     QTimer::singleShot(0, this, [this] { outerWindow()->close(); });
 }
 
-QWidget *DocumentWindow::DialogOwner() const
+QWidget *DocumentWindow::dialogOwner() const
 {
     if (isVisible())
         return const_cast<DocumentWindow *>(this);
@@ -508,11 +508,11 @@ void DocumentWindow::changeEvent(QEvent *event)
 
 void DocumentWindow::resumeUndo()
 {
-    if (!UndoStack() || discardedFlag)
+    if (!undoStack() || discardedFlag)
         return;
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub)
-        UndoStack()->setActive(true);
+        undoStack()->setActive(true);
 }
 
 } // namespace vistrel

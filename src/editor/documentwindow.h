@@ -65,8 +65,8 @@ public:
     ~DocumentWindow() override;
 
     /// Full path of the document's file; empty for a new document until saved.
-    QString FileName() const;
-    void setFileName(const QString &fileName);
+    QString fileName() const;
+    void setFileName(const QString &documentPath);
     /// Loads FileName with progress; on failure the window discards itself.
     void load();
     /// True once the window has discarded itself, or when the device chooser was cancelled (no document).
@@ -175,11 +175,11 @@ public:
     // --- history and device colours ---
 
     /// The document's history of edits; the main window's Undo and Redo follow the active document's.
-    QUndoStack *UndoStack() const;
+    QUndoStack *undoStack() const;
     /// True while an operation that lets events run (load, save, adding) is under way.
     bool isBusy() const { return busyState.isBusy(); }
     /// True while frames are shown in the colours the head unit shows.
-    bool DeviceColours() const { return frameEditor->deviceColours(); }
+    bool deviceColours() const { return frameEditor->deviceColours(); }
     /// The image the preview shows for @p frame: as held, or in device colours.
     QImage previewImage(const QImage &frame) const { return frameEditor->previewImage(frame); }
 
@@ -275,7 +275,7 @@ private:
     /// The window itself or, when it lives in one, its MDI sub-window.
     QWidget *outerWindow();
     /// The window that owns dialogs shown before this one is: the active (main) window.
-    QWidget *DialogOwner() const;
+    QWidget *dialogOwner() const;
     /// Starts the one step that the frames appended until endAddStep() form, called @p text.
     void beginAddStep(const QString &text);
     /// Ends the add step; without appended frames there is no step.
@@ -285,7 +285,7 @@ private:
 
     KbmDocument *kbmDocument = nullptr;
     std::unique_ptr<DocumentActions> actions;
-    QString fileName;
+    QString documentPath;
     bool saved = false;
     bool discardedFlag = false;
     /// Load, save and add operations that let events run meanwhile.

@@ -67,7 +67,7 @@ namespace {
 
 /// The owner of the dialogs of an add command: the top-level window around @p window, never
 /// @p window itself, which is disabled while the command runs (its child windows would be too).
-QWidget *dialogOwner(QWidget *window)
+QWidget *topLevelOwner(QWidget *window)
 {
     QWidget *top = window->window();
     return top != window ? top : nullptr;
@@ -77,13 +77,13 @@ QWidget *dialogOwner(QWidget *window)
 
 std::unique_ptr<FrameList> DocumentWindow::runAddDialog(const QImage &picture)
 {
-    AddPictureDialog dialog(picture, dialogOwner(this));
+    AddPictureDialog dialog(picture, topLevelOwner(this));
     return runDialog(dialog);
 }
 
 std::unique_ptr<FrameList> DocumentWindow::runAddDialog(MovieFrames &movie)
 {
-    AddPictureDialog dialog(movie, dialogOwner(this));
+    AddPictureDialog dialog(movie, topLevelOwner(this));
     return runDialog(dialog);
 }
 
@@ -92,7 +92,7 @@ std::unique_ptr<FrameList> DocumentWindow::runDialog(AddPictureDialog &dialog)
     dialog.setFrameHeight(file()->height());
     dialog.setFrameWidth(file()->width());
     dialog.setDocumentFrameCount(kbmDocument->frameCount());
-    dialog.setDeviceColours(DeviceColours());
+    dialog.setDeviceColours(deviceColours());
     dialog.applyFrameSize();
     if (dialog.exec() != QDialog::Accepted || !kbmDocument)
         return nullptr;
@@ -107,7 +107,7 @@ void DocumentWindow::addPicture()
     if (!kbmDocument || isBusy())
         return;
     Busy adding(this);
-    const ChosenPicture chosen = choosePicture(dialogOwner(this));
+    const ChosenPicture chosen = choosePicture(topLevelOwner(this));
     if (chosen.picture.isNull()) {
         // Cancelled, or a picture that cannot be read (refused before the dialog).
         if (!chosen.error.isEmpty())
@@ -132,7 +132,7 @@ void DocumentWindow::addMovieFrames()
     if (!kbmDocument || isBusy())
         return;
     Busy adding(this);
-    ChosenMovie chosen = chooseMovie(dialogOwner(this));
+    ChosenMovie chosen = chooseMovie(topLevelOwner(this));
     if (!chosen.reader)
         return;
     // The movie is this command's own: it lives until the command ends.

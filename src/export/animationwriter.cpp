@@ -313,7 +313,7 @@ void fillFrame(Encoder &enc, const Plan &plan, const QImage &shown, QImage &enla
         enlargeRows(indexes.data(), size.width(), size.width(), size.height(), plan.scale, enc.frame->data[0],
                     enc.frame->linesize[0]);
         auto *table = reinterpret_cast<uint32_t *>(enc.frame->data[1]);
-        const std::vector<QRgb> &colours = palette.Colours();
+        const std::vector<QRgb> &colours = palette.colours();
         for (int k = 0; k < FramePalette::MaxColours; ++k)
             table[k] = k < int(colours.size()) ? colours[size_t(k)] : colours.front();
         return;

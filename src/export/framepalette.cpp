@@ -112,21 +112,21 @@ std::vector<QRgb> medianCut(std::vector<Entry> &entries, int maxColours)
         *widest = measure(entries, box.begin, split);
         boxes.push_back(measure(entries, split, box.end));
     }
-    std::vector<QRgb> colours;
+    std::vector<QRgb> table;
     for (const Box &box : boxes)
-        colours.push_back(representative(entries, box));
-    std::sort(colours.begin(), colours.end());
-    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-    return colours;
+        table.push_back(representative(entries, box));
+    std::sort(table.begin(), table.end());
+    table.erase(std::unique(table.begin(), table.end()), table.end());
+    return table;
 }
 
 /// The index of the colour of @p colours nearest to @p rgb.
-quint8 nearestIndex(const std::vector<QRgb> &colours, QRgb rgb)
+quint8 nearestIndex(const std::vector<QRgb> &table, QRgb rgb)
 {
     int bestIndex = 0;
     int bestDistance = std::numeric_limits<int>::max();
-    for (size_t i = 0; i < colours.size(); ++i) {
-        const int d = distance(rgb, colours[i]);
+    for (size_t i = 0; i < table.size(); ++i) {
+        const int d = distance(rgb, table[i]);
         if (d < bestDistance) {
             bestDistance = d;
             bestIndex = int(i);
@@ -154,16 +154,16 @@ FramePalette::FramePalette(const QImage &frame)
 
     if (entries.size() <= size_t(MaxColours)) {
         for (const Entry &entry : entries) {
-            index[entry.rgb] = quint8(colours.size());
-            colours.push_back(entry.rgb);
+            index[entry.rgb] = quint8(table.size());
+            table.push_back(entry.rgb);
         }
         return;
     }
-    exact = false;
-    colours = medianCut(entries, MaxColours);
+    exactColours = false;
+    table = medianCut(entries, MaxColours);
     // Every colour of the frame takes the nearest colour of the table.
     for (const Entry &entry : entries)
-        index[entry.rgb] = nearestIndex(colours, entry.rgb);
+        index[entry.rgb] = nearestIndex(table, entry.rgb);
 }
 
 quint8 FramePalette::indexOf(QRgb rgb) const

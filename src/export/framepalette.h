@@ -25,18 +25,18 @@ public:
     explicit FramePalette(const QImage &frame);
 
     /// The colours of the table (opaque), at most MaxColours.
-    const std::vector<QRgb> &Colours() const { return colours; }
+    const std::vector<QRgb> &Colours() const { return table; }
     /// True when every colour of the frame is in the table.
-    bool Exact() const { return exact; }
+    bool isExact() const { return exactColours; }
     /// The table index standing for @p rgb, a colour of the frame.
     quint8 indexOf(QRgb rgb) const;
     /// The frame as table indexes, one byte a pixel, rows of width bytes.
     std::vector<quint8> indexes(const QImage &frame) const;
 
 private:
-    std::vector<QRgb> colours;
+    std::vector<QRgb> table;
     std::unordered_map<QRgb, quint8> index;
-    bool exact = true;
+    bool exactColours = true;
 };
 
 } // namespace vistrel

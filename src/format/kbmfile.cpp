@@ -31,7 +31,7 @@ const QString MsgOutOfMemory = QStringLiteral("Out of memory.");
 constexpr qint64 MaxLoadedPixels = qint64(1) << 24;
 
 /**
- * Decodes one frame block into @p image (width x height, black) with the
+ * Decodes one frame block into @p image (Width x Height, black) with the
  * general group rule; bytes beyond the block count as 0.
  */
 void decodeBlock(const QByteArray &block, QImage &image, int minRead, int groupPixels)
@@ -46,7 +46,7 @@ void decodeBlock(const QByteArray &block, QImage &image, int minRead, int groupP
     if (minRead == 3 && groupPixels == 2 && rowBytes * height <= size) {
         // The format's own geometry: every row lies inside the block.
         for (int y = 0; y < height; ++y)
-            KbmRows::Decode(data + y * rowBytes, reinterpret_cast<QRgb *>(image.scanLine(y)), groups);
+            KbmRows::decode(data + y * rowBytes, reinterpret_cast<QRgb *>(image.scanLine(y)), groups);
         return;
     }
 
@@ -128,7 +128,7 @@ void KbmFile::readFile(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw KbmError(MsgFileInUse, fileName, file.errorString());
 
-    // A short file leaves the rest of the fileHeader zero; the length rules refuse it.
+    // A short file leaves the rest of the header zero; the length rules refuse it.
     char raw[KBMHeaderSize] = {};
     if (file.read(raw, KBMHeaderSize) < 0)
         throw KbmError(MsgHeader, fileName, file.errorString());
@@ -149,7 +149,7 @@ void KbmFile::readFile(const QString &fileName)
     if (blockSize <= 0)
         throw corrupt();
     pixelBytes = double(blockSize) / double(fileHeader.height) / double(fileHeader.width);
-    // minRead / BytesPerPixel rounded down, in whole numbers so that no rounding error
+    // minRead / bytesPerPixel rounded down, in whole numbers so that no rounding error
     // of the real division moves an exact quotient below its integer.
     groupPixels = int(qint64(fileHeader.minRead) * fileHeader.height * fileHeader.width / blockSize);
 
@@ -160,7 +160,7 @@ void KbmFile::readFile(const QString &fileName)
     if (fileHeader.minRead != 3)
         throw KbmError(MsgColorDepth, fileName);
 
-    // A group carrying no pixel, or frameBitmaps larger than the machine should hold.
+    // A group carrying no pixel, or frames larger than the machine should hold.
     const qint64 framePixels = qint64(fileHeader.height) * fileHeader.width;
     if (groupPixels <= 0 || framePixels * n > MaxLoadedPixels)
         throw corrupt();

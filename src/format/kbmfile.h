@@ -22,8 +22,8 @@ struct KbmBody {
 using ProgressCallback = std::function<void(int position, int maximum, const QString &text)>;
 
 /**
- * The document: one KBM file in memory with its fileHeader, its frameBitmaps as bitmaps
- * and its frameBitmaps as packed 12-bit data.
+ * The document: one KBM file in memory with its header, its frames as bitmaps
+ * and its frames as packed 12-bit data.
  *
  * An operation that fails returns false and leaves what went wrong in
  * error(), for the caller to show; no exception leaves the object and nothing
@@ -31,7 +31,7 @@ using ProgressCallback = std::function<void(int position, int maximum, const QSt
  */
 class KbmFile {
 public:
-    /// A document of @p version; version 5 gets the 256 x 64 defaults, any other a zero fileHeader.
+    /// A document of @p version; version 5 gets the 256 x 64 defaults, any other a zero header.
     explicit KbmFile(quint8 version = 5);
     KbmFile(const KbmFile &) = delete;
     KbmFile &operator=(const KbmFile &) = delete;
@@ -49,8 +49,8 @@ public:
     static bool packPixelPair(ColorValue a, ColorValue b, quint8 *group);
     /// The channel value moved to the nearest multiple of 17.
     static quint8 roundChannel(quint8 value);
-    /// Swaps the six words of @p fileHeader between host order and big-endian.
-    static void swapHeader(KbmHeader &fileHeader);
+    /// Swaps the six words of @p header between host order and big-endian.
+    static void swapHeader(KbmHeader &header);
 
     quint8 version() const;
     quint8 tech() const;
@@ -73,7 +73,7 @@ public:
     FrameList &frames() { return frameBitmaps; }
     const FrameList &frames() const { return frameBitmaps; }
 
-    /// Raised after every change of the frame list and after typ or interval changed.
+    /// Raised after every change of the frame list and after Typ or Interval changed.
     std::function<void(KbmFile *sender)> onChange;
     /// Raised after each frame decoded while loading ("Loading file...").
     ProgressCallback onLoadProgress;

@@ -164,7 +164,7 @@ const bool HasSsse3 = __builtin_cpu_supports("ssse3");
 
 } // namespace
 
-void KbmRows::Decode(const quint8 *in, QRgb *out, int groups, CpuPath path)
+void KbmRows::decode(const quint8 *in, QRgb *out, int groups, CpuPath path)
 {
 #ifdef VISTREL_KBM_VECTORS
     switch (CpuPaths::best(path)) {

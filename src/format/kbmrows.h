@@ -22,12 +22,12 @@ public:
      * Decodes @p groups groups of @p in into 2 x @p groups pixels of @p out, each channel n x 17,
      * on @p path (or the best path below it that the processor runs).
      */
-    static void Decode(const quint8 *in, QRgb *out, int groups, CpuPath path = CpuPaths::Current());
+    static void decode(const quint8 *in, QRgb *out, int groups, CpuPath path = CpuPaths::current());
     /**
      * Packs 2 x @p groups pixels of @p in into @p groups groups of @p out; each channel
      * becomes its nearest level, (value + 8) div 17. Runs on @p path as Decode does.
      */
-    static void encode(const QRgb *in, quint8 *out, int groups, CpuPath path = CpuPaths::Current());
+    static void encode(const QRgb *in, quint8 *out, int groups, CpuPath path = CpuPaths::current());
 };
 
 } // namespace vistrel

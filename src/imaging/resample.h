@@ -34,7 +34,7 @@ namespace vistrel {
 inline constexpr qint64 MaxResampledPixels = qint64(1) << 28;
 
 /// @p source resampled to @p size; a null image for an empty size or source.
-QImage resample(const QImage &source, QSize size, CpuPath path = CpuPaths::Current());
+QImage resample(const QImage &source, QSize size, CpuPath path = CpuPaths::current());
 
 /**
  * The pixels in @p region of resample(@p source, @p size), computed without
@@ -42,6 +42,6 @@ QImage resample(const QImage &source, QSize size, CpuPath path = CpuPaths::Curre
  * destination; the result has the clipped region's size (a null image when
  * nothing remains). Only the region counts against MaxResampledPixels.
  */
-QImage resampleRegion(const QImage &source, QSize size, QRect region, CpuPath path = CpuPaths::Current());
+QImage resampleRegion(const QImage &source, QSize size, QRect region, CpuPath path = CpuPaths::current());
 
 } // namespace vistrel

@@ -20,7 +20,7 @@ QSize MovieFrames::frameSize() const
 
 QString MovieFrames::fileName() const
 {
-    return reader ? reader->FileName() : QString();
+    return reader ? reader->fileName() : QString();
 }
 
 QImage MovieFrames::previewFrame(int index)

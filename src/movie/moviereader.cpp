@@ -79,7 +79,7 @@ QSize MovieReader::frameSize() const
     return d ? d->source->frameSize() : QSize();
 }
 
-QString MovieReader::FileName() const
+QString MovieReader::fileName() const
 {
     return openedPath;
 }

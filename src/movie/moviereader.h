@@ -40,7 +40,7 @@ public:
     /// Frame size the stream declares; empty when not open.
     QSize frameSize() const;
     /// The path given to open().
-    QString FileName() const;
+    QString fileName() const;
     /// True between a successful open() and Close.
     bool isOpen() const;
     /**

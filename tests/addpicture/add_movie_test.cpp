@@ -175,7 +175,7 @@ TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
     QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     // The picture moved after the marks were set: 64 x 48 frames at their own size,
     // upper left corner on the target window's.
-    d.Marks()->OriginalSizeItem()->trigger();
+    d.marks()->originalSizeItem()->trigger();
     const auto frames = apply();
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->count(), 3);

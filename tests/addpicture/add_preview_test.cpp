@@ -205,12 +205,12 @@ TEST_F(AddPreviewTest, FitAndFillKeepThePicturesProportionOverTheTargetWindow)
         const QRect expected(origin.x() + (TW - w) / 2, origin.y() + (TH - h) / 2, w, h);
 
         QTest::mouseClick(d.gridWidget, Qt::LeftButton, {}, QPoint(2, 2)); // works without marks too
-        ASSERT_EQ(d.Marks(), nullptr);
+        ASSERT_EQ(d.marks(), nullptr);
         QTest::mouseClick(c.fill ? d.fillButton : d.fitButton, Qt::LeftButton);
         const std::string name = std::to_string(c.picture.width()) + "x" +
                                  std::to_string(c.picture.height()) + (c.fill ? " fill" : " fit");
         EXPECT_EQ(d.pictureWidget->geometry(), expected) << name;
-        ASSERT_NE(d.Marks(), nullptr) << name;
+        ASSERT_NE(d.marks(), nullptr) << name;
         EXPECT_EQ(d.widthField->value(), w) << name;
         EXPECT_EQ(d.heightField->value(), h) << name;
         const QRect frameRect(QPoint(0, 0), QSize(TW, TH));

@@ -45,7 +45,7 @@ TEST_F(AddDialogTest, ShowsTheLayoutAndPutsThePictureOverTheTargetWindow)
     // clientArea is 653 x 476: the target window starts at ((653-256)/2, (476-64)/2).
     EXPECT_EQ(d.gridWidget->size(), QSize(653, 476));
     EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, TW, TH));
-    ASSERT_NE(d.Marks(), nullptr);
+    ASSERT_NE(d.marks(), nullptr);
     EXPECT_EQ(d.xField->value(), 198);
     EXPECT_EQ(d.yField->value(), 206);
     EXPECT_EQ(d.widthField->value(), TW);
@@ -60,7 +60,7 @@ TEST_F(AddDialogTest, ShowsTheLayoutAndPutsThePictureOverTheTargetWindow)
     EXPECT_EQ(d.guides[1], QLine(0, 270, 653, 270));
     EXPECT_EQ(d.guides[2], QLine(197, 0, 197, 476));
     EXPECT_EQ(d.guides[3], QLine(454, 0, 454, 476));
-    const QImage grid = d.gridWidget->Picture();
+    const QImage grid = d.gridWidget->picture();
     ASSERT_EQ(grid.size(), QSize(653, 476));
     EXPECT_EQ(grid.pixel(0, 205), qRgb(0xC0, 0xC0, 0xC0)); // a dash starts each guide
     EXPECT_EQ(grid.pixel(197, 0), qRgb(0xC0, 0xC0, 0xC0));
@@ -152,7 +152,7 @@ TEST_F(AddDialogTest, ApplyRightAwayGivesTheWholePictureScaledToTheFrame)
     EXPECT_EQ(frames->at(0).size(), QSize(TW, TH));
     EXPECT_EQ(frames->at(0), resample(picture, QSize(TW, TH)));
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(dialog->Marks(), nullptr) << "closing releases the marks";
+    EXPECT_EQ(dialog->marks(), nullptr) << "closing releases the marks";
 }
 
 TEST_F(AddDialogTest, CancelCapturesNothing)
@@ -167,7 +167,7 @@ TEST_F(AddDialogTest, OriginalSizeThenApplyGivesTheUpperLeftPixelsUnscaled)
 {
     const QImage picture = patternPicture(400, 200);
     AddPictureDialog &d = open(save("p.bmp", picture));
-    d.Marks()->OriginalSizeItem()->trigger();
+    d.marks()->originalSizeItem()->trigger();
     EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, 400, 200));
     EXPECT_EQ(d.widthField->value(), 400);
     EXPECT_EQ(d.heightField->value(), 200);
@@ -199,7 +199,7 @@ TEST_F(AddDialogTest, SetAcceptsTenAndRefusesNine)
     messages.clear();
     setFields(20, 30, 120, 40);
     EXPECT_EQ(d.pictureWidget->geometry(), QRect(20, 30, 120, 40));
-    EXPECT_EQ(d.pictureWidget->Picture().size(), QSize(120, 40));
+    EXPECT_EQ(d.pictureWidget->picture().size(), QSize(120, 40));
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -268,14 +268,14 @@ TEST_F(AddDialogTest, ResizingTheDialogRecentresTheTargetButNotThePicture)
 TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)
 {
     AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
-    QWidget *mark = d.Marks()->markPanel(2);
+    QWidget *mark = d.marks()->markPanel(2);
     QTest::mousePress(mark, Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseMove(mark, QPoint(23, 8));
     QTest::mouseRelease(mark, Qt::LeftButton, {}, QPoint(23, 8));
     EXPECT_EQ(d.widthField->value(), 276);
     EXPECT_EQ(d.heightField->value(), 69);
     EXPECT_EQ(d.lastWidth, 276);
-    EXPECT_EQ(d.pictureWidget->Picture().size(), QSize(276, 69));
+    EXPECT_EQ(d.pictureWidget->picture().size(), QSize(276, 69));
     QTest::mousePress(d.pictureWidget, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(d.pictureWidget, QPoint(2, 9));
     QTest::mouseRelease(d.pictureWidget, Qt::LeftButton, {}, QPoint(2, 9));
@@ -285,7 +285,7 @@ TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)
     QTest::keyClick(d.xField, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(d.widthField->value(), 277);
     EXPECT_EQ(d.xField->value(), 195);
-    EXPECT_EQ(d.pictureWidget->Picture().size(), QSize(277, 69));
+    EXPECT_EQ(d.pictureWidget->picture().size(), QSize(277, 69));
 }
 
 TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack)
@@ -294,7 +294,7 @@ TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack
     setFields(100, 120, 200, 50);
     QTest::mouseClick(d.keepProportionsBox, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::mouseClick(d.gridWidget, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(d.Marks(), nullptr);
+    EXPECT_EQ(d.marks(), nullptr);
     for (QSpinBox *spin : {d.xField, d.yField, d.widthField, d.heightField}) {
         EXPECT_EQ(spin->value(), 0);
         EXPECT_FALSE(spin->isEnabled());
@@ -309,7 +309,7 @@ TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack
     EXPECT_EQ(d.pictureWidget->cursor().shape(), Qt::PointingHandCursor);
 
     QTest::mouseClick(d.pictureWidget, Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_NE(d.Marks(), nullptr);
+    ASSERT_NE(d.marks(), nullptr);
     EXPECT_EQ(d.xField->value(), 100);
     EXPECT_EQ(d.yField->value(), 120);
     EXPECT_EQ(d.widthField->value(), 200);
@@ -319,7 +319,7 @@ TEST_F(AddDialogTest, ClickingTheGridReleasesTheMarksAndThePictureBringsThemBack
     EXPECT_TRUE(d.setButton->isEnabled());
     // A second click on the marked picture is the marks' own: they stay.
     QTest::mouseClick(d.pictureWidget, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_NE(d.Marks(), nullptr);
+    EXPECT_NE(d.marks(), nullptr);
 }
 
 } // namespace

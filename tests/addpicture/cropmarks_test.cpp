@@ -125,22 +125,22 @@ TEST_F(MarksTest, MarksSitCentredOnTheCornersWithTheirCursors)
         EXPECT_EQ(mark->cursor().shape(), cursors[tag]);
     }
     EXPECT_EQ(control->cursor().shape(), Qt::SizeAllCursor);
-    EXPECT_EQ(marks->InfoPanel()->geometry(), QRect(0, 0, 100, 16));
-    EXPECT_FALSE(marks->InfoPanel()->isVisible());
-    EXPECT_EQ(marks->ResetItem()->text(), "&Reset (Undo)");
-    EXPECT_EQ(marks->OriginalSizeItem()->text(), "&Original Size");
-    EXPECT_EQ(marks->MarksMenu()->actions(),
-              (QList<QAction *>{marks->ResetItem(), marks->OriginalSizeItem()}));
+    EXPECT_EQ(marks->infoPanel()->geometry(), QRect(0, 0, 100, 16));
+    EXPECT_FALSE(marks->infoPanel()->isVisible());
+    EXPECT_EQ(marks->resetItem()->text(), "&Reset (Undo)");
+    EXPECT_EQ(marks->originalSizeItem()->text(), "&Original Size");
+    EXPECT_EQ(marks->marksMenu()->actions(),
+              (QList<QAction *>{marks->resetItem(), marks->originalSizeItem()}));
 }
 
 TEST_F(MarksTest, DraggingTheBottomRightMarkResizesFromThatCorner)
 {
     QWidget *mark = marks->markPanel(2);
     press(mark, {3, 3});
-    EXPECT_TRUE(marks->InfoPanel()->isVisible());
+    EXPECT_TRUE(marks->infoPanel()->isVisible());
     drag(mark, {23, 8});
     EXPECT_EQ(control->geometry(), QRect(50, 40, 120, 65));
-    EXPECT_EQ(marks->InfoPanel()->text(), "w: 120, h: 65");
+    EXPECT_EQ(marks->infoPanel()->text(), "w: 120, h: 65");
     EXPECT_EQ(mark->pos(), QPoint(167, 102));
     // The mark moved with the corner: the next displacement is measured from the press point again.
     drag(mark, {4, 3});
@@ -149,7 +149,7 @@ TEST_F(MarksTest, DraggingTheBottomRightMarkResizesFromThatCorner)
     release(mark, {4, 3});
     EXPECT_EQ(notes.back(), Note{"after"});
     EXPECT_EQ(notes.size(), 3u);
-    EXPECT_FALSE(marks->InfoPanel()->isVisible());
+    EXPECT_FALSE(marks->infoPanel()->isVisible());
     // Moving without a button held changes nothing.
     drag(mark, {30, 30});
     EXPECT_EQ(control->geometry(), QRect(50, 40, 121, 65));
@@ -241,7 +241,7 @@ TEST_F(MarksTest, DiagonalMoveGivesTwoMovesHorizontalFirst)
     drag(control, {13, 14});
     EXPECT_EQ(notes, (std::vector<Note>{{"move", 40, 53, 100, 60}, {"move", 44, 53, 100, 60}}));
     EXPECT_EQ(control->geometry(), QRect(53, 44, 100, 60));
-    EXPECT_EQ(marks->InfoPanel()->text(), "x: 53, y: 44");
+    EXPECT_EQ(marks->infoPanel()->text(), "x: 53, y: 44");
     EXPECT_EQ(marks->markPanel(0)->pos(), QPoint(50, 41));
     release(control, {10, 10});
     EXPECT_EQ(notes.back(), Note{"after"});
@@ -314,7 +314,7 @@ TEST_F(MarksTest, KeysAndClicksTravelTheRealRouteToTheFocusedWidget)
 
 TEST_F(MarksTest, ResetGivesBackTheAttachmentBoundsWithoutEndingAChange)
 {
-    EXPECT_EQ(marks->InitialBounds(), QRect(50, 40, 100, 60));
+    EXPECT_EQ(marks->initialBounds(), QRect(50, 40, 100, 60));
     key(Qt::Key_Right, Qt::ShiftModifier);
     key(Qt::Key_Down, Qt::ControlModifier);
     press(control, {5, 5});
@@ -322,7 +322,7 @@ TEST_F(MarksTest, ResetGivesBackTheAttachmentBoundsWithoutEndingAChange)
     release(control, {25, 5});
     ASSERT_EQ(control->geometry(), QRect(70, 41, 101, 60));
     notes.clear();
-    marks->ResetItem()->trigger();
+    marks->resetItem()->trigger();
     EXPECT_EQ(control->geometry(), QRect(50, 40, 100, 60));
     EXPECT_EQ(notes, (std::vector<Note>{{"size", 40, 50, 100, 60}}));
     EXPECT_EQ(marks->markPanel(2)->pos(), QPoint(147, 97));
@@ -332,13 +332,13 @@ TEST_F(MarksTest, ResetGivesBackTheAttachmentBoundsWithoutEndingAChange)
     drag(control, {8, 5});
     release(control, {8, 5});
     notes.clear();
-    marks->ResetItem()->trigger();
+    marks->resetItem()->trigger();
     EXPECT_EQ(notes, (std::vector<Note>{{"move", 40, 50, 100, 60}}));
 }
 
 TEST_F(MarksTest, OriginalSizeOnlyNotifies)
 {
-    marks->OriginalSizeItem()->trigger();
+    marks->originalSizeItem()->trigger();
     EXPECT_EQ(notes, (std::vector<Note>{{"original"}}));
     EXPECT_EQ(control->geometry(), QRect(50, 40, 100, 60));
 }
@@ -347,8 +347,8 @@ TEST_F(MarksTest, ContextMenuOnTheControlShowsTheMarksMenu)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(control, &event);
-    EXPECT_TRUE(marks->MarksMenu()->isVisible());
-    marks->MarksMenu()->hide();
+    EXPECT_TRUE(marks->marksMenu()->isVisible());
+    marks->marksMenu()->hide();
 }
 
 TEST_F(MarksTest, SetBoundsTakesTopLeftWidthHeightAndAppliesTheMinimumRule)
@@ -371,7 +371,7 @@ TEST_F(MarksTest, DetachingGivesTheControlBackItsClicksAndTheArrowCursor)
     QTest::mouseClick(control, Qt::LeftButton, {}, {5, 5});
     EXPECT_EQ(clicks, 0);
     QPointer<QWidget> mark = marks->markPanel(1);
-    QPointer<QLabel> info = marks->InfoPanel();
+    QPointer<QLabel> info = marks->infoPanel();
     marks.reset();
     EXPECT_TRUE(mark.isNull());
     EXPECT_TRUE(info.isNull());
@@ -385,7 +385,7 @@ TEST_F(MarksTest, DetachingGivesTheControlBackItsClicksAndTheArrowCursor)
     // Attaching again starts from the current bounds.
     control->setGeometry(60, 50, 30, 30);
     connect();
-    EXPECT_EQ(marks->InitialBounds(), QRect(60, 50, 30, 30));
+    EXPECT_EQ(marks->initialBounds(), QRect(60, 50, 30, 30));
     EXPECT_EQ(control->cursor().shape(), Qt::SizeAllCursor);
 }
 

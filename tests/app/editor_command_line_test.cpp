@@ -109,13 +109,13 @@ TEST(EditorCommandLine, FilesKeepTheirOrderAndADoubleDashEndsTheOptions)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.args.join(QLatin1Char(' ')).toStdString());
         const EditorCommandLine read =
-            EditorCommandLine::Strict(QStringList{QStringLiteral("vistrel")} + row.args);
+            EditorCommandLine::strict(QStringList{QStringLiteral("vistrel")} + row.args);
         EXPECT_EQ(read.action, row.action);
         EXPECT_EQ(read.Files, row.files);
     }
     // Before the toolkit has taken its options, unknown ones are let through.
     const EditorCommandLine early =
-        EditorCommandLine::Early({QStringLiteral("vistrel"), QStringLiteral("-platform"),
+        EditorCommandLine::early({QStringLiteral("vistrel"), QStringLiteral("-platform"),
                                   QStringLiteral("xcb"), QStringLiteral("a.kbm")});
     EXPECT_EQ(early.action, EditorCommandLine::Action::Open);
 }

@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, StartWithoutArgumentsOpensUntitled1WithoutDeviceChooser)
     EXPECT_EQ(chooser.shown, 0);
     ASSERT_EQ(captions(*main), QStringList{QStringLiteral("Untitled1")});
     DocumentWindow *window = main->documentWindows().first();
-    EXPECT_TRUE(window->FileName().isEmpty());
+    EXPECT_TRUE(window->fileName().isEmpty());
     ASSERT_NE(window->file(), nullptr);
     EXPECT_EQ(window->file()->version(), 5);
     EXPECT_EQ(window->file()->frames().count(), 0);
@@ -181,8 +181,8 @@ TEST_F(MainWindowTest, CommandLineOpensEveryExistingFileAndSkipsTheRestSilently)
     EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("first.kbm"), QStringLiteral("second.kbm")}));
     const QList<DocumentWindow *> windows = main->documentWindows();
     ASSERT_EQ(windows.size(), 2);
-    EXPECT_EQ(windows[0]->FileName(), first);
-    EXPECT_EQ(windows[1]->FileName(), second);
+    EXPECT_EQ(windows[0]->fileName(), first);
+    EXPECT_EQ(windows[1]->fileName(), second);
     EXPECT_EQ(windows[0]->file()->frames().count(), 2);
     EXPECT_EQ(windows[1]->file()->frames().count(), 3);
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();

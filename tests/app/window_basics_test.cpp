@@ -153,7 +153,7 @@ TEST_F(WindowBasicsTest, WindowsMenuListsTheOpenDocumentsAndChecksTheActiveOne)
               (QStringList{QStringLiteral("&Cascade Windows"), QStringLiteral("&Tile Windows"),
                            QStringLiteral("-"), QStringLiteral("&1 a&&b.kbm"), QStringLiteral("&2 night.kbm"),
                            QStringLiteral("&3 Untitled3")}));
-    const QList<QAction *> list = main->WindowListActions();
+    const QList<QAction *> list = main->windowListActions();
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ((QList<bool>{list[0]->isChecked(), list[1]->isChecked(), list[2]->isChecked()}),
               (QList<bool>{false, false, true}));
@@ -162,7 +162,7 @@ TEST_F(WindowBasicsTest, WindowsMenuListsTheOpenDocumentsAndChecksTheActiveOne)
     list[1]->trigger();
     settle();
     EXPECT_EQ(main->mdiArea->activeSubWindow()->widget()->windowTitle(), QStringLiteral("night.kbm"));
-    const QList<QAction *> after = main->WindowListActions();
+    const QList<QAction *> after = main->windowListActions();
     EXPECT_TRUE(after[1]->isChecked());
     EXPECT_FALSE(after[2]->isChecked());
 

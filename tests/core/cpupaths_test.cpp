@@ -27,7 +27,7 @@ std::vector<CpuPath> vectorPaths()
 {
     std::vector<CpuPath> paths;
     for (CpuPath path : {CpuPath::Sse, CpuPath::Avx2})
-        if (CpuPaths::Supported(path))
+        if (CpuPaths::supported(path))
             paths.push_back(path);
     return paths;
 }
@@ -55,7 +55,7 @@ std::vector<QRgb> randomPixels(int count, quint32 seed)
 std::vector<QRgb> decodeOn(CpuPath path, const std::vector<quint8> &in, int groups, bool *guardKept)
 {
     std::vector<QRgb> out(size_t(2 * groups) + Guard, 0xA5A5A5A5u);
-    KbmRows::Decode(in.data(), out.data(), groups, path);
+    KbmRows::decode(in.data(), out.data(), groups, path);
     *guardKept = std::all_of(out.end() - Guard, out.end(), [](QRgb p) { return p == 0xA5A5A5A5u; });
     out.resize(size_t(2 * groups));
     return out;
@@ -72,12 +72,12 @@ std::vector<quint8> encodeOn(CpuPath path, const std::vector<QRgb> &in, int grou
 
 TEST(CpuPaths, PlainIsAlwaysThereAndTheLimitHolds)
 {
-    EXPECT_TRUE(CpuPaths::Supported(CpuPath::Plain));
+    EXPECT_TRUE(CpuPaths::supported(CpuPath::Plain));
     for (CpuPath path : {CpuPath::Plain, CpuPath::Sse, CpuPath::Avx2}) {
-        EXPECT_LE(int(CpuPaths::best(path)), int(path)) << CpuPaths::Name(path);
-        EXPECT_TRUE(CpuPaths::Supported(CpuPaths::best(path)));
-        if (CpuPaths::Supported(path)) {
-            EXPECT_EQ(CpuPaths::best(path), path) << CpuPaths::Name(path);
+        EXPECT_LE(int(CpuPaths::best(path)), int(path)) << CpuPaths::name(path);
+        EXPECT_TRUE(CpuPaths::supported(CpuPaths::best(path)));
+        if (CpuPaths::supported(path)) {
+            EXPECT_EQ(CpuPaths::best(path), path) << CpuPaths::name(path);
         }
     }
 }
@@ -92,9 +92,9 @@ TEST(CpuPaths, TheDefaultPathKeepsToTheEnvironmentsLimit)
     for (const auto &[name, path] : limits)
         if (named == name)
             expected = path;
-    EXPECT_EQ(CpuPaths::Limit(), expected) << named.constData();
-    EXPECT_EQ(CpuPaths::Current(), CpuPaths::best(expected));
-    EXPECT_LE(int(CpuPaths::Current()), int(expected));
+    EXPECT_EQ(CpuPaths::limit(), expected) << named.constData();
+    EXPECT_EQ(CpuPaths::current(), CpuPaths::best(expected));
+    EXPECT_LE(int(CpuPaths::current()), int(expected));
 }
 
 TEST(KbmRowPaths, PlainDecodingFollowsTheGroupRule)
@@ -142,7 +142,7 @@ TEST(KbmRowPaths, EveryPathDecodesAndEncodesAsThePlainOne)
         GTEST_SKIP() << "this processor runs the plain path only";
     for (CpuPath path : paths) {
         for (int groups = 0; groups <= 40; ++groups) {
-            SCOPED_TRACE(testing::Message() << CpuPaths::Name(path) << ", " << groups << " groups");
+            SCOPED_TRACE(testing::Message() << CpuPaths::name(path) << ", " << groups << " groups");
             // Inputs sized to the row exactly: a read past it shows under AddressSanitizer.
             const std::vector<quint8> bytes = randomBytes(3 * groups, 300 + groups);
             bool plainGuard = false, pathGuard = false;
@@ -204,7 +204,7 @@ TEST(ResamplerPaths, EveryPathStretchesAsThePlainOne)
         ASSERT_FALSE(plain.isNull()) << testing::PrintToString(c);
         for (CpuPath path : paths) {
             EXPECT_PRED_FORMAT2(test::sameImage, plain, resampleRegion(source, c.destination, region, path))
-                << CpuPaths::Name(path) << ", " << testing::PrintToString(c);
+                << CpuPaths::name(path) << ", " << testing::PrintToString(c);
         }
     }
 }

@@ -89,7 +89,7 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     EXPECT_EQ(w.size(), QSize(676, 304));
     EXPECT_EQ(w.property("helpTopic").toInt(), 321);
     EXPECT_FALSE(w.isSaved());
-    EXPECT_TRUE(w.FileName().isEmpty());
+    EXPECT_TRUE(w.fileName().isEmpty());
     EXPECT_EQ(w.file()->version(), 5);
     EXPECT_EQ(w.file()->frames().count(), 0);
 }

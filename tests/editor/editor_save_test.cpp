@@ -66,7 +66,7 @@ TEST_F(EditorSaveTest, SaveAsWritesTheFileAndRemembersTheName)
     EXPECT_TRUE(request.confirmOverwrite);
     EXPECT_TRUE(request.initialName.isEmpty());
 
-    EXPECT_EQ(window->FileName(), target);
+    EXPECT_EQ(window->fileName(), target);
     EXPECT_EQ(window->windowTitle(), "copy.kbm");
     EXPECT_TRUE(window->isSaved());
     EXPECT_FALSE(window->saveAction->isEnabled());
@@ -143,7 +143,7 @@ TEST_F(EditorSaveTest, AFailedSaveChangesNothing)
     dialogs.push(dir.filePath("no/such/folder/x.kbm"));
     EXPECT_FALSE(window->saveAs());
     EXPECT_EQ(messages.shown.size(), 1u); // the document's own message
-    EXPECT_EQ(window->FileName(), path);
+    EXPECT_EQ(window->fileName(), path);
     EXPECT_EQ(window->windowTitle(), "keep.kbm");
     EXPECT_FALSE(window->isSaved());
     EXPECT_TRUE(window->saveAction->isEnabled());

@@ -223,14 +223,14 @@ TEST_F(EditorUndoTest, EveryEditIsUndoneAndRedoneByteForByte)
         auto window = openWindow(writeKbm(QStringLiteral("doc.kbm"), LoadedFrames));
         const Snapshot before = snapshot(*window);
         EXPECT_EQ(before, (Snapshot{firstIds(LoadedFrames), loaded, 0, 100}));
-        EXPECT_FALSE(window->UndoStack()->canUndo());
+        EXPECT_FALSE(window->undoStack()->canUndo());
         const QByteArray savedBefore = saveAs(*window, "before.kbm");
         ASSERT_FALSE(savedBefore.isEmpty());
 
         c.edit(*this, *window);
         const Snapshot edited{c.ids, c.captions, c.typ, c.interval};
         EXPECT_EQ(snapshot(*window), edited);
-        EXPECT_EQ(window->UndoStack()->count(), 1);
+        EXPECT_EQ(window->undoStack()->count(), 1);
         EXPECT_EQ(window->undoAction->text(), "Undo " + c.text);
         EXPECT_TRUE(window->undoAction->isEnabled());
         EXPECT_FALSE(window->redoAction->isEnabled());
@@ -377,7 +377,7 @@ TEST_F(EditorUndoTest, AMovieRangeIsOneStep)
     for (int i = 3; i < 8; ++i)
         added.push_back(window->file()->frames().at(i));
     const QStringList addedCaptions = captions(*window);
-    EXPECT_EQ(window->UndoStack()->count(), 1);
+    EXPECT_EQ(window->undoStack()->count(), 1);
     EXPECT_EQ(window->undoAction->text(), "Undo Add Frames");
 
     window->undoAction->trigger();
@@ -442,7 +442,7 @@ TEST_F(EditorUndoTest, EditsThatChangeNothingLeaveNoStep)
     frameList(*window)->clearSelection();
     // Remove is off without a selection; Delete in the list still reaches the command.
     QTest::keyClick(frameList(*window), Qt::Key_Delete);
-    EXPECT_EQ(window->UndoStack()->count(), 0);
+    EXPECT_EQ(window->undoStack()->count(), 0);
     EXPECT_TRUE(window->isSaved());
     EXPECT_FALSE(window->undoAction->isEnabled());
 }

@@ -245,18 +245,18 @@ TEST(AnimationWriter, PaletteOfAFewColoursIsExactAndOfManyIsItsOwnColours)
 {
     const QImage few = bandedFrame(3);
     const FramePalette exact(few);
-    EXPECT_TRUE(exact.Exact());
+    EXPECT_TRUE(exact.isExact());
     QSet<QRgb> distinct;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 256; ++x)
             distinct.insert(reinterpret_cast<const QRgb *>(few.constScanLine(y))[x] | 0xFF000000u);
-    EXPECT_EQ(int(exact.Colours().size()), distinct.size());
+    EXPECT_EQ(int(exact.colours().size()), distinct.size());
     for (QRgb colour : distinct)
-        EXPECT_EQ(exact.Colours()[exact.indexOf(colour)], colour);
+        EXPECT_EQ(exact.colours()[exact.indexOf(colour)], colour);
 
     const FramePalette reduced(allColoursFrame());
-    EXPECT_FALSE(reduced.Exact());
-    EXPECT_LE(reduced.Colours().size(), size_t(FramePalette::MaxColours));
+    EXPECT_FALSE(reduced.isExact());
+    EXPECT_LE(reduced.colours().size(), size_t(FramePalette::MaxColours));
 }
 
 TEST(AnimationWriter, WebPHoldsEveryFrameLosslessAtTheInterval)

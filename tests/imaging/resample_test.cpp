@@ -272,11 +272,11 @@ TEST(Bitmap32, WideSourcesMatchADoublePrecisionTentFilterOnEveryPath)
         {{130, 50}, {40, 150}, false}, {{130, 50}, {400, 20}, true},   {{96, 64}, {96, 128}, false},
     };
     for (CpuPath path : {CpuPath::Plain, CpuPath::Sse, CpuPath::Avx2}) {
-        if (!CpuPaths::Supported(path))
+        if (!CpuPaths::supported(path))
             continue;
         quint32 seed = 11;
         for (const OracleCase &c : cases) {
-            SCOPED_TRACE(testing::Message() << CpuPaths::Name(path) << ", " << testing::PrintToString(c));
+            SCOPED_TRACE(testing::Message() << CpuPaths::name(path) << ", " << testing::PrintToString(c));
             const QImage source = c.gradient ? gradientImage(c.source.width(), c.source.height())
                                              : randomImage(c.source.width(), c.source.height(), seed++);
             const QImage result = resample(source, c.destination, path);

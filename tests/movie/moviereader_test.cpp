@@ -123,7 +123,7 @@ TEST_P(AviCodecTest, EveryFrameInAnyOrderIsTheRightOne)
     MovieReader avi;
     ASSERT_TRUE(avi.open(path)) << errorTexts(avi).join(" | ").toStdString();
     EXPECT_TRUE(avi.isOpen());
-    EXPECT_EQ(avi.FileName(), path);
+    EXPECT_EQ(avi.fileName(), path);
     ASSERT_EQ(avi.frameCount(), c.frames);
 
     const auto check = [&](int index, const char *order) {
