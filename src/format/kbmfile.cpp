@@ -15,9 +15,9 @@ namespace vistrel {
 namespace {
 
 const QString MsgFileInUse = QStringLiteral("The file could not be accessed!");
-const QString MsgHeader = QStringLiteral("Error retrieving fileHeader!");
+const QString MsgHeader = QStringLiteral("Error retrieving header!");
 const QString MsgCorrupt = QStringLiteral("Could not load file, it probably is corrupt!");
-const QString MsgVersion = QStringLiteral("This KBM File format is not supported! (version)");
+const QString MsgVersion = QStringLiteral("This KBM File format is not supported! (Version)");
 const QString MsgTech = QStringLiteral("This KBM File format is not supported! (Technology)");
 const QString MsgColorDepth =
     QStringLiteral("This KBM File format (8-Bit Color) is not supported! (Technology)");
