@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include <optional>
+#include <vector>
 
 namespace vistrel::cli {
 
@@ -49,10 +50,45 @@ int exportAnimation(const QString &input, const QString &output, const std::opti
     return ExitDone;
 }
 
-int runExport(const QStringList &args)
+/// Everything the command line of export asks for, and which options were given.
+struct ExportOptions {
+    QString input;
+    QString outputDir;
+    QString format = QStringLiteral("bmp");
+    QString frameList;
+    QString animation;
+    QString scale;
+    bool haveOutput = false;
+    bool haveFrames = false;
+    bool haveFormat = false;
+    bool haveAnimation = false;
+    bool haveScale = false;
+};
+
+/// Stores @p value of the option @p name in @p options.
+void readOptionValue(const QString &name, const QString &value, ExportOptions &options)
 {
-    QString input, outputDir, format = QStringLiteral("bmp"), frameList, animation, scale;
-    bool haveOutput = false, haveFrames = false, haveFormat = false, haveAnimation = false, haveScale = false;
+    if (name == QLatin1String("-o")) {
+        options.outputDir = value;
+        options.haveOutput = true;
+    } else if (name == QLatin1String("--format")) {
+        options.format = value;
+        options.haveFormat = true;
+    } else if (name == QLatin1String("--frames")) {
+        options.frameList = value;
+        options.haveFrames = true;
+    } else if (name == QLatin1String("--animation")) {
+        options.animation = value;
+        options.haveAnimation = true;
+    } else if (name == QLatin1String("--scale")) {
+        options.scale = value;
+        options.haveScale = true;
+    }
+}
+
+/// Reads the command line of export into @p options; the exit code when it is refused.
+std::optional<int> parseExportArguments(const QStringList &args, ExportOptions &options)
+{
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool takesValue = arg == QLatin1String("-o") || arg == QLatin1String("--format") ||
@@ -60,57 +96,38 @@ int runExport(const QStringList &args)
                                 arg == QLatin1String("--scale");
         if (takesValue && i + 1 >= args.size())
             return usageError(QStringLiteral("%1 needs a value").arg(arg));
-        if (arg == QLatin1String("-o")) {
-            outputDir = args[++i];
-            haveOutput = true;
-        } else if (arg == QLatin1String("--format")) {
-            format = args[++i];
-            haveFormat = true;
-        } else if (arg == QLatin1String("--frames")) {
-            frameList = args[++i];
-            haveFrames = true;
-        } else if (arg == QLatin1String("--animation")) {
-            animation = args[++i];
-            haveAnimation = true;
-        } else if (arg == QLatin1String("--scale")) {
-            scale = args[++i];
-            haveScale = true;
-        } else if (arg.startsWith(QLatin1Char('-'))) {
+        if (takesValue)
+            readOptionValue(arg, args[++i], options);
+        else if (arg.startsWith(QLatin1Char('-')))
             return usageError(QStringLiteral("unknown option '%1'").arg(arg));
-        } else if (input.isEmpty()) {
-            input = arg;
-        } else {
+        else if (options.input.isEmpty())
+            options.input = arg;
+        else
             return usageError(QStringLiteral("export takes one KBM file"));
-        }
     }
-    if (input.isEmpty())
+    if (options.input.isEmpty())
         return usageError(QStringLiteral("export needs a KBM file"));
-    if (haveAnimation) {
-        if (haveOutput || haveFormat || haveFrames)
-            return usageError(
-                QStringLiteral("--animation writes every frame; it takes no -o, --format or --frames"));
-        if (animation.isEmpty())
-            return usageError(QStringLiteral("--animation needs a file name"));
-        return exportAnimation(input, animation, haveScale ? std::optional<QString>(scale) : std::nullopt);
-    }
-    if (haveScale)
-        return usageError(QStringLiteral("--scale goes with --animation"));
-    if (!haveOutput || outputDir.isEmpty())
-        return usageError(QStringLiteral("export needs -o DIR"));
-    if (format != QLatin1String("bmp") && format != QLatin1String("jpg"))
-        return usageError(QStringLiteral("unknown format '%1' (bmp or jpg)").arg(format));
+    return std::nullopt;
+}
 
-    KbmFile document;
-    if (!document.load(input)) {
-        Messages::error(document.error().message());
-        return ExitRefused;
-    }
-    const int count = document.frames().count();
+/// Checks the options that go with --animation and writes the animation; returns the exit code.
+int runAnimationExport(const ExportOptions &options)
+{
+    if (options.haveOutput || options.haveFormat || options.haveFrames)
+        return usageError(
+            QStringLiteral("--animation writes every frame; it takes no -o, --format or --frames"));
+    if (options.animation.isEmpty())
+        return usageError(QStringLiteral("--animation needs a file name"));
+    return exportAnimation(options.input, options.animation,
+                           options.haveScale ? std::optional<QString>(options.scale) : std::nullopt);
+}
 
-    std::vector<int> indexes;
-    if (haveFrames) {
+/// Puts the indexes of the frames to write in @p indexes; the exit code when the list is refused.
+std::optional<int> chooseFrames(const ExportOptions &options, int count, std::vector<int> &indexes)
+{
+    if (options.haveFrames) {
         QString problem;
-        const auto parsed = parseFrameList(frameList, count, &problem);
+        const auto parsed = parseFrameList(options.frameList, count, &problem);
         if (!parsed)
             return usageError(problem);
         indexes = *parsed;
@@ -118,17 +135,22 @@ int runExport(const QStringList &args)
         for (int i = 0; i < count; ++i)
             indexes.push_back(i);
     }
+    return std::nullopt;
+}
 
-    if (!QDir().mkpath(outputDir)) {
-        printError(QStringLiteral("vistrel-cli: could not create the folder %1").arg(outputDir));
+/// Writes the frames @p indexes of @p document into the output folder; returns the exit code.
+int writePictures(const KbmFile &document, const std::vector<int> &indexes, const ExportOptions &options)
+{
+    if (!QDir().mkpath(options.outputDir)) {
+        printError(QStringLiteral("vistrel-cli: could not create the folder %1").arg(options.outputDir));
         return ExitRefused;
     }
-    const QString stem = QFileInfo(input).completeBaseName();
-    const QDir dir(outputDir);
+    const QString stem = QFileInfo(options.input).completeBaseName();
+    const QDir dir(options.outputDir);
     for (int index : indexes) {
         const QString path =
-            dir.filePath(QStringLiteral("%1_Image%2.%3").arg(stem).arg(index + 1).arg(format));
-        const QString error = writePictureFile(document.frames().at(index), path, format.toLatin1());
+            dir.filePath(QStringLiteral("%1_Image%2.%3").arg(stem).arg(index + 1).arg(options.format));
+        const QString error = writePictureFile(document.frames().at(index), path, options.format.toLatin1());
         if (!error.isEmpty()) {
             printError(QStringLiteral("vistrel-cli: could not write %1: %2").arg(path, error));
             return ExitRefused;
@@ -136,6 +158,37 @@ int runExport(const QStringList &args)
         printOut(path);
     }
     return ExitDone;
+}
+
+/// Checks the options of a picture export and writes the pictures; returns the exit code.
+int runPictureExport(const ExportOptions &options)
+{
+    if (options.haveScale)
+        return usageError(QStringLiteral("--scale goes with --animation"));
+    if (!options.haveOutput || options.outputDir.isEmpty())
+        return usageError(QStringLiteral("export needs -o DIR"));
+    if (options.format != QLatin1String("bmp") && options.format != QLatin1String("jpg"))
+        return usageError(QStringLiteral("unknown format '%1' (bmp or jpg)").arg(options.format));
+
+    KbmFile document;
+    if (!document.load(options.input)) {
+        Messages::error(document.error().message());
+        return ExitRefused;
+    }
+    std::vector<int> indexes;
+    if (const std::optional<int> refused = chooseFrames(options, document.frames().count(), indexes))
+        return *refused;
+    return writePictures(document, indexes, options);
+}
+
+int runExport(const QStringList &args)
+{
+    ExportOptions options;
+    if (const std::optional<int> refused = parseExportArguments(args, options))
+        return *refused;
+    if (options.haveAnimation)
+        return runAnimationExport(options);
+    return runPictureExport(options);
 }
 
 } // namespace

@@ -20,6 +20,7 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -171,15 +172,71 @@ std::vector<PictureFrame> pictureFrames(const std::vector<Source> &sources, QSiz
     return frames;
 }
 
-int runMake(const QStringList &args)
-{
+/// Everything the command line of make asks for.
+struct MakeOptions {
     QString output;
     std::optional<quint8> type;
     std::optional<quint16> interval;
-    QRect placement(0, 0, 256, 64);
     Dithering dithering = Dithering::None;
     std::vector<Source> sources;
+};
 
+/// Reads the value of --place into @p placement; the exit code when it is refused.
+std::optional<int> readPlacement(const QString &value, QRect &placement)
+{
+    const std::optional<QRect> parsed = parsePlacement(value);
+    if (!parsed)
+        return usageError(QStringLiteral("--place takes X,Y,W,H"));
+    if (parsed->width() < MinPlacementSide || parsed->height() < MinPlacementSide) {
+        Messages::information(QStringLiteral("Please set H and W values higher than 19 pixels!"));
+        return ExitUsage;
+    }
+    if (!CropGeometry::placementFits(parsed->size()))
+        return usageError(QStringLiteral("a placement of %1 x %2 pixels is too large")
+                              .arg(parsed->width())
+                              .arg(parsed->height()));
+    placement = *parsed;
+    return std::nullopt;
+}
+
+/**
+ * Reads @p value of the option @p name into @p options, or into @p placement
+ * for --place; the exit code when the value is refused.
+ */
+std::optional<int> readOptionValue(const QString &name, const QString &value, MakeOptions &options,
+                                   QRect &placement)
+{
+    if (name == QLatin1String("-o")) {
+        options.output = value;
+    } else if (name == QLatin1String("--type")) {
+        if (value == QLatin1String("still"))
+            options.type = 0;
+        else if (value == QLatin1String("movie"))
+            options.type = MovieType;
+        else
+            return usageError(QStringLiteral("unknown type '%1' (still or movie)").arg(value));
+    } else if (name == QLatin1String("--interval")) {
+        bool ok = false;
+        const uint milliseconds = value.toUInt(&ok);
+        if (!ok || milliseconds > 65535)
+            return usageError(QStringLiteral("the interval is a number of milliseconds from 0 to 65535"));
+        options.interval = quint16(milliseconds);
+    } else if (name == QLatin1String("--place")) {
+        return readPlacement(value, placement);
+    } else if (name == QLatin1String("--dither")) {
+        const std::optional<Dithering> method = ditheringFromKeyword(value);
+        if (!method)
+            return usageError(
+                QStringLiteral("unknown dithering '%1' (none, ordered or diffusion)").arg(value));
+        options.dithering = *method;
+    }
+    return std::nullopt;
+}
+
+/// Reads the command line of make into @p options; the exit code when it is refused.
+std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &options)
+{
+    QRect placement(0, 0, 256, 64);
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool takesValue = arg == QLatin1String("-o") || arg == QLatin1String("--type") ||
@@ -187,42 +244,9 @@ int runMake(const QStringList &args)
                                 arg == QLatin1String("--dither");
         if (takesValue && i + 1 >= args.size())
             return usageError(QStringLiteral("%1 needs a value").arg(arg));
-        if (arg == QLatin1String("-o")) {
-            output = args[++i];
-        } else if (arg == QLatin1String("--type")) {
-            const QString value = args[++i];
-            if (value == QLatin1String("still"))
-                type = 0;
-            else if (value == QLatin1String("movie"))
-                type = MovieType;
-            else
-                return usageError(QStringLiteral("unknown type '%1' (still or movie)").arg(value));
-        } else if (arg == QLatin1String("--interval")) {
-            bool ok = false;
-            const uint value = args[++i].toUInt(&ok);
-            if (!ok || value > 65535)
-                return usageError(QStringLiteral("the interval is a number of milliseconds from 0 to 65535"));
-            interval = quint16(value);
-        } else if (arg == QLatin1String("--place")) {
-            const std::optional<QRect> parsed = parsePlacement(args[++i]);
-            if (!parsed)
-                return usageError(QStringLiteral("--place takes X,Y,W,H"));
-            if (parsed->width() < MinPlacementSide || parsed->height() < MinPlacementSide) {
-                Messages::information(QStringLiteral("Please set H and W values higher than 19 pixels!"));
-                return ExitUsage;
-            }
-            if (!CropGeometry::placementFits(parsed->size()))
-                return usageError(QStringLiteral("a placement of %1 x %2 pixels is too large")
-                                      .arg(parsed->width())
-                                      .arg(parsed->height()));
-            placement = *parsed;
-        } else if (arg == QLatin1String("--dither")) {
-            const QString value = args[++i];
-            const std::optional<Dithering> method = ditheringFromKeyword(value);
-            if (!method)
-                return usageError(
-                    QStringLiteral("unknown dithering '%1' (none, ordered or diffusion)").arg(value));
-            dithering = *method;
+        if (takesValue) {
+            if (const std::optional<int> refused = readOptionValue(arg, args[++i], options, placement))
+                return refused;
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             return usageError(QStringLiteral("unknown option '%1'").arg(arg));
         } else {
@@ -231,17 +255,28 @@ int runMake(const QStringList &args)
             if (!source)
                 return usageError(problem);
             source->placement = placement;
-            sources.push_back(*source);
+            options.sources.push_back(*source);
         }
     }
-    if (output.isEmpty())
+    if (options.output.isEmpty())
         return usageError(QStringLiteral("make needs -o FILE.kbm"));
-    if (sources.empty())
+    if (options.sources.empty())
         return usageError(QStringLiteral("make needs at least one picture or movie"));
+    return std::nullopt;
+}
 
-    // Open every movie first: the frame count is known before anything is decoded.
+/// The open movie of each source (null for a picture), by the index of the source.
+using MovieList = std::vector<std::unique_ptr<MovieReader>>;
+
+/**
+ * Opens the movie of every movie source and settles its frame range, so that
+ * the frame count is known before anything is decoded; the exit code when a
+ * movie cannot be had or the sources give too many frames.
+ */
+std::optional<int> openMovies(std::vector<Source> &sources, MovieList &movies)
+{
     av_log_set_level(AV_LOG_QUIET); // the readers' own messages say what went wrong
-    std::vector<std::unique_ptr<MovieReader>> movies(sources.size());
+    movies.resize(sources.size());
     qint64 total = 0;
     for (size_t s = 0; s < sources.size(); ++s) {
         Source &source = sources[s];
@@ -268,55 +303,95 @@ int runMake(const QStringList &args)
                 .arg(Limits::MaxFrames));
         return ExitRefused;
     }
+    return std::nullopt;
+}
 
-    // A file made from movies alone plays as a movie at the first movie's pace,
-    // with the Properties dialog's floor for the interval.
+/**
+ * A file made from movies alone plays as a movie at the first movie's pace,
+ * with the Properties dialog's floor for the interval, unless the command
+ * line says otherwise.
+ */
+void applyMovieDefaults(MakeOptions &options, const MovieList &movies)
+{
     const auto firstMovie =
         std::find_if(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
     const bool moviesOnly =
         std::all_of(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
-    if (moviesOnly && !type)
-        type = MovieType;
-    if (moviesOnly && !interval)
-        interval = quint16(std::clamp((*firstMovie)->frameTime(), Limits::MinInterval, 65535));
+    if (moviesOnly && !options.type)
+        options.type = MovieType;
+    if (moviesOnly && !options.interval)
+        options.interval = quint16(std::clamp((*firstMovie)->frameTime(), Limits::MinInterval, 65535));
+}
 
-    KbmFile document;
-    if (type)
-        document.setTyp(*type);
-    if (interval)
-        document.setInterval(*interval);
+/// Adds the frames of movie @p source to @p document; false after a message.
+bool addMovieFrames(KbmFile &document, const Source &source, MovieReader &movie, Dithering dithering)
+{
+    for (int index = source.in; index <= source.out; ++index) {
+        const QImage frame = movie.frame(index);
+        showErrors(movie.errors());
+        if (frame.isNull())
+            return false;
+        if (!addPlaced(document, frame, source.placement, dithering))
+            return false;
+    }
+    movie.close();
+    return true;
+}
+
+/// Adds the frame of every source to @p document in the order of the sources; false after a message.
+bool captureFrames(KbmFile &document, const MakeOptions &options, const MovieList &movies)
+{
     const std::vector<PictureFrame> pictures =
-        pictureFrames(sources, QSize(document.width(), document.height()), dithering);
-    for (size_t s = 0; s < sources.size(); ++s) {
-        const Source &source = sources[s];
-        if (!source.movie) {
-            if (!pictures[s].loaded) {
-                Messages::error(CorruptPicture);
-                return ExitRefused;
-            }
-            if (pictures[s].frame.isNull()) {
-                Messages::error(CaptureError);
-                return ExitRefused;
-            }
-            document.frames().append(pictures[s].frame);
+        pictureFrames(options.sources, QSize(document.width(), document.height()), options.dithering);
+    for (size_t s = 0; s < options.sources.size(); ++s) {
+        const Source &source = options.sources[s];
+        if (source.movie) {
+            if (!addMovieFrames(document, source, *movies[s], options.dithering))
+                return false;
             continue;
         }
-        for (int index = source.in; index <= source.out; ++index) {
-            const QImage frame = movies[s]->frame(index);
-            showErrors(movies[s]->errors());
-            if (frame.isNull())
-                return ExitRefused;
-            if (!addPlaced(document, frame, source.placement, dithering))
-                return ExitRefused;
+        if (!pictures[s].loaded) {
+            Messages::error(CorruptPicture);
+            return false;
         }
-        movies[s]->close();
+        if (pictures[s].frame.isNull()) {
+            Messages::error(CaptureError);
+            return false;
+        }
+        document.frames().append(pictures[s].frame);
     }
+    return true;
+}
+
+/// Writes @p document to @p output and says how many frames it holds; returns the exit code.
+int writeDocument(KbmFile &document, const QString &output)
+{
     if (!document.save(output)) {
         Messages::error(document.error().message());
         return ExitRefused;
     }
     printOut(QStringLiteral("%1: %2 frames").arg(output).arg(document.frames().count()));
     return ExitDone;
+}
+
+int runMake(const QStringList &args)
+{
+    MakeOptions options;
+    if (const std::optional<int> refused = parseMakeArguments(args, options))
+        return *refused;
+    MovieList movies;
+    if (const std::optional<int> refused = openMovies(options.sources, movies))
+        return *refused;
+    applyMovieDefaults(options, movies);
+
+    KbmFile document;
+    if (options.type)
+        document.setTyp(*options.type);
+    if (options.interval)
+        document.setInterval(*options.interval);
+    if (!captureFrames(document, options, movies))
+        return ExitRefused;
+    return writeDocument(document, options.output);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ int runProbe(const QStringList &args)
 VISTREL_CLI_COMMAND(probe, {
                                .name = "probe",
                                .summary = "Prints Frames, FrameTime (ms), Width and Height of a movie.",
+                               .options = {},
                                .operands = {{"MOVIE", nullptr, "a movie file"}},
                                .run = runProbe,
                            });

@@ -67,50 +67,120 @@ void drawPlus(QPainter &painter, const QPointF &centre)
     painter.drawLine(centre - QPointF(0, 2), centre + QPointF(0, 2));
 }
 
-QPixmap draw(KbmIcon which)
+/// The disk with a red stroke across it.
+void drawSaveAs(QPainter &painter)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
+    drawDisk(painter);
+    painter.setPen(QPen(Alarm, 2));
+    painter.drawLine(QPointF(8, 14), QPointF(15, 7));
+}
+
+/// A sheet with lines of text.
+void drawProperties(QPainter &painter)
+{
+    painter.setPen(Ink);
+    painter.setBrush(Qt::white);
+    painter.drawRect(2, 1, 11, 14);
+    painter.setPen(Ink);
+    for (int y = 4; y <= 12; y += 3)
+        painter.drawLine(4, y, 11, y);
+}
+
+/// A picture with a plus.
+void drawAddImage(QPainter &painter)
+{
+    drawPicture(painter, QRectF(0.5, 2.5, 12, 9));
+    drawPlus(painter, QPointF(11.5, 11.5));
+}
+
+/// A film frame with a plus.
+void drawAddMovie(QPainter &painter)
+{
+    painter.setPen(Ink);
+    painter.setBrush(QColor(60, 60, 60));
+    painter.drawRect(QRectF(0.5, 1.5, 12, 11));
+    painter.setBrush(Qt::white);
+    for (int y = 3; y <= 10; y += 3) {
+        painter.drawRect(QRectF(1.5, y, 1.5, 1.5));
+        painter.drawRect(QRectF(10, y, 1.5, 1.5));
+    }
+    painter.setBrush(Sky);
+    painter.drawRect(QRectF(4, 3, 5, 8));
+    drawPlus(painter, QPointF(11.5, 11.5));
+}
+
+/// A red cross.
+void drawRemove(QPainter &painter)
+{
+    painter.setPen(QPen(Alarm, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(3, 3), QPointF(13, 13));
+    painter.drawLine(QPointF(13, 3), QPointF(3, 13));
+}
+
+/// A picture with an arrow pointing out of it.
+void drawExport(QPainter &painter)
+{
+    drawPicture(painter, QRectF(0.5, 0.5, 10, 8));
+    painter.setPen(Ink);
+    painter.setBrush(QColor(250, 180, 60));
+    QPolygonF arrow;
+    arrow << QPointF(15, 12) << QPointF(10, 7.5) << QPointF(10, 10) << QPointF(4, 10) << QPointF(4, 14)
+          << QPointF(10, 14) << QPointF(10, 16);
+    painter.drawPolygon(arrow);
+}
+
+/// A green triangle pointing right.
+void drawPlay(QPainter &painter)
+{
+    painter.setPen(Leaf.darker(140));
+    painter.setBrush(Leaf);
+    QPolygonF triangle;
+    triangle << QPointF(3, 2) << QPointF(14, 8) << QPointF(3, 14);
+    painter.drawPolygon(triangle);
+}
+
+/// A red square.
+void drawStop(QPainter &painter)
+{
+    painter.setPen(Alarm.darker(140));
+    painter.setBrush(Alarm);
+    painter.drawRect(QRectF(3, 3, 10, 10));
+}
+
+/// A yellow triangle with an exclamation mark.
+void drawWarning(QPainter &painter)
+{
+    painter.setPen(QColor(120, 90, 0));
+    painter.setBrush(QColor(250, 200, 40));
+    QPolygonF triangle;
+    triangle << QPointF(8, 1) << QPointF(15, 14.5) << QPointF(1, 14.5);
+    painter.drawPolygon(triangle);
+    painter.setPen(QPen(Qt::black, 1.8));
+    painter.drawLine(QPointF(8, 5.5), QPointF(8, 10));
+    painter.drawPoint(QPointF(8, 12.5));
+}
+
+/// Draws the picture of @p which on @p painter.
+void drawIcon(QPainter &painter, KbmIcon which)
+{
     switch (which) {
     case KbmIcon::Save:
         drawDisk(painter);
         break;
     case KbmIcon::SaveAs:
-        drawDisk(painter);
-        painter.setPen(QPen(Alarm, 2));
-        painter.drawLine(QPointF(8, 14), QPointF(15, 7));
+        drawSaveAs(painter);
         break;
     case KbmIcon::Properties:
-        painter.setPen(Ink);
-        painter.setBrush(Qt::white);
-        painter.drawRect(2, 1, 11, 14);
-        painter.setPen(Ink);
-        for (int y = 4; y <= 12; y += 3)
-            painter.drawLine(4, y, 11, y);
+        drawProperties(painter);
         break;
     case KbmIcon::AddImage:
-        drawPicture(painter, QRectF(0.5, 2.5, 12, 9));
-        drawPlus(painter, QPointF(11.5, 11.5));
+        drawAddImage(painter);
         break;
     case KbmIcon::AddMovie:
-        painter.setPen(Ink);
-        painter.setBrush(QColor(60, 60, 60));
-        painter.drawRect(QRectF(0.5, 1.5, 12, 11));
-        painter.setBrush(Qt::white);
-        for (int y = 3; y <= 10; y += 3) {
-            painter.drawRect(QRectF(1.5, y, 1.5, 1.5));
-            painter.drawRect(QRectF(10, y, 1.5, 1.5));
-        }
-        painter.setBrush(Sky);
-        painter.drawRect(QRectF(4, 3, 5, 8));
-        drawPlus(painter, QPointF(11.5, 11.5));
+        drawAddMovie(painter);
         break;
     case KbmIcon::Remove:
-        painter.setPen(QPen(Alarm, 2.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(3, 3), QPointF(13, 13));
-        painter.drawLine(QPointF(13, 3), QPointF(3, 13));
+        drawRemove(painter);
         break;
     case KbmIcon::Down:
         drawArrow(painter, false, QColor(90, 150, 220));
@@ -118,44 +188,31 @@ QPixmap draw(KbmIcon which)
     case KbmIcon::Up:
         drawArrow(painter, true, QColor(90, 150, 220));
         break;
-    case KbmIcon::Export: {
-        drawPicture(painter, QRectF(0.5, 0.5, 10, 8));
-        painter.setPen(Ink);
-        painter.setBrush(QColor(250, 180, 60));
-        QPolygonF arrow;
-        arrow << QPointF(15, 12) << QPointF(10, 7.5) << QPointF(10, 10) << QPointF(4, 10) << QPointF(4, 14)
-              << QPointF(10, 14) << QPointF(10, 16);
-        painter.drawPolygon(arrow);
+    case KbmIcon::Export:
+        drawExport(painter);
         break;
-    }
-    case KbmIcon::Play: {
-        painter.setPen(Leaf.darker(140));
-        painter.setBrush(Leaf);
-        QPolygonF triangle;
-        triangle << QPointF(3, 2) << QPointF(14, 8) << QPointF(3, 14);
-        painter.drawPolygon(triangle);
+    case KbmIcon::Play:
+        drawPlay(painter);
         break;
-    }
     case KbmIcon::Stop:
-        painter.setPen(Alarm.darker(140));
-        painter.setBrush(Alarm);
-        painter.drawRect(QRectF(3, 3, 10, 10));
+        drawStop(painter);
         break;
     case KbmIcon::Frame:
         drawPicture(painter, QRectF(0.5, 3.5, 15, 9));
         break;
-    case KbmIcon::Warning: {
-        painter.setPen(QColor(120, 90, 0));
-        painter.setBrush(QColor(250, 200, 40));
-        QPolygonF triangle;
-        triangle << QPointF(8, 1) << QPointF(15, 14.5) << QPointF(1, 14.5);
-        painter.drawPolygon(triangle);
-        painter.setPen(QPen(Qt::black, 1.8));
-        painter.drawLine(QPointF(8, 5.5), QPointF(8, 10));
-        painter.drawPoint(QPointF(8, 12.5));
+    case KbmIcon::Warning:
+        drawWarning(painter);
         break;
     }
-    }
+}
+
+QPixmap draw(KbmIcon which)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawIcon(painter, which);
     return pixmap;
 }
 

@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace vistrel {
@@ -140,12 +141,16 @@ void VideoStream::mapPackets()
 
 void VideoStream::orderPackets()
 {
-    const int count = int(packets.size());
-    // Presentation time of each packet. A packet without one (a reference frame
-    // of a stream with B-frames in a container that keeps only decode times) is
-    // shown when the next such packet is decoded; the last one is shown last.
-    std::vector<int64_t> keys(count);
-    bool haveKeys = true;
+    std::vector<int64_t> keys(packets.size());
+    const bool haveKeys = settlePresentationTimes() && presentationKeys(keys);
+    rankByKeys(keys, haveKeys);
+    keepFirstKeyframeOnly();
+    if (haveKeys)
+        dropBeforeFirstKeyframe();
+}
+
+bool VideoStream::settlePresentationTimes()
+{
     const AVCodecDescriptor *descriptor = avcodec_descriptor_get(decoder->codec_id);
     const bool reorders = descriptor && (descriptor->props & AV_CODEC_PROP_REORDER);
     const bool noPts =
@@ -156,10 +161,19 @@ void VideoStream::orderPackets()
     if (decoder->codec_id == AV_CODEC_ID_MPEG4 && somePtsMissing) {
         for (Packet &p : packets)
             p.pts = p.vopType == 2 ? p.dts : AV_NOPTS_VALUE;
-    } else if (reorders && noPts && count > 0) {
+    } else if (reorders && noPts && !packets.empty()) {
         countFromKeyframe = true;
-        haveKeys = false; // presentation rank = decode index
+        return false; // presentation rank = decode index
     }
+    return true;
+}
+
+bool VideoStream::presentationKeys(std::vector<int64_t> &keys) const
+{
+    const int count = int(packets.size());
+    // Presentation time of each packet. A packet without one (a reference frame
+    // of a stream with B-frames in a container that keeps only decode times) is
+    // shown when the next such packet is decoded; the last one is shown last.
     // A picture shown as soon as it is decoded carries its decode time as its
     // presentation time; the others (reference pictures) are shown when the
     // next reference picture is decoded.
@@ -168,7 +182,7 @@ void VideoStream::orderPackets()
                            std::any_of(packets.begin(), packets.end(), [](const Packet &p) {
                                return p.pts != AV_NOPTS_VALUE && p.dts != AV_NOPTS_VALUE && p.pts != p.dts;
                            });
-    for (int i = 0; i < count && haveKeys; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (packets[i].pts != AV_NOPTS_VALUE) {
             keys[i] = packets[i].pts;
             continue;
@@ -180,33 +194,44 @@ void VideoStream::orderPackets()
         int next = i + 1;
         while (next < count && !reference(packets[next]))
             ++next;
-        if (next < count && packets[next].dts != AV_NOPTS_VALUE) {
+        if (next < count && packets[next].dts != AV_NOPTS_VALUE)
             keys[i] = packets[next].dts;
-        } else if (next == count) {
+        else if (next == count)
             keys[i] = std::numeric_limits<int64_t>::max();
-        } else {
-            haveKeys = false;
-        }
+        else
+            return false;
     }
+    return true;
+}
+
+void VideoStream::rankByKeys(const std::vector<int64_t> &keys, bool sorted)
+{
+    const int count = int(packets.size());
     byRank.resize(count);
     std::iota(byRank.begin(), byRank.end(), 0);
-    if (haveKeys) {
+    if (sorted)
         std::stable_sort(byRank.begin(), byRank.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
-    }
     for (int rank = 0; rank < count; ++rank)
         packets[byRank[rank]].rank = rank;
+}
 
+void VideoStream::keepFirstKeyframeOnly()
+{
     // A file without an index marks every packet as a keyframe; unless the
     // codec only has keyframes, only the first one is then taken as one.
+    const int count = int(packets.size());
     if (!intraOnly && count > 1 &&
         std::all_of(packets.begin(), packets.end(), [](const Packet &p) { return p.key; })) {
         for (int i = 1; i < count; ++i)
             packets[i].key = false;
     }
+}
 
+void VideoStream::dropBeforeFirstKeyframe()
+{
     // Pictures shown before the first keyframe refer to pictures the file
     // does not hold (a movie cut inside a group of pictures).
-    if (haveKeys && count > 0 && packets[0].key) {
+    if (!packets.empty() && packets[0].key) {
         const int first = packets[0].rank;
         for (Packet &p : packets) {
             if (p.rank < first)

@@ -108,6 +108,20 @@ private:
     void scanPackets(const Progress &progress);
     void mapPackets();
     void orderPackets();
+    /**
+     * Fills in the presentation times the container leaves out (MPEG-4 part 2
+     * in AVI); false when there are none to sort by and the pictures are
+     * counted from their keyframe instead.
+     */
+    bool settlePresentationTimes();
+    /// Puts the presentation sort key of every packet in @p keys; false when some packet has none.
+    bool presentationKeys(std::vector<int64_t> &keys) const;
+    /// Ranks the packets by @p keys, or in decode order when not @p sorted, and fills byRank.
+    void rankByKeys(const std::vector<int64_t> &keys, bool sorted);
+    /// When every packet claims to be a keyframe, keeps only the first one as one (unless intra-only).
+    void keepFirstKeyframeOnly();
+    /// Marks the pictures shown before the first keyframe as not frames.
+    void dropBeforeFirstKeyframe();
     void dropUndecodableStart();
     void listFrames();
     int groupStart(int index) const;
