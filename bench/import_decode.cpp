@@ -5,9 +5,9 @@
 // The photos are the JPEG files in $VISTREL_BENCH_PHOTOS (bench/make_vs_ffmpeg.sh
 // sets it), or one photo-like 4000 x 3000 picture made here.
 
+#include "format/devicecolours.h"
 #include "imaging/picturefile.h"
 #include "imaging/resample.h"
-#include "format/devicecolours.h"
 
 #include <QDir>
 #include <QImageWriter>

@@ -362,8 +362,8 @@ void AddPictureDialog::placeWithAspect(bool cover)
     if (!cropMarks)
         toggleMarks();
     const QPoint origin = targetOrigin();
-    cropMarks->setBounds(origin.y() + (targetHeight - height) / 2, origin.x() + (targetWidth - width) / 2, width,
-                     height);
+    cropMarks->setBounds(origin.y() + (targetHeight - height) / 2, origin.x() + (targetWidth - width) / 2,
+                         width, height);
 }
 
 void AddPictureDialog::keepProportionsToggled()

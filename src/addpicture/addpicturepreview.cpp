@@ -98,7 +98,8 @@ void AddPictureDialog::paintPicture()
 
 QRect AddPictureDialog::frameCrop() const
 {
-    return CropGeometry::cropRect(pictureWidget->geometry(), targetOrigin(), QSize(targetWidth, targetHeight));
+    return CropGeometry::cropRect(pictureWidget->geometry(), targetOrigin(),
+                                  QSize(targetWidth, targetHeight));
 }
 
 QImage AddPictureDialog::cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const

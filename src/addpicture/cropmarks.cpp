@@ -157,15 +157,18 @@ void CropMarks::applyBounds()
         newBounds.top = previousBounds.top;
         newBounds.height = previousBounds.height;
     }
-    const bool sizeChanged = markedControl->width() != newBounds.width || markedControl->height() != newBounds.height;
+    const bool sizeChanged =
+        markedControl->width() != newBounds.width || markedControl->height() != newBounds.height;
     const bool moved = markedControl->y() != newBounds.top || markedControl->x() != newBounds.left;
     markedControl->setGeometry(newBounds.left, newBounds.top, newBounds.width, newBounds.height);
     if (sizeChanged) {
         if (OnSizeChange)
-            OnSizeChange(markedControl, markedControl->y(), markedControl->x(), markedControl->width(), markedControl->height());
+            OnSizeChange(markedControl, markedControl->y(), markedControl->x(), markedControl->width(),
+                         markedControl->height());
     } else if (moved) {
         if (OnMove)
-            OnMove(markedControl, markedControl->y(), markedControl->x(), markedControl->width(), markedControl->height());
+            OnMove(markedControl, markedControl->y(), markedControl->x(), markedControl->width(),
+                   markedControl->height());
     }
     placeMarks();
 }
@@ -269,7 +272,8 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
         newBounds.top += deltaY;
         applyBounds();
         if (markedControl)
-            infoLabel->setText(QStringLiteral("x: %1, y: %2").arg(markedControl->x()).arg(markedControl->y()));
+            infoLabel->setText(
+                QStringLiteral("x: %1, y: %2").arg(markedControl->x()).arg(markedControl->y()));
         infoLabel->repaint();
         return true;
     }
@@ -279,14 +283,16 @@ bool CropMarks::mouseMove(QWidget *over, QEvent *event)
     if (mouse->modifiers().testFlag(Qt::ShiftModifier) && dragStart.width > 0 && dragStart.height > 0) {
         keepAspect(tag, mx + deltaX + MarkOffset, my + deltaY + MarkOffset);
         if (markedControl)
-            infoLabel->setText(QStringLiteral("w: %1, h: %2").arg(markedControl->width()).arg(markedControl->height()));
+            infoLabel->setText(
+                QStringLiteral("w: %1, h: %2").arg(markedControl->width()).arg(markedControl->height()));
         infoLabel->repaint();
         return true;
     }
     moveMark(tag, mx, my);
     applyBounds();
     if (markedControl)
-        infoLabel->setText(QStringLiteral("w: %1, h: %2").arg(markedControl->width()).arg(markedControl->height()));
+        infoLabel->setText(
+            QStringLiteral("w: %1, h: %2").arg(markedControl->width()).arg(markedControl->height()));
     infoLabel->repaint();
     return true;
 }

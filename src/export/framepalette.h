@@ -25,7 +25,7 @@ public:
     explicit FramePalette(const QImage &frame);
 
     /// The colours of the table (opaque), at most MaxColours.
-    const std::vector<QRgb> &Colours() const { return table; }
+    const std::vector<QRgb> &colours() const { return table; }
     /// True when every colour of the frame is in the table.
     bool isExact() const { return exactColours; }
     /// The table index standing for @p rgb, a colour of the frame.

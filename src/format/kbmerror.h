@@ -12,8 +12,10 @@ namespace vistrel {
  */
 class KbmError : public std::runtime_error {
 public:
-    explicit KbmError(const QString &message, const QString &path = QString(), const QString &reason = QString())
-        : std::runtime_error(message.toStdString()), messageText(message), filePath(path), systemReason(reason)
+    explicit KbmError(const QString &message, const QString &path = QString(),
+                      const QString &reason = QString())
+        : std::runtime_error(message.toStdString()), messageText(message), filePath(path),
+          systemReason(reason)
     {
     }
     /// The message text.

@@ -40,7 +40,7 @@ HelpWindow::HelpWindow(QHelpEngineCore *engine, const QUrl &contents, QWidget *p
     forwardButton =
         makeButton(this, QStyle::SP_ArrowForward, QStringLiteral("&Forward"), QStringLiteral("Next page"));
     contentsButton = makeButton(this, QStyle::SP_DirHomeIcon, QStringLiteral("&Contents"),
-                             QStringLiteral("Table of contents"));
+                                QStringLiteral("Table of contents"));
     view = new HelpBrowser(engine, this);
     view->setObjectName(QStringLiteral("helpBrowser"));
 

@@ -1,7 +1,7 @@
 #include "imaging/cropgeometry.h"
 
-#include "imaging/resample.h"
 #include "format/raster.h"
+#include "imaging/resample.h"
 
 #include <algorithm>
 

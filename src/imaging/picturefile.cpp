@@ -1,8 +1,8 @@
 #include "imaging/picturefile.h"
 
+#include "format/raster.h"
 #include "imaging/heifreader.h"
 #include "imaging/jpegreader.h"
-#include "format/raster.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #include "movie/animatedpicture.h"
 
-#include "movie/movieerror.h"
 #include "movie/frameconverter.h"
+#include "movie/movieerror.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "addpicture/picturewidget.h"
 #include "addpicture/cropmarks.h"
+#include "addpicture/picturewidget.h"
 
 #include <QAction>
 #include <QApplication>

@@ -332,8 +332,7 @@ TEST_F(MakeCommand, MoviesOfEveryContainerGiveExactFramesAndAMovieFile)
         ASSERT_EQ(document.frames().count(), 8);
         const int expected[] = {13, 14, 15, 16, 17, 2, 3, 4};
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(test::TestMovies::frameIndexOf(document.frames().at(i)), expected[i])
-                << "frame " << i;
+            EXPECT_EQ(test::TestMovies::frameIndexOf(document.frames().at(i)), expected[i]) << "frame " << i;
         EXPECT_EQ(document.typ(), 1);
         EXPECT_EQ(document.interval(), std::max(40, 1000 / c.rate));
 

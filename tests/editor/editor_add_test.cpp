@@ -87,8 +87,9 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
     EXPECT_EQ(counter(*window), "1/1");
     EXPECT_EQ(previewId(*window), 7);
     EXPECT_FALSE(window->isSaved());
-    for (QAction *action : {window->playAction, window->saveAction, window->saveAsAction, window->moveUpAction,
-                            window->moveDownAction, window->removeAction, window->exportAction})
+    for (QAction *action :
+         {window->playAction, window->saveAction, window->saveAsAction, window->moveUpAction,
+          window->moveDownAction, window->removeAction, window->exportAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 
     // A frame of a never-saved document is proposed for export without a file name part.

@@ -2,8 +2,8 @@
 
 #include "editor/editorfixture.h"
 
-#include "widgets/progresswindow.h"
 #include "support/decodedanimation.h"
+#include "widgets/progresswindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "editor/editorfixture.h"
 
 #include "editor/documentprogress.h"
-#include "widgets/progresswindow.h"
 #include "widgets/devicedialog.h"
+#include "widgets/progresswindow.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -153,7 +153,8 @@ TEST_F(EditorListTest, LoadedFileShowsItsFirstFrame)
     EXPECT_TRUE(window->saveAsAction->isEnabled());
     EXPECT_TRUE(window->playAction->isEnabled());
     EXPECT_FALSE(window->stopAction->isEnabled());
-    for (QAction *action : {window->moveUpAction, window->moveDownAction, window->removeAction, window->exportAction})
+    for (QAction *action :
+         {window->moveUpAction, window->moveDownAction, window->removeAction, window->exportAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(window->isEnabled());
     // The progress window of the load is gone.
@@ -334,8 +335,9 @@ TEST_F(EditorListTest, RemovingFramesRenumbersNothingAndRemovingAllEmptiesTheWin
     EXPECT_EQ(listedCount(*window), 0);
     EXPECT_EQ(counter(*window), "0/0");
     EXPECT_TRUE(window->frameView->image().isNull());
-    for (QAction *action : {window->removeAction, window->playAction, window->moveUpAction, window->moveDownAction,
-                            window->exportAction, window->saveAction, window->saveAsAction})
+    for (QAction *action :
+         {window->removeAction, window->playAction, window->moveUpAction, window->moveDownAction,
+          window->exportAction, window->saveAction, window->saveAsAction})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     EXPECT_FALSE(window->isSaved());
 }
@@ -359,7 +361,8 @@ TEST_F(EditorListTest, WarningFollowsTheFrameCount)
     }
     EXPECT_EQ(DocumentWindow::WarningTenWallpapers,
               "Warning: The selected device will not support more than 10 wallpapers!");
-    EXPECT_EQ(DocumentWindow::WarningTooManyFrames, "Warning: Too many frames added! Do not add more than 42.");
+    EXPECT_EQ(DocumentWindow::WarningTooManyFrames,
+              "Warning: Too many frames added! Do not add more than 42.");
 
     // Appending is never refused: the 11th and the 43rd frame change the warning.
     auto window = newWindow();

@@ -103,8 +103,9 @@ TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
     EXPECT_TRUE(window->isPlaying());
     EXPECT_TRUE(window->stopAction->isEnabled());
     EXPECT_FALSE(window->playAction->isEnabled());
-    for (QAction *action : {window->addPictureAction, window->addMovieAction, window->exportAction, window->moveUpAction,
-                            window->moveDownAction, window->removeAction, window->selectAllAction})
+    for (QAction *action :
+         {window->addPictureAction, window->addMovieAction, window->exportAction, window->moveUpAction,
+          window->moveDownAction, window->removeAction, window->selectAllAction})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     // Saving and the properties stay available.
     EXPECT_TRUE(window->saveAsAction->isEnabled());
@@ -139,8 +140,9 @@ TEST_F(EditorPlayTest, PlayStepsThroughTheFramesAndStopReturnsToTheFirst)
     EXPECT_EQ(window->frameList->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
     EXPECT_EQ(counter(*window), "1/3");
-    for (QAction *action : {window->addPictureAction, window->addMovieAction, window->exportAction, window->moveUpAction,
-                            window->moveDownAction, window->removeAction, window->selectAllAction})
+    for (QAction *action :
+         {window->addPictureAction, window->addMovieAction, window->exportAction, window->moveUpAction,
+          window->moveDownAction, window->removeAction, window->selectAllAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     // Up now acts on the first frame only.
     window->moveUpAction->trigger();

@@ -2,8 +2,8 @@
 
 #include "editor/editorfixture.h"
 
-#include "document/framethumbnail.h"
 #include "addpicture/addpicturedialog.h"
+#include "document/framethumbnail.h"
 
 #include <QPushButton>
 

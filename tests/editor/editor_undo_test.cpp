@@ -5,8 +5,8 @@
 #include "addpicture/addpicturedialog.h"
 #include "addpicture/movierangebar.h"
 #include "addpicture/rangeslider.h"
-#include "widgets/propertiesdialog.h"
 #include "support/testmovies.h"
+#include "widgets/propertiesdialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -333,8 +333,9 @@ TEST_F(EditorUndoTest, ANewDocumentUndoneToEmptyIsInTheStateOfANewDocument)
     EXPECT_EQ(counter(*window), "0/0");
     EXPECT_TRUE(window->frameView->image().isNull());
     EXPECT_FALSE(window->isSaved());
-    for (QAction *action : {window->saveAction, window->saveAsAction, window->playAction, window->removeAction,
-                            window->exportAction, window->moveUpAction, window->moveDownAction})
+    for (QAction *action :
+         {window->saveAction, window->saveAsAction, window->playAction, window->removeAction,
+          window->exportAction, window->moveUpAction, window->moveDownAction})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     messages.clear();
 
@@ -343,8 +344,8 @@ TEST_F(EditorUndoTest, ANewDocumentUndoneToEmptyIsInTheStateOfANewDocument)
     EXPECT_EQ(captions(*window), QStringList({"Image1"}));
     EXPECT_EQ(selectedRows(*window), std::vector<int>({0}));
     EXPECT_EQ(previewId(*window), 7);
-    for (QAction *action :
-         {window->saveAction, window->saveAsAction, window->playAction, window->removeAction, window->exportAction})
+    for (QAction *action : {window->saveAction, window->saveAsAction, window->playAction,
+                            window->removeAction, window->exportAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 
     // Undone to empty again: nothing to ask about on closing.

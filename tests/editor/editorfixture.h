@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/frameview.h"
 #include "editor/documentwindow.h"
+#include "editor/frameview.h"
 #include "format/kbmfile.h"
 #include "support/dialogwatch.h"
 #include "support/qtprinters.h"

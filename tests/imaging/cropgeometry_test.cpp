@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+using vistrel::CropGeometry;
 using vistrel::resample;
 using vistrel::resampleRegion;
-using vistrel::CropGeometry;
 
 using vistrel::test::randomImage;
 

@@ -1,10 +1,10 @@
 // Reading pictures of every format by their content: pixels, orientation,
 // transparency, reduced decoding of large photos, and refusals.
 
+#include "format/devicecolours.h"
 #include "imaging/openfilters.h"
 #include "imaging/picturefile.h"
 #include "imaging/resample.h"
-#include "format/devicecolours.h"
 #include "support/sharedcorpus.h"
 #include "support/testimages.h"
 
@@ -26,11 +26,11 @@
 
 #include <functional>
 
-using vistrel::resample;
-using vistrel::resampleRegion;
 using vistrel::isPictureFile;
 using vistrel::jpegReductionFor;
 using vistrel::loadPictureFile;
+using vistrel::resample;
+using vistrel::resampleRegion;
 
 using vistrel::test::allOpaque;
 
