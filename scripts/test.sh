@@ -8,7 +8,9 @@ jobs=$(nproc)
 "$root/scripts/deps.sh"
 
 echo "== Build (RelWithDebInfo)"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Line tables are debug information enough for the tests' backtraces, and much quicker to make.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$root/build" -j "$jobs"
 
 echo "== Build (core, AddressSanitizer + UndefinedBehaviorSanitizer, fuzz targets)"

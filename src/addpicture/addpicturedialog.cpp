@@ -254,14 +254,14 @@ void AddPictureDialog::toggleMarks()
         return;
     }
     cropMarks = std::make_unique<CropMarks>(pictureWidget);
-    cropMarks->OnSizeChange = [this](QWidget *sender, int t, int l, int w, int h) {
+    cropMarks->onSizeChange = [this](QWidget *sender, int t, int l, int w, int h) {
         sizeChange(sender, t, l, w, h);
     };
-    cropMarks->OnMove = [this](QWidget *sender, int t, int l, int w, int h) {
+    cropMarks->onMove = [this](QWidget *sender, int t, int l, int w, int h) {
         positionChange(sender, t, l, w, h);
     };
-    cropMarks->OnOriginalSize = [this](QWidget *sender) { restoreOriginalSize(sender); };
-    cropMarks->OnAfterResize = [this](QWidget *sender) { afterResize(sender); };
+    cropMarks->onOriginalSize = [this](QWidget *sender) { restoreOriginalSize(sender); };
+    cropMarks->onAfterResize = [this](QWidget *sender) { afterResize(sender); };
     for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->setEnabled(true);
     setSpinValue(xField, pictureWidget->x());
@@ -423,8 +423,8 @@ void AddPictureDialog::apply()
         // Declining keeps the dialog open with nothing captured.
         if (!movieBar->prepareCapture())
             return;
-        first = movieBar->RangeStart;
-        last = movieBar->RangeEnd;
+        first = movieBar->rangeStart;
+        last = movieBar->rangeEnd;
     }
 
     setEnabled(false);

@@ -80,8 +80,8 @@ CropMarks::CropMarks(QWidget *control_) : markedControl(control_)
     originalSizeAction = menu->addAction(QStringLiteral("&Original Size"));
     connect(resetAction, &QAction::triggered, this, [this] { reset(); });
     connect(originalSizeAction, &QAction::triggered, this, [this] {
-        if (OnOriginalSize && markedControl)
-            OnOriginalSize(markedControl);
+        if (onOriginalSize && markedControl)
+            onOriginalSize(markedControl);
     });
 
     infoLabel = new QLabel(parent);
@@ -162,12 +162,12 @@ void CropMarks::applyBounds()
     const bool moved = markedControl->y() != newBounds.top || markedControl->x() != newBounds.left;
     markedControl->setGeometry(newBounds.left, newBounds.top, newBounds.width, newBounds.height);
     if (sizeChanged) {
-        if (OnSizeChange)
-            OnSizeChange(markedControl, markedControl->y(), markedControl->x(), markedControl->width(),
+        if (onSizeChange)
+            onSizeChange(markedControl, markedControl->y(), markedControl->x(), markedControl->width(),
                          markedControl->height());
     } else if (moved) {
-        if (OnMove)
-            OnMove(markedControl, markedControl->y(), markedControl->x(), markedControl->width(),
+        if (onMove)
+            onMove(markedControl, markedControl->y(), markedControl->x(), markedControl->width(),
                    markedControl->height());
     }
     placeMarks();
@@ -192,8 +192,8 @@ void CropMarks::setBounds(int top, int left, int width, int height)
 
 void CropMarks::afterResize()
 {
-    if (OnAfterResize && markedControl)
-        OnAfterResize(markedControl);
+    if (onAfterResize && markedControl)
+        onAfterResize(markedControl);
 }
 
 int CropMarks::tagOf(QObject *object) const

@@ -46,13 +46,13 @@ public:
     void setBounds(int top, int left, int width, int height);
 
     /// After applied bounds changed the control's width or height.
-    BoundsEvent OnSizeChange;
+    BoundsEvent onSizeChange;
     /// After applied bounds changed only the control's position.
-    BoundsEvent OnMove;
+    BoundsEvent onMove;
     /// When "&Original Size" is chosen.
-    NotifyEvent OnOriginalSize;
+    NotifyEvent onOriginalSize;
     /// When a change is finished (drag released, keyboard step, setBounds).
-    NotifyEvent OnAfterResize;
+    NotifyEvent onAfterResize;
 
     /// The control the marks are attached to.
     QWidget *control() const { return markedControl; }

@@ -135,14 +135,14 @@ bool MovieRangeBar::prepareCapture()
         setLabelTag(outLabel, in);
         setLabelTag(inLabel, inLabel->text().toInt());
     }
-    RangeStart = labelTag(inLabel);
-    RangeEnd = labelTag(outLabel);
+    rangeStart = labelTag(inLabel);
+    rangeEnd = labelTag(outLabel);
     if (!inSet && !outSet) {
         // Without marks the frame on screen is the one the user chose.
-        RangeStart = slider->value();
-        RangeEnd = RangeStart;
+        rangeStart = slider->value();
+        rangeEnd = rangeStart;
     }
-    return RangeEnd - RangeStart <= LongRange ||
+    return rangeEnd - rangeStart <= LongRange ||
            Messages::current().ask(MessageIcon::Warning,
                                    QStringLiteral("Do you really want to add that many frames?"));
 }
@@ -163,7 +163,7 @@ void MovieRangeBar::setIn()
     const int position = slider->value();
     inLabel->setText(QString::number(position));
     setLabelTag(inLabel, position);
-    RangeStart = position;
+    rangeStart = position;
     slider->setSelectionStart(position);
     inSet = true;
     updateCount();
@@ -174,7 +174,7 @@ void MovieRangeBar::setOut()
     const int position = slider->value();
     outLabel->setText(QString::number(position));
     setLabelTag(outLabel, position);
-    RangeEnd = position;
+    rangeEnd = position;
     slider->setSelectionEnd(position);
     outSet = true;
     updateCount();

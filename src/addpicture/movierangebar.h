@@ -49,8 +49,8 @@ public:
     void setOut();
 
     /// First and last frame index that Apply captures.
-    int RangeStart = 0;
-    int RangeEnd = 0;
+    int rangeStart = 0;
+    int rangeEnd = 0;
 
     // Controls.
     QFrame *movieControls = nullptr;

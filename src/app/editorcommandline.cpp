@@ -37,19 +37,19 @@ EditorCommandLine EditorCommandLine::read(const QStringList &arguments, bool str
     if (parser.isSet(help)) {
         result.action = Action::ShowHelp;
         // The usage line names the program, not the path it was started by.
-        result.Text = parser.helpText();
-        const qsizetype options = result.Text.indexOf(QStringLiteral(" [options]"));
+        result.text = parser.helpText();
+        const qsizetype options = result.text.indexOf(QStringLiteral(" [options]"));
         if (options > 0)
-            result.Text.replace(0, options, QStringLiteral("Usage: vistrel"));
+            result.text.replace(0, options, QStringLiteral("Usage: vistrel"));
     } else if (parser.isSet(version)) {
         result.action = Action::ShowVersion;
-        result.Text = QStringLiteral("vistrel %1\n").arg(programVersion());
+        result.text = QStringLiteral("vistrel %1\n").arg(programVersion());
     } else if (strict && !parsed) {
         result.action = Action::Refuse;
-        result.Text = QStringLiteral("vistrel: %1\nTry 'vistrel --help' for more information.\n")
+        result.text = QStringLiteral("vistrel: %1\nTry 'vistrel --help' for more information.\n")
                           .arg(parser.errorText());
     } else {
-        result.Files = parser.positionalArguments();
+        result.files = parser.positionalArguments();
     }
     return result;
 }

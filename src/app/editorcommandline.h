@@ -18,10 +18,10 @@ class EditorCommandLine {
 public:
     /// What the program does next.
     enum class Action {
-        Open,        ///< start and open Files
-        ShowHelp,    ///< print Text on standard output, exit 0
-        ShowVersion, ///< print Text on standard output, exit 0
-        Refuse,      ///< print Text on standard error, exit ExitUsage
+        Open,        ///< start and open files
+        ShowHelp,    ///< print text on standard output, exit 0
+        ShowVersion, ///< print text on standard output, exit 0
+        Refuse,      ///< print text on standard error, exit ExitUsage
     };
     /// Exit code for a command line that is refused.
     static constexpr int ExitUsage = 2;
@@ -33,9 +33,9 @@ public:
 
     Action action = Action::Open;
     /// The files named, in order.
-    QStringList Files;
+    QStringList files;
     /// What to print for ShowHelp, ShowVersion and Refuse.
-    QString Text;
+    QString text;
 
 private:
     static EditorCommandLine read(const QStringList &arguments, bool strict);

@@ -14,7 +14,7 @@ namespace {
 int finish(const vistrel::EditorCommandLine &commandLine)
 {
     using Action = vistrel::EditorCommandLine::Action;
-    const QByteArray text = commandLine.Text.toLocal8Bit();
+    const QByteArray text = commandLine.text.toLocal8Bit();
     std::fputs(text.constData(), commandLine.action == Action::Refuse ? stderr : stdout);
     return commandLine.action == Action::Refuse ? vistrel::EditorCommandLine::ExitUsage : 0;
 }
@@ -50,6 +50,6 @@ int main(int argc, char **argv)
 
     vistrel::MainWindow window;
     window.show();
-    window.openCommandLineFiles(commandLine.Files);
+    window.openCommandLineFiles(commandLine.files);
     return app.exec();
 }

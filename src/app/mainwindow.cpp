@@ -74,8 +74,8 @@ MainWindow::MainWindow(const QString &helpFile, QWidget *parent)
     // F1 anywhere in the program asks for the help of the window it was pressed in.
     qApp->installEventFilter(this);
 
-    OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    ShowHelpTopic = [this](HelpTopic topic) { help->showTopic(topic); };
+    openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    showHelpTopic = [this](HelpTopic topic) { help->showTopic(topic); };
     const QString configured = qEnvironmentVariable("VISTREL_WEBSITE");
     setWebsiteBase(configured.isEmpty() ? defaultWebsite() : configured);
 
@@ -127,7 +127,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isHelpKey(event)) {
-        ShowHelpTopic(helpTopicFor(static_cast<QWidget *>(watched)));
+        showHelpTopic(helpTopicFor(static_cast<QWidget *>(watched)));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -502,7 +502,7 @@ HelpTopic MainWindow::helpTopicFor(const QWidget *widget) const
 
 void MainWindow::showHelp()
 {
-    ShowHelpTopic(HelpTopic::Contents);
+    showHelpTopic(HelpTopic::Contents);
 }
 
 QString MainWindow::defaultWebsite()
@@ -529,12 +529,12 @@ QUrl MainWindow::supportUrl() const
 
 void MainWindow::openWebsite()
 {
-    OpenUrl(websiteUrl());
+    openUrl(websiteUrl());
 }
 
 void MainWindow::openSupportSite()
 {
-    OpenUrl(supportUrl());
+    openUrl(supportUrl());
 }
 
 QString MainWindow::supportedDevicesText()

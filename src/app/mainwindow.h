@@ -82,11 +82,11 @@ public:
     static QString defaultWebsite();
 
     /// Opens a web address; QDesktopServices::openUrl unless replaced (tests).
-    std::function<bool(const QUrl &)> OpenUrl;
+    std::function<bool(const QUrl &)> openUrl;
     /// The program's help, owned by this window; its viewer closes with the program.
     HelpSystem &helpSystem() const { return *help; }
     /// Opens a help topic; the help system unless replaced (tests).
-    std::function<void(HelpTopic topic)> ShowHelpTopic;
+    std::function<void(HelpTopic topic)> showHelpTopic;
 
     /**
      * The help topic for F1 pressed in @p widget: the topic of the nearest widget

@@ -14,7 +14,7 @@ std::optional<int> chooseDeviceVersion(QWidget *owner)
     DeviceDialog device(owner);
     if (device.exec() != QDialog::Accepted)
         return std::nullopt;
-    return device.KVersion();
+    return device.version();
 }
 
 std::optional<QString> chooseKbmFile(QWidget *owner, const QString &fileName, const QString &proposed)
@@ -33,16 +33,16 @@ std::optional<QString> chooseKbmFile(QWidget *owner, const QString &fileName, co
 std::optional<std::pair<quint8, quint16>> askForProperties(QWidget *owner, const KbmFile &file)
 {
     PropertiesDialog properties(owner);
-    properties.setKTyp(file.typ());
-    properties.setKInterval(file.interval());
-    properties.setKHeight(file.height());
-    properties.setKWidth(file.width());
-    properties.setKVersion(file.version());
-    properties.setKTech(file.tech());
-    properties.setKMinRead(file.minRead());
+    properties.setTyp(file.typ());
+    properties.setInterval(file.interval());
+    properties.setHeaderHeight(file.height());
+    properties.setHeaderWidth(file.width());
+    properties.setVersion(file.version());
+    properties.setTech(file.tech());
+    properties.setMinRead(file.minRead());
     if (properties.exec() != QDialog::Accepted)
         return std::nullopt;
-    return std::pair{quint8(properties.KTyp()), quint16(properties.KInterval())};
+    return std::pair{quint8(properties.typ()), quint16(properties.interval())};
 }
 
 } // namespace vistrel

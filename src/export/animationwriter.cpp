@@ -155,13 +155,13 @@ const char *AnimationWriter::encoderName(AnimationFormat format)
     return "";
 }
 
-AnimationWriter::AnimationWriter(AnimationFormat format) : format(format), scale(defaultScale(format)) {}
+AnimationWriter::AnimationWriter(AnimationFormat format) : chosenFormat(format), enlargement(defaultScale(format)) {}
 
 bool AnimationWriter::setScale(int value)
 {
     if (value < 1 || value > MaxScale)
         return false;
-    scale = value;
+    enlargement = value;
     return true;
 }
 
@@ -347,12 +347,12 @@ bool AnimationWriter::write(const std::vector<QImage> &frames, int interval, con
             return fail(QStringLiteral("the frames differ in size"));
     }
     // With no interval the display stays on the first frame.
-    const Plan plan{format, size, scale, interval == 0 ? 1 : int(frames.size()),
+    const Plan plan{chosenFormat, size, enlargement, interval == 0 ? 1 : int(frames.size()),
                     interval == 0 ? StillDuration : interval};
 
-    const AVCodec *codecType = avcodec_find_encoder_by_name(encoderName(format));
+    const AVCodec *codecType = avcodec_find_encoder_by_name(encoderName(chosenFormat));
     if (!codecType)
-        return fail(QStringLiteral("this FFmpeg has no %1 encoder").arg(QLatin1String(encoderName(format))));
+        return fail(QStringLiteral("this FFmpeg has no %1 encoder").arg(QLatin1String(encoderName(chosenFormat))));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());

@@ -20,7 +20,7 @@ enum class AnimationFormat {
 /**
  * Writes the frames of a document as an animation the way the display shows
  * them: every frame in device colours, each shown for the document's interval,
- * every pixel enlarged to a square of Scale() pixels (nearest neighbour), the
+ * every pixel enlarged to a square of scale() pixels (nearest neighbour), the
  * whole encoded by FFmpeg's encoders (gif, libwebp_anim, libx264).
  *
  * GIF frames keep their colours exactly when a frame holds at most 256 colours;
@@ -54,8 +54,10 @@ public:
 
     explicit AnimationWriter(AnimationFormat format);
 
-    AnimationFormat Format() const { return format; }
-    int Scale() const { return scale; }
+    /// The format written.
+    AnimationFormat format() const { return chosenFormat; }
+    /// The enlargement: every pixel becomes a square of this many pixels a side.
+    int scale() const { return enlargement; }
     /// Sets the enlargement; false (and no change) outside 1..MaxScale.
     bool setScale(int value);
 
@@ -72,8 +74,8 @@ public:
 private:
     bool fail(const QString &text);
 
-    AnimationFormat format;
-    int scale;
+    AnimationFormat chosenFormat;
+    int enlargement;
     QString error;
 };
 

@@ -14,7 +14,7 @@ public:
     explicit DeviceDialog(QWidget *owner = nullptr);
 
     /// The version chosen (valid after OK).
-    quint8 KVersion() const { return kVersion; }
+    quint8 version() const { return kVersion; }
     /// Takes the version from the selected entry and closes with OK.
     void confirm();
 

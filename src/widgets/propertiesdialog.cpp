@@ -134,87 +134,87 @@ PropertiesDialog::PropertiesDialog(QWidget *owner)
     intervalChanged();
 }
 
-void PropertiesDialog::setKVersion(quint8 value)
+void PropertiesDialog::setVersion(quint8 value)
 {
     kVersion = value;
     versionLabel->setText(QString::number(value));
 }
 
-quint8 PropertiesDialog::KVersion() const
+quint8 PropertiesDialog::version() const
 {
     return kVersion;
 }
 
-void PropertiesDialog::setKTech(quint8 value)
+void PropertiesDialog::setTech(quint8 value)
 {
     kTech = value;
 }
 
-quint8 PropertiesDialog::KTech() const
+quint8 PropertiesDialog::tech() const
 {
     return kTech;
 }
 
-void PropertiesDialog::setKTyp(quint8 value)
+void PropertiesDialog::setTyp(quint8 value)
 {
     kTyp = value;
     typeBox->setCurrentIndex(value < typeBox->count() ? int(value) : -1);
 }
 
-quint8 PropertiesDialog::KTyp() const
+quint8 PropertiesDialog::typ() const
 {
     // A type the list does not know shows no selection and comes back unchanged.
     const int index = typeBox->currentIndex();
     return index >= 0 ? quint8(index) : kTyp;
 }
 
-void PropertiesDialog::setKMinRead(quint8 value)
+void PropertiesDialog::setMinRead(quint8 value)
 {
     kMinRead = value;
 }
 
-quint8 PropertiesDialog::KMinRead() const
+quint8 PropertiesDialog::minRead() const
 {
     return kMinRead;
 }
 
-void PropertiesDialog::setKHeight(quint16 value)
+void PropertiesDialog::setHeaderHeight(quint16 value)
 {
     kHeight = value;
     heightText->setText(QString::number(value));
 }
 
-quint16 PropertiesDialog::KHeight() const
+quint16 PropertiesDialog::headerHeight() const
 {
     return kHeight;
 }
 
-void PropertiesDialog::setKWidth(quint16 value)
+void PropertiesDialog::setHeaderWidth(quint16 value)
 {
     kWidth = value;
     widthText->setText(QString::number(value));
 }
 
-quint16 PropertiesDialog::KWidth() const
+quint16 PropertiesDialog::headerWidth() const
 {
     return kWidth;
 }
 
-void PropertiesDialog::setKInterval(quint16 value)
+void PropertiesDialog::setInterval(quint16 value)
 {
     kInterval = value;
     intervalField->setValue(value);
 }
 
-quint16 PropertiesDialog::KInterval() const
+quint16 PropertiesDialog::interval() const
 {
     // Text still being typed counts as entered.
     intervalField->interpretText();
     const int value = intervalField->value();
-    return quint16(Refused(value) ? Limits::MinInterval : value);
+    return quint16(isRefused(value) ? Limits::MinInterval : value);
 }
 
-bool PropertiesDialog::Refused(int value) const
+bool PropertiesDialog::isRefused(int value) const
 {
     // 0 stands only for a document that had 0 already.
     return value < Limits::MinInterval && !(value == 0 && kInterval == 0);
@@ -223,9 +223,9 @@ bool PropertiesDialog::Refused(int value) const
 void PropertiesDialog::intervalChanged()
 {
     const int value = intervalField->value();
-    if (value == 0 && !Refused(value)) {
+    if (value == 0 && !isRefused(value)) {
         fpsLabel->setText(QStringLiteral("--"));
-    } else if (Refused(value)) {
+    } else if (isRefused(value)) {
         // Setting the value runs this handler again, which shows the rate for 40.
         intervalField->setValue(Limits::MinInterval);
         intervalField->repaint();

@@ -19,25 +19,25 @@ class PropertiesDialog : public QDialog {
 public:
     explicit PropertiesDialog(QWidget *owner = nullptr);
 
-    void setKVersion(quint8 value);
-    quint8 KVersion() const;
-    void setKTech(quint8 value);
-    quint8 KTech() const;
+    void setVersion(quint8 value);
+    quint8 version() const;
+    void setTech(quint8 value);
+    quint8 tech() const;
     /// Selects entry @p value of the type list (none when out of range).
-    void setKTyp(quint8 value);
+    void setTyp(quint8 value);
     /// The index of the selected type entry.
-    quint8 KTyp() const;
-    void setKMinRead(quint8 value);
-    quint8 KMinRead() const;
-    void setKHeight(quint16 value);
-    quint16 KHeight() const;
-    void setKWidth(quint16 value);
-    quint16 KWidth() const;
+    quint8 typ() const;
+    void setMinRead(quint8 value);
+    quint8 minRead() const;
+    void setHeaderHeight(quint16 value);
+    quint16 headerHeight() const;
+    void setHeaderWidth(quint16 value);
+    quint16 headerWidth() const;
     /// Sets the interval field (which applies the interval rules).
-    void setKInterval(quint16 value);
+    void setInterval(quint16 value);
     /// The interval field's value (typed text included); below 40 it is 40, except 0 for a document that had
     /// 0.
-    quint16 KInterval() const;
+    quint16 interval() const;
 
     /// Runs whenever the interval field's value changes.
     void intervalChanged();
@@ -54,7 +54,7 @@ public:
 
 private:
     /// True when the field may not hand back @p value.
-    bool Refused(int value) const;
+    bool isRefused(int value) const;
 
     quint8 kVersion = 0;
     quint8 kTech = 0;

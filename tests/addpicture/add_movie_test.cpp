@@ -61,12 +61,12 @@ TEST_F(AddDialogTest, MovieBarShowsTheFramesAndTheMarks)
     EXPECT_EQ(TestMovies::frameIndexOf(d.sourcePicture), 17);
     QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
     EXPECT_EQ(d.movieBar->inLabel->text(), "17");
-    EXPECT_EQ(d.movieBar->RangeStart, 17);
+    EXPECT_EQ(d.movieBar->rangeStart, 17);
     EXPECT_EQ(d.movieBar->slider->selectionStart(), 17);
     d.movieBar->slider->setValue(30);
     QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
     EXPECT_EQ(d.movieBar->outLabel->text(), "30");
-    EXPECT_EQ(d.movieBar->RangeEnd, 30);
+    EXPECT_EQ(d.movieBar->rangeEnd, 30);
     EXPECT_EQ(d.movieBar->slider->selectionEnd(), 30);
     EXPECT_FALSE(d.movieBar->slider->grab().isNull());
 }
@@ -83,8 +83,8 @@ TEST_F(AddDialogTest, ReversedMarksCaptureTheRangeInMovieOrder)
     EXPECT_EQ(indexesOf(*frames), range(10, 40));
     EXPECT_EQ(d.movieBar->inLabel->text(), "10");
     EXPECT_EQ(d.movieBar->outLabel->text(), "40");
-    EXPECT_EQ(d.movieBar->RangeStart, 10);
-    EXPECT_EQ(d.movieBar->RangeEnd, 40);
+    EXPECT_EQ(d.movieBar->rangeStart, 10);
+    EXPECT_EQ(d.movieBar->rangeEnd, 40);
     for (int i = 0; i < frames->count(); ++i)
         EXPECT_EQ(frames->at(i).size(), QSize(TW, TH));
     EXPECT_TRUE(messages.shown.empty());

@@ -67,19 +67,19 @@ protected:
     void connect()
     {
         marks = std::make_unique<CropMarks>(control);
-        marks->OnSizeChange = [this](QWidget *sender, int t, int l, int w, int h) {
+        marks->onSizeChange = [this](QWidget *sender, int t, int l, int w, int h) {
             EXPECT_EQ(sender, control);
             notes.push_back({"size", t, l, w, h});
         };
-        marks->OnMove = [this](QWidget *sender, int t, int l, int w, int h) {
+        marks->onMove = [this](QWidget *sender, int t, int l, int w, int h) {
             EXPECT_EQ(sender, control);
             notes.push_back({"move", t, l, w, h});
         };
-        marks->OnAfterResize = [this](QWidget *sender) {
+        marks->onAfterResize = [this](QWidget *sender) {
             EXPECT_EQ(sender, control);
             notes.push_back({"after"});
         };
-        marks->OnOriginalSize = [this](QWidget *sender) {
+        marks->onOriginalSize = [this](QWidget *sender) {
             EXPECT_EQ(sender, control);
             notes.push_back({"original"});
         };

@@ -111,7 +111,7 @@ TEST(EditorCommandLine, FilesKeepTheirOrderAndADoubleDashEndsTheOptions)
         const EditorCommandLine read =
             EditorCommandLine::strict(QStringList{QStringLiteral("vistrel")} + row.args);
         EXPECT_EQ(read.action, row.action);
-        EXPECT_EQ(read.Files, row.files);
+        EXPECT_EQ(read.files, row.files);
     }
     // Before the toolkit has taken its options, unknown ones are let through.
     const EditorCommandLine early =

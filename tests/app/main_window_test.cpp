@@ -70,11 +70,11 @@ protected:
         // A help file that is not there: every test starts without help; the
         // start-up warning is checked on its own below.
         main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        main->OpenUrl = [this](const QUrl &url) {
+        main->openUrl = [this](const QUrl &url) {
             opened << url;
             return true;
         };
-        main->ShowHelpTopic = [this](HelpTopic topic) { topics << int(topic); };
+        main->showHelpTopic = [this](HelpTopic topic) { topics << int(topic); };
         messages.clear();
     }
 

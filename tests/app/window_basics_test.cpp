@@ -46,7 +46,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        main->ShowHelpTopic = [](HelpTopic) {};
+        main->showHelpTopic = [](HelpTopic) {};
         main->show();
         messages.clear();
     }

@@ -122,8 +122,9 @@ sleep 0.3
 xdotool key Menu
 sleep 0.5
 xdotool key Down Return
-until_true active_is_not "$main" || fail "Add Image showed no file dialog"
-sleep 0.5
+until_true active_matches '^Open$' || fail "Add Image showed no file dialog (active: '$(active_name)')"
+# The dialog takes keys once it has laid out its folder view; under load that takes a while.
+sleep 1.5
 xdotool type --delay 2 "$work/p1.bmp"
 xdotool key Return
 until_true active_matches '^Add Picture$' || fail "the Add Picture dialog did not show (active: '$(active_name)')"

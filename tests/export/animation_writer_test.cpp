@@ -120,14 +120,14 @@ TEST(AnimationWriter, FormatFollowsTheExtensionInAnyCase)
 TEST(AnimationWriter, ScaleIsBoundedAndDefaultsByFormat)
 {
     AnimationWriter gif(AnimationFormat::Gif), mp4(AnimationFormat::Mp4);
-    EXPECT_EQ(gif.Scale(), 1);
-    EXPECT_EQ(mp4.Scale(), 4);
+    EXPECT_EQ(gif.scale(), 1);
+    EXPECT_EQ(mp4.scale(), 4);
     for (int bad : {0, -1, AnimationWriter::MaxScale + 1}) {
         EXPECT_FALSE(gif.setScale(bad)) << bad;
-        EXPECT_EQ(gif.Scale(), 1);
+        EXPECT_EQ(gif.scale(), 1);
     }
     EXPECT_TRUE(gif.setScale(AnimationWriter::MaxScale));
-    EXPECT_EQ(gif.Scale(), AnimationWriter::MaxScale);
+    EXPECT_EQ(gif.scale(), AnimationWriter::MaxScale);
 }
 
 TEST(AnimationWriter, EveryEncoderIsThere)

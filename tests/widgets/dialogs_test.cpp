@@ -33,13 +33,13 @@ private:
 /// Fills the dialog the way the document window does for a new document.
 void fillNewDocument(PropertiesDialog &dialog, quint16 interval = 100, quint8 typ = 0)
 {
-    dialog.setKTyp(typ);
-    dialog.setKInterval(interval);
-    dialog.setKHeight(64);
-    dialog.setKWidth(256);
-    dialog.setKVersion(5);
-    dialog.setKTech(0xDD);
-    dialog.setKMinRead(3);
+    dialog.setTyp(typ);
+    dialog.setInterval(interval);
+    dialog.setHeaderHeight(64);
+    dialog.setHeaderWidth(256);
+    dialog.setVersion(5);
+    dialog.setTech(0xDD);
+    dialog.setMinRead(3);
 }
 
 TEST(PropertiesDialog, ShowsTheHeaderOfANewDocument)
@@ -79,13 +79,13 @@ TEST(PropertiesDialog, ShowsTheHeaderOfANewDocument)
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
 
     // Values shown but not edited come back unchanged.
-    EXPECT_EQ(dialog.KVersion(), 5);
-    EXPECT_EQ(dialog.KTech(), 0xDD);
-    EXPECT_EQ(dialog.KMinRead(), 3);
-    EXPECT_EQ(dialog.KWidth(), 256);
-    EXPECT_EQ(dialog.KHeight(), 64);
-    EXPECT_EQ(dialog.KTyp(), 0);
-    EXPECT_EQ(dialog.KInterval(), 100);
+    EXPECT_EQ(dialog.version(), 5);
+    EXPECT_EQ(dialog.tech(), 0xDD);
+    EXPECT_EQ(dialog.minRead(), 3);
+    EXPECT_EQ(dialog.headerWidth(), 256);
+    EXPECT_EQ(dialog.headerHeight(), 64);
+    EXPECT_EQ(dialog.typ(), 0);
+    EXPECT_EQ(dialog.interval(), 100);
 }
 
 TEST(PropertiesDialog, TypeEntriesAndSelection)
@@ -96,18 +96,18 @@ TEST(PropertiesDialog, TypeEntriesAndSelection)
     EXPECT_EQ(dialog.typeBox->itemText(1), "Movie");
     ASSERT_EQ(dialog.coloursBox->count(), 1);
 
-    dialog.setKTyp(1);
+    dialog.setTyp(1);
     EXPECT_EQ(dialog.typeBox->currentText(), "Movie");
-    EXPECT_EQ(dialog.KTyp(), 1);
+    EXPECT_EQ(dialog.typ(), 1);
     dialog.typeBox->setCurrentIndex(0);
-    EXPECT_EQ(dialog.KTyp(), 0);
+    EXPECT_EQ(dialog.typ(), 0);
 
     // An unknown type shows no entry and survives OK unchanged.
-    dialog.setKTyp(7);
+    dialog.setTyp(7);
     EXPECT_EQ(dialog.typeBox->currentIndex(), -1);
-    EXPECT_EQ(dialog.KTyp(), 7);
+    EXPECT_EQ(dialog.typ(), 7);
     dialog.typeBox->setCurrentIndex(1);
-    EXPECT_EQ(dialog.KTyp(), 1);
+    EXPECT_EQ(dialog.typ(), 1);
 }
 
 TEST(PropertiesDialog, SteppingDownStopsAtFortyMilliseconds)
@@ -123,10 +123,10 @@ TEST(PropertiesDialog, SteppingDownStopsAtFortyMilliseconds)
         EXPECT_EQ(dialog.intervalField->value(), value);
         EXPECT_EQ(dialog.fpsLabel->text(), text);
     }
-    EXPECT_EQ(dialog.KInterval(), 40);
+    EXPECT_EQ(dialog.interval(), 40);
 
     dialog.intervalField->stepUp();
-    EXPECT_EQ(dialog.KInterval(), 60);
+    EXPECT_EQ(dialog.interval(), 60);
 }
 
 TEST(PropertiesDialog, ArrowKeysStepAndTypedValuesCount)
@@ -149,7 +149,7 @@ TEST(PropertiesDialog, ArrowKeysStepAndTypedValuesCount)
     QTest::keyClicks(dialog.intervalField, "250");
     QTest::keyClick(dialog.intervalField, Qt::Key_Return);
     EXPECT_EQ(dialog.intervalField->value(), 250);
-    EXPECT_EQ(dialog.KInterval(), 250);
+    EXPECT_EQ(dialog.interval(), 250);
 }
 
 /// What the dialog may hand back for a field value @p value of a document whose interval was @p document.
@@ -216,7 +216,7 @@ TEST(PropertiesDialog, NoWayOfEnteringTheIntervalHandsBackLessThanFortyButAKeptZ
         dialog.intervalField->setFocus();
         c.enter(dialog.intervalField);
         const int expected = allowedInterval(c.reached, c.document);
-        EXPECT_EQ(dialog.KInterval(), expected) << c.way;
+        EXPECT_EQ(dialog.interval(), expected) << c.way;
         EXPECT_EQ(dialog.intervalField->value(), expected) << c.way;
     }
 }
@@ -244,7 +244,7 @@ TEST(PropertiesDialog, IntervalRules)
         fillNewDocument(dialog, c.documentInterval);
         EXPECT_EQ(dialog.intervalField->value(), c.shown) << c.documentInterval;
         EXPECT_EQ(dialog.fpsLabel->text(), c.fps) << c.documentInterval;
-        EXPECT_EQ(dialog.KInterval(), c.shown) << c.documentInterval;
+        EXPECT_EQ(dialog.interval(), c.shown) << c.documentInterval;
     }
 }
 
@@ -253,11 +253,11 @@ TEST(PropertiesDialog, IntervalZeroStaysZeroAndCannotGoBelow)
     PropertiesDialog dialog;
     fillNewDocument(dialog, 0);
     dialog.intervalField->stepDown();
-    EXPECT_EQ(dialog.KInterval(), 0);
+    EXPECT_EQ(dialog.interval(), 0);
     EXPECT_EQ(dialog.fpsLabel->text(), "--");
     // One step up from 0 gives 20, which the dialog raises to 40.
     dialog.intervalField->stepUp();
-    EXPECT_EQ(dialog.KInterval(), 40);
+    EXPECT_EQ(dialog.interval(), 40);
 }
 
 TEST(PropertiesDialog, FrameRateUsesTheLocaleDecimalSeparator)
@@ -265,7 +265,7 @@ TEST(PropertiesDialog, FrameRateUsesTheLocaleDecimalSeparator)
     LocaleGuard locale(QLocale(QLocale::German, QLocale::Germany));
     PropertiesDialog dialog;
     EXPECT_EQ(dialog.fpsLabel->text(), "(10,00 fps)");
-    dialog.setKInterval(60);
+    dialog.setInterval(60);
     EXPECT_EQ(dialog.fpsLabel->text(), "(16,67 fps)");
 }
 
@@ -314,7 +314,7 @@ TEST(DeviceDialog, EveryDeviceYieldsVersionFive)
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
         ASSERT_EQ(finished.count(), 1) << index;
         EXPECT_EQ(finished.at(0).at(0).toInt(), QDialog::Accepted);
-        EXPECT_EQ(dialog.KVersion(), 5) << index;
+        EXPECT_EQ(dialog.version(), 5) << index;
     }
 }
 
@@ -330,7 +330,7 @@ TEST(DeviceDialog, VersionComesFromTheDigitBeforeTheClosingParenthesis)
         dialog.deviceBox->clear();
         dialog.deviceBox->addItem(c.entry);
         dialog.confirm();
-        EXPECT_EQ(dialog.KVersion(), c.version) << c.entry.toStdString();
+        EXPECT_EQ(dialog.version(), c.version) << c.entry.toStdString();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
 }
