@@ -1,34 +1,13 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "core/fileerror.h"
 
 namespace vistrel {
 
-/**
- * A failure of the movie reader: the program's own message text as the user sees
- * it, and where known the file's path and the system's reason.
- */
-class MovieError : public std::runtime_error {
+/// A failure of the movie reader: the program's message text, the file's path and the system's reason.
+class MovieError : public FileError {
 public:
-    explicit MovieError(const QString &message, const QString &path = QString(),
-                        const QString &reason = QString())
-        : std::runtime_error(message.toStdString()), messageText(message), filePath(path),
-          systemReason(reason)
-    {
-    }
-    /// The message text.
-    QString message() const { return messageText; }
-    /// The file concerned; empty when unknown.
-    QString path() const { return filePath; }
-    /// What the system reported; empty when unknown.
-    QString reason() const { return systemReason; }
-
-private:
-    QString messageText;
-    QString filePath;
-    QString systemReason;
+    using FileError::FileError;
 };
 
 } // namespace vistrel
