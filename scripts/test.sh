@@ -14,7 +14,9 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$root/build" -j "$jobs"
 
 echo "== Build (core, AddressSanitizer + UndefinedBehaviorSanitizer, fuzz targets)"
-cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# Optimised a little, as AddressSanitizer advises, so that the fuzz runs get far and the
+# resampling tests end soon; the tests' own files stay unoptimised.
+cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DCMAKE_CXX_COMPILER=clang++ -DVISTREL_CORE_ONLY=ON -DVISTREL_SANITIZE=ON -DVISTREL_FUZZ=ON >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
 

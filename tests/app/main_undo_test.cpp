@@ -6,6 +6,7 @@
 #include "help/helpsystem.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
+#include "support/settle.h"
 #include "widgets/progresswindow.h"
 
 #include <QAction>
@@ -29,12 +30,7 @@ using namespace vistrel;
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using vistrel::test::settle;
 
 class MainUndoTest : public testing::Test {
 protected:

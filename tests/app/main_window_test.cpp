@@ -11,6 +11,7 @@
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
 #include "support/scopedenvironment.h"
+#include "support/settle.h"
 #include "widgets/aboutbox.h"
 #include "widgets/devicedialog.h"
 
@@ -47,12 +48,7 @@ public:
 };
 
 /// Runs posted events, including the deletion of closed sub-windows.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using vistrel::test::settle;
 
 QStringList captions(const MainWindow &main)
 {
@@ -358,7 +354,7 @@ TEST_F(MainWindowTest, ActionsCarryTheirCaptionsHintsAndKeys)
     }
 }
 
-QStringList entries(const QList<QAction *> &actions)
+QStringList visibleEntries(const QList<QAction *> &actions)
 {
     QStringList result;
     for (QAction *action : actions) {
@@ -372,21 +368,21 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheCommandsInOrder)
 {
     EXPECT_EQ(main->menuBar(), main->mainMenu);
     EXPECT_EQ(main->mainMenu->objectName(), QStringLiteral("mainMenu"));
-    EXPECT_EQ(entries(main->mainMenu->actions()),
+    EXPECT_EQ(visibleEntries(main->mainMenu->actions()),
               (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Windows"),
                            QStringLiteral("&Help")}));
-    EXPECT_EQ(entries(main->fileMenu->actions()),
+    EXPECT_EQ(visibleEntries(main->fileMenu->actions()),
               (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."), QStringLiteral("-"),
                            QStringLiteral("&Exit")}));
-    EXPECT_EQ(entries(main->windowsMenu->actions()),
+    EXPECT_EQ(visibleEntries(main->windowsMenu->actions()),
               (QStringList{QStringLiteral("&Cascade Windows"), QStringLiteral("&Tile Windows")}));
-    EXPECT_EQ(entries(main->helpMenu->actions()),
+    EXPECT_EQ(visibleEntries(main->helpMenu->actions()),
               (QStringList{QStringLiteral("Vistrel &Help (F1)"), QStringLiteral("-"),
                            QStringLiteral("Tellanor &Web Site"), QStringLiteral("&Support Site"),
                            QStringLiteral("-"), QStringLiteral("Supported &Devices"),
                            QStringLiteral("&About Vistrel")}));
     EXPECT_EQ(main->tb->objectName(), QStringLiteral("tb"));
-    EXPECT_EQ(entries(main->tb->actions()),
+    EXPECT_EQ(visibleEntries(main->tb->actions()),
               (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."), QStringLiteral("-"),
                            QStringLiteral("&Cascade Windows"), QStringLiteral("&Tile Windows")}));
     for (QAction *action : main->tb->actions()) {

@@ -9,6 +9,7 @@
 #include "help/helpsystem.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
+#include "support/settle.h"
 #include "widgets/aboutbox.h"
 
 #include <QAction>
@@ -33,12 +34,7 @@ using namespace vistrel;
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using vistrel::test::settle;
 
 class WindowBasicsTest : public testing::Test {
 protected:

@@ -168,7 +168,8 @@ TEST(Dithering, KeywordsNameTheMethods)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ditheringFromKeyword(QString::fromLatin1(c.word)), c.method) << c.word;
-        if (c.method)
+        if (c.method) {
             EXPECT_EQ(ditheringKeyword(*c.method), QString::fromLatin1(c.word));
+        }
     }
 }

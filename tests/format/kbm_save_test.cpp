@@ -164,8 +164,9 @@ TEST(KbmSave, FailedSaveLeavesTheEarlierFileAndTheDocument)
         EXPECT_EQ(doc.error().message(), SaveFailed);
         EXPECT_EQ(doc.error().path(), c.path);
         // Where the system refused the file, its reason comes with the error.
-        if (!c.failWhileWriting)
+        if (!c.failWhileWriting) {
             EXPECT_FALSE(doc.error().reason().isEmpty());
+        }
         // The conversion ran before the file was tried.
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(std::get<2>(events[0]), QStringLiteral("Converting data..."));

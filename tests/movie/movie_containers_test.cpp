@@ -4,6 +4,7 @@
 
 #include "movie/moviereader.h"
 #include "movie/videostream.h"
+#include "support/movieerrortexts.h"
 #include "support/recordingmessages.h"
 #include "support/testmovies.h"
 
@@ -26,16 +27,8 @@ using vistrel::test::TestMovies;
 
 namespace {
 
-const QString NoFrame = QStringLiteral("Could not get desired frame!");
-
-/// The texts of what @p reader met in its last open() or frame(), in order.
-QStringList errorTexts(const MovieReader &reader)
-{
-    QStringList texts;
-    for (const vistrel::MovieError &error : reader.errors())
-        texts << error.message();
-    return texts;
-}
+using vistrel::test::errorTexts;
+using vistrel::test::NoFrame;
 const QString OpeningMovie = QStringLiteral("Opening movie...");
 
 /// Movies shared by the tests of this file, made once.

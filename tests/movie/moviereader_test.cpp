@@ -1,4 +1,5 @@
 #include "movie/moviereader.h"
+#include "support/movieerrortexts.h"
 #include "support/recordingmessages.h"
 #include "support/sharedcorpus.h"
 #include "support/testmovies.h"
@@ -23,16 +24,9 @@ namespace {
 
 const QString OutOfRange =
     QStringLiteral("Could not return frame (index is out of range).\r\nDisplaying last frame...");
-const QString NoFrame = QStringLiteral("Could not get desired frame!");
 
-/// The texts of what @p reader met in its last open() or frame(), in order.
-QStringList errorTexts(const MovieReader &reader)
-{
-    QStringList texts;
-    for (const vistrel::MovieError &error : reader.errors())
-        texts << error.message();
-    return texts;
-}
+using vistrel::test::errorTexts;
+using vistrel::test::NoFrame;
 
 /// Movies shared by the tests of this file, made once.
 class AviTest : public testing::Test {
