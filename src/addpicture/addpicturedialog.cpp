@@ -22,10 +22,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -36,9 +36,10 @@
 
 namespace vistrel {
 
-namespace {
+static_assert(AddPictureDialog::MaxPictureSide == CropMarks::MaximumSize,
+              "the W and H fields hold every size the crop marks allow");
 
-const QColor ReadOnlyFieldColor(0xEE, 0xEE, 0xEE);
+namespace {
 
 /// Frame @p index of @p movie for the preview or a capture, after the boxes of whatever
 /// fetching it met, one error box each, in order.
@@ -182,7 +183,6 @@ void AddPictureDialog::connectControls()
     connect(gridWidget, &PictureWidget::clicked, this, &AddPictureDialog::releaseMarks);
     connect(widthField, &QSpinBox::valueChanged, this, &AddPictureDialog::widthChanged);
     connect(heightField, &QSpinBox::valueChanged, this, &AddPictureDialog::heightChanged);
-    connect(keepProportionsBox, &QCheckBox::clicked, this, &AddPictureDialog::keepProportionsToggled);
     connect(setButton, &QPushButton::clicked, this, &AddPictureDialog::setPlacement);
     connect(fitButton, &QPushButton::clicked, this, &AddPictureDialog::fit);
     connect(fillButton, &QPushButton::clicked, this, &AddPictureDialog::fill);
@@ -264,10 +264,11 @@ void AddPictureDialog::toggleMarks()
     cropMarks->onAfterResize = [this](QWidget *sender) { afterResize(sender); };
     for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->setEnabled(true);
-    setSpinValue(xField, pictureWidget->x());
-    setSpinValue(yField, pictureWidget->y());
-    setSpinValue(widthField, pictureWidget->width());
-    setSpinValue(heightField, pictureWidget->height());
+    const QRect placed = placement();
+    setSpinValue(xField, placed.x());
+    setSpinValue(yField, placed.y());
+    setSpinValue(widthField, placed.width());
+    setSpinValue(heightField, placed.height());
     lastWidth = widthField->value();
     lastHeight = heightField->value();
     setButton->setEnabled(true);
@@ -293,8 +294,9 @@ void AddPictureDialog::sizeChange(QWidget *control, int top, int left, int width
 {
     if (control != pictureWidget)
         return;
-    setSpinValue(xField, left);
-    setSpinValue(yField, top);
+    const QPoint origin = targetOrigin();
+    setSpinValue(xField, left - origin.x());
+    setSpinValue(yField, top - origin.y());
     lastHeight = height;
     lastWidth = width;
     setSpinValue(widthField, width);
@@ -306,8 +308,9 @@ void AddPictureDialog::sizeChange(QWidget *control, int top, int left, int width
 
 void AddPictureDialog::positionChange(QWidget *, int top, int left, int, int)
 {
-    setSpinValue(xField, left);
-    setSpinValue(yField, top);
+    const QPoint origin = targetOrigin();
+    setSpinValue(xField, left - origin.x());
+    setSpinValue(yField, top - origin.y());
     xField->repaint();
     yField->repaint();
     updatePicture();
@@ -329,12 +332,17 @@ void AddPictureDialog::restoreOriginalSize(QWidget *)
 
 void AddPictureDialog::setPlacement()
 {
+    // A value still being typed counts: Set takes what the fields show.
+    for (QSpinBox *spin : {xField, yField, widthField, heightField})
+        commitTyping(spin);
     if (widthField->value() < CropMarks::MinimumSize || heightField->value() < CropMarks::MinimumSize) {
         Messages::information(QStringLiteral("Please set H and W values higher than 19 pixels!"));
         return;
     }
+    const QPoint origin = targetOrigin();
     if (cropMarks)
-        cropMarks->setBounds(yField->value(), xField->value(), widthField->value(), heightField->value());
+        cropMarks->setBounds(origin.y() + yField->value(), origin.x() + xField->value(), widthField->value(),
+                             heightField->value());
 }
 
 void AddPictureDialog::fit()
@@ -355,28 +363,26 @@ void AddPictureDialog::placeWithAspect(bool cover)
     const double sh = sourcePicture.height();
     const double scale =
         cover ? std::max(targetWidth / sw, targetHeight / sh) : std::min(targetWidth / sw, targetHeight / sh);
-    // Sizes beyond what a picture may be scaled to are cut back to it.
-    const double most = CropGeometry::MaxPlacementSide;
-    const int width = int(std::lround(std::clamp(sw * scale, 1.0, most)));
-    const int height = int(std::lround(std::clamp(sh * scale, 1.0, most)));
+    const double width = std::round(sw * scale);
+    const double height = std::round(sh * scale);
+    // A side the fields and the marks cannot hold would lose the proportion
+    // when cut back to them: the picture is not placed at all.
+    if (width < CropMarks::MinimumSize || height < CropMarks::MinimumSize || width > MaxPictureSide ||
+        height > MaxPictureSide)
+        return;
     if (!cropMarks)
         toggleMarks();
     const QPoint origin = targetOrigin();
-    cropMarks->setBounds(origin.y() + (targetHeight - height) / 2, origin.x() + (targetWidth - width) / 2,
-                         width, height);
+    const int w = int(width);
+    const int h = int(height);
+    cropMarks->setBounds(origin.y() + (targetHeight - h) / 2, origin.x() + (targetWidth - w) / 2, w, h);
 }
 
-void AddPictureDialog::keepProportionsToggled()
+void AddPictureDialog::commitTyping(QSpinBox *field)
 {
-    const bool ticked = keepProportionsBox->isChecked();
-    for (QSpinBox *spin : {widthField, heightField}) {
-        // Only typing is blocked: the spin buttons and arrow keys still step.
-        if (auto *edit = spin->findChild<QLineEdit *>())
-            edit->setReadOnly(ticked);
-        QPalette palette = spin->palette();
-        palette.setColor(QPalette::Base, ticked ? ReadOnlyFieldColor : QColor(Qt::white));
-        spin->setPalette(palette);
-    }
+    committingTyped = true;
+    field->interpretText();
+    committingTyped = false;
 }
 
 namespace {
@@ -400,8 +406,11 @@ void AddPictureDialog::widthChanged()
         return;
     const double ratio = double(lastWidth) / double(lastHeight);
     int height = 0;
-    if (roundToInt(double(widthField->value()) / ratio, height))
-        heightField->setValue(height);
+    if (!roundToInt(double(widthField->value()) / ratio, height))
+        return;
+    // A typed side stays as typed; a step goes on through the other side.
+    const QSignalBlocker typed(committingTyped ? heightField : nullptr);
+    heightField->setValue(height);
 }
 
 void AddPictureDialog::heightChanged()
@@ -411,8 +420,10 @@ void AddPictureDialog::heightChanged()
         return;
     const double ratio = double(lastWidth) / double(lastHeight);
     int width = 0;
-    if (roundToInt(double(heightField->value()) * ratio, width))
-        widthField->setValue(width);
+    if (!roundToInt(double(heightField->value()) * ratio, width))
+        return;
+    const QSignalBlocker typed(committingTyped ? widthField : nullptr);
+    widthField->setValue(width);
 }
 
 void AddPictureDialog::apply()
@@ -495,6 +506,18 @@ void AddPictureDialog::pictureMouseMoved()
 
 void AddPictureDialog::relayout()
 {
+    // The picture moves with the target window: the placement, and so the
+    // frame Apply cuts, stays what it was before the picture area changed size.
+    const QSize grid = gridWidget->size();
+    if (laidOutGrid.isValid() && grid != laidOutGrid) {
+        const QPoint shift =
+            targetOrigin() - CropGeometry::targetOrigin(laidOutGrid, QSize(targetWidth, targetHeight));
+        if (cropMarks)
+            cropMarks->translate(shift);
+        else
+            pictureWidget->move(pictureWidget->pos() + shift);
+    }
+    laidOutGrid = grid;
     drawGrid();
     updatePicture();
 }
@@ -536,11 +559,15 @@ bool AddPictureDialog::eventFilter(QObject *watched, QEvent *event)
                (watched == xField || watched == yField || watched == widthField || watched == heightField)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter sets the fields; it does not reach the default button.
+            // Enter ends the typing and sets the fields; it does not reach the default button.
+            commitTyping(static_cast<QSpinBox *>(watched));
             if (setButton->isEnabled())
                 setPlacement();
             return true;
         }
+    } else if (event->type() == QEvent::FocusOut && (watched == widthField || watched == heightField)) {
+        // Leaving W or H ends the typing: Keep proportions sets the other side.
+        commitTyping(static_cast<QSpinBox *>(watched));
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -44,6 +44,11 @@ class MovieRangeBar;
  * The preview holds only the part of the scaled picture that lies inside the
  * picture area, however large the picture is scaled; the part outside the
  * target window is shown dimmed, the part inside exactly as Apply cuts it.
+ *
+ * The X, Y, W and H fields show placement(): X and Y count from the target
+ * window's upper left corner, as the command line's `make --place` takes them.
+ * When the dialog is resized the picture moves with the target window, so the
+ * placement stays.
  */
 class AddPictureDialog : public QDialog {
     Q_OBJECT
@@ -99,7 +104,7 @@ public:
     void showMovieFrame(int index);
     /// The movie frame the preview shows; -1 before the first one.
     int shownMovieFrame() const { return shownFrame; }
-    /// Upper left corner of the target window in the picture area.
+    /// Upper left corner of the target window in the picture area; X and Y count from it.
     QPoint targetOrigin() const;
     /// Closes the dialog; the crop marks are released first.
     void done(int result) override;
@@ -112,7 +117,6 @@ public:
     void afterResize(QWidget *control);
     void restoreOriginalSize(QWidget *control);
     void setPlacement();
-    void keepProportionsToggled();
     void widthChanged();
     void heightChanged();
     void apply();
@@ -164,7 +168,7 @@ public:
 
     /// Largest width or height the W and H fields accept.
     static constexpr int MaxPictureSide = PlacementPanel::MaxPictureSide;
-    /// Largest distance of X and Y from the picture area's corner.
+    /// Largest distance of X and Y from the target window's upper left corner.
     static constexpr int MaxPictureOffset = PlacementPanel::MaxPictureOffset;
 
 protected:
@@ -186,6 +190,8 @@ private:
     /// Connects the controls' signals to the handlers.
     void connectControls();
     void setSpinValue(QSpinBox *box, int value);
+    /// Takes the text typed into @p field as its value (a typed side is not changed back by the proportion).
+    void commitTyping(QSpinBox *field);
     /// The part of pictureWidget that lies inside the picture area, in pictureWidget's coordinates.
     QRect visiblePart() const;
     /// The target window in pictureWidget's coordinates (the crop rectangle).
@@ -204,6 +210,10 @@ private:
     int targetWidth = 0;
     int targetHeight = 0;
     bool activated = false;
+    /// The grid size the picture was last placed for; the picture follows the target window from it.
+    QSize laidOutGrid;
+    /// A typed value is being taken into its field.
+    bool committingTyped = false;
     bool deviceColoursOn = false;
     /// True on a still picture, false on the frames of movie.
     bool addingPicture = true;

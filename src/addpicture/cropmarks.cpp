@@ -157,6 +157,18 @@ void CropMarks::applyBounds()
         newBounds.top = previousBounds.top;
         newBounds.height = previousBounds.height;
     }
+    // A side beyond the largest size is cut back to it from the edge the
+    // change moved: the opposite edge stays where the change left it.
+    if (newBounds.width > MaximumSize) {
+        if (newBounds.left != previousBounds.left)
+            newBounds.left += newBounds.width - MaximumSize;
+        newBounds.width = MaximumSize;
+    }
+    if (newBounds.height > MaximumSize) {
+        if (newBounds.top != previousBounds.top)
+            newBounds.top += newBounds.height - MaximumSize;
+        newBounds.height = MaximumSize;
+    }
     const bool sizeChanged =
         markedControl->width() != newBounds.width || markedControl->height() != newBounds.height;
     const bool moved = markedControl->y() != newBounds.top || markedControl->x() != newBounds.left;
@@ -188,6 +200,18 @@ void CropMarks::setBounds(int top, int left, int width, int height)
     newBounds = {width, height, top, left};
     applyBounds();
     afterResize();
+}
+
+void CropMarks::translate(QPoint offset)
+{
+    if (!markedControl || offset.isNull())
+        return;
+    markedControl->move(markedControl->pos() + offset);
+    for (Bounds *bounds : {&newBounds, &previousBounds, &startBounds, &dragStart}) {
+        bounds->left += offset.x();
+        bounds->top += offset.y();
+    }
+    placeMarks();
 }
 
 void CropMarks::afterResize()
@@ -333,12 +357,16 @@ void CropMarks::keepAspect(int tag, int cornerX, int cornerY)
     const int anchorY = topMoves ? newBounds.top + newBounds.height : newBounds.top;
     const double wantedWidth = leftMoves ? anchorX - cornerX : cornerX - anchorX;
     const double wantedHeight = topMoves ? anchorY - cornerY : cornerY - anchorY;
-    const double scale = std::max(wantedWidth / dragStart.width, wantedHeight / dragStart.height);
-    const double width = std::round(dragStart.width * scale);
-    const double height = std::round(dragStart.height * scale);
-    // Too small on either axis (or beyond any size a control can have): no change,
-    // since refusing one axis alone would lose the proportion.
-    if (width < MinimumSize || height < MinimumSize || width > QWIDGETSIZE_MAX || height > QWIDGETSIZE_MAX)
+    // Past the largest size the scale stops where the longer side reaches it.
+    const double largest =
+        std::min(double(MaximumSize) / dragStart.width, double(MaximumSize) / dragStart.height);
+    const double scale =
+        std::min(std::max(wantedWidth / dragStart.width, wantedHeight / dragStart.height), largest);
+    const double width = std::min(std::round(dragStart.width * scale), double(MaximumSize));
+    const double height = std::min(std::round(dragStart.height * scale), double(MaximumSize));
+    // Too small on either axis: no change, since refusing one axis alone would
+    // lose the proportion.
+    if (width < MinimumSize || height < MinimumSize)
         return;
     newBounds.width = int(width);
     newBounds.height = int(height);

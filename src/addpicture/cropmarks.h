@@ -18,8 +18,8 @@ namespace vistrel {
  * Crop marks: four small red squares on the corners of a picture control with
  * which the user moves the control (drag the control) and resizes it from a
  * corner (drag a mark; with Shift held the proportion the control had when
- * the drag began is kept), a popup menu with "&Reset (Undo)" and "&Original Size",
- * and Shift/Ctrl + arrow keys that size or move the control by one pixel.
+ * the drag began is kept; the opposite corner stays, also at the largest size), a popup menu with "&Reset
+ * (Undo)" and "&Original Size", and Shift/Ctrl + arrow keys that size or move the control by one pixel.
  *
  * While the marks exist they take over the control's mouse handling (an event
  * filter on the control swallows its mouse events, so its own click handling
@@ -44,6 +44,12 @@ public:
 
     /// Moves and resizes the control under the minimum-size rule, then fires OnAfterResize.
     void setBounds(int top, int left, int width, int height);
+    /**
+     * Moves the control by @p offset together with the bounds the marks keep
+     * (those of attachment time, for "&Reset (Undo)"), without notifications:
+     * what lies under the control moved with it.
+     */
+    void translate(QPoint offset);
 
     /// After applied bounds changed the control's width or height.
     BoundsEvent onSizeChange;
@@ -74,6 +80,8 @@ public:
 
     /// Width of the smallest control the marks accept, in pixels.
     static constexpr int MinimumSize = 10;
+    /// Width and height of the largest control the marks accept, in pixels; larger sides are cut back to it.
+    static constexpr int MaximumSize = 16384;
     /// Width and height of a mark.
     static constexpr int MarkSize = 7;
 

@@ -11,9 +11,18 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace vistrel {
+
+namespace {
+
+/// Right edge of the frame number, left of Set In and Set Out.
+constexpr int NumberRight = 378;
+/// Narrowest frame number and In and Out values.
+constexpr int NumberWidth = 33;
+constexpr int ValueWidth = 40;
+
+} // namespace
 
 MovieRangeBar::MovieRangeBar(QWidget *parent) : QFrame(parent)
 {
@@ -72,28 +81,45 @@ void MovieRangeBar::buildInfo(QHBoxLayout *movieLayout)
     infoLayout->addWidget(infoValues);
     infoLayout->addStretch(1);
     movieLayout->addWidget(infoPanel);
-    inValue = makeLabel(infoPanel, QStringLiteral("In:"), {24, 16});
-    outValue = makeLabel(infoPanel, QStringLiteral("Out:"), {24, 32});
+    // In and Out on one row, the range Apply takes below them, the room left last.
+    inValue = makeLabel(infoPanel, QStringLiteral("In:"), {8, 16});
+    outValue = makeLabel(infoPanel, QStringLiteral("Out:"), {0, 16});
     inLabel = new QLabel(QStringLiteral("0"), infoPanel);
-    inLabel->setGeometry(56, 16, 41, 13);
     inLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setHint(inLabel, QStringLiteral("start of selection"));
     setLabelTag(inLabel, 0);
     outLabel = new QLabel(QStringLiteral("0"), infoPanel);
-    outLabel->setGeometry(56, 32, 41, 13);
     outLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setHint(outLabel, QStringLiteral("end of selection"));
     setLabelTag(outLabel, 0);
     countLabel = new QLabel(infoPanel);
     countLabel->setObjectName(QStringLiteral("countLabel"));
-    countLabel->setGeometry(104, 16, 90, 30);
-    countLabel->setWordWrap(true);
-    setHint(countLabel, QStringLiteral("frames to add, and the room left in the document"));
+    countLabel->setGeometry(8, 29, 186, 13);
+    setHint(countLabel, QStringLiteral("the frames Apply adds"));
+    roomLabel = new QLabel(infoPanel);
+    roomLabel->setObjectName(QStringLiteral("roomLabel"));
+    roomLabel->setGeometry(8, 42, 186, 13);
+    setHint(roomLabel, QStringLiteral("the frames the document can still take"));
+    fitNumbers(0);
+}
+
+void MovieRangeBar::fitNumbers(int largest)
+{
+    const int digits = currentLabel->fontMetrics().horizontalAdvance(QString::number(largest)) + 2;
+    const int numberWidth = std::max(NumberWidth, digits);
+    currentLabel->setGeometry(NumberRight - numberWidth, 24, numberWidth, 13);
+    slider->setGeometry(16, 24, NumberRight - numberWidth - 16, 18);
+
+    const int valueWidth = std::max(ValueWidth, digits);
+    inLabel->setGeometry(inValue->geometry().right() + 3, 16, valueWidth, 13);
+    outValue->move(inLabel->geometry().right() + 11, 16);
+    outLabel->setGeometry(outValue->geometry().right() + 3, 16, valueWidth, 13);
 }
 
 void MovieRangeBar::setFrameCount(int count)
 {
     slider->setMaximum(std::max(count - 1, 0));
+    fitNumbers(slider->maximum());
 }
 
 void MovieRangeBar::setDocumentFrameCount(int count)
@@ -104,15 +130,30 @@ void MovieRangeBar::setDocumentFrameCount(int count)
 
 int MovieRangeBar::rangeFrameCount() const
 {
+    const auto [first, last] = orderedRange();
+    return last - first + 1;
+}
+
+std::pair<int, int> MovieRangeBar::orderedRange() const
+{
     if (!inSet && !outSet)
-        return 1;
-    return std::abs(labelTag(outLabel) - labelTag(inLabel)) + 1;
+        return {slider->value(), slider->value()};
+    const int in = labelTag(inLabel);
+    const int out = labelTag(outLabel);
+    return {std::min(in, out), std::max(in, out)};
 }
 
 void MovieRangeBar::updateCount()
 {
+    const auto [first, last] = orderedRange();
+    const int count = last - first + 1;
+    QString range = QStringLiteral("Frames %1 to %2").arg(first).arg(last);
+    if (count > 1)
+        range += QStringLiteral(": %1 frames").arg(count);
+    countLabel->setText(range);
     const int room = std::max(Limits::MaxFrames - documentFrames, 0);
-    countLabel->setText(QStringLiteral("%1 frames (room for %2)").arg(rangeFrameCount()).arg(room));
+    roomLabel->setText(room == 1 ? QStringLiteral("room for 1 frame")
+                                 : QStringLiteral("room for %1 frames").arg(room));
 }
 
 int MovieRangeBar::labelTag(const QLabel *label)
@@ -154,6 +195,7 @@ void MovieRangeBar::sliderChanged()
     const int position = slider->value();
     currentLabel->setText(QString::number(position));
     setLabelTag(currentLabel, position);
+    updateCount();
     if (onShowFrame)
         onShowFrame(position);
 }

@@ -3,6 +3,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <utility>
 
 class QHBoxLayout;
 class QLabel;
@@ -27,10 +28,15 @@ public:
 
     /// Sets the track bar to run over @p count frames (0 to count - 1).
     void setFrameCount(int count);
-    /// Number of frames the document holds already; the count line shows the room left.
+    /// Number of frames the document holds already; the room line shows the room left.
     void setDocumentFrameCount(int count);
     /// Frames the marks select now: the range between In and Out, or the frame shown without marks.
     int rangeFrameCount() const;
+    /**
+     * The first and last frame Apply takes as the marks stand: the frame
+     * shown without marks, else In and Out in order (an unset mark counts as 0).
+     */
+    std::pair<int, int> orderedRange() const;
 
     /**
      * Readies the range for a capture: marks set in reverse order are
@@ -66,8 +72,10 @@ public:
     QLabel *outValue = nullptr;
     QLabel *inLabel = nullptr;
     QLabel *outLabel = nullptr;
-    /// "N frames (room for M)": the frames of the range and those the document can still take.
+    /// The range line: "Frames A to B" for one frame, "Frames A to B: N frames" for more.
     QLabel *countLabel = nullptr;
+    /// "room for M frames": the frames the document can still take.
+    QLabel *roomLabel = nullptr;
 
     /// A range longer than this many frames (Out - In) is captured only after a question.
     static constexpr int LongRange = 200;
@@ -78,6 +86,8 @@ private:
     /// Builds the Info panel (In, Out, the count of frames) into @p movieLayout.
     void buildInfo(QHBoxLayout *movieLayout);
     void updateCount();
+    /// Widens the frame number (and narrows the slider) and the In and Out values to hold @p largest.
+    void fitNumbers(int largest);
     static int labelTag(const QLabel *label);
     static void setLabelTag(QLabel *label, int value);
 

@@ -65,6 +65,9 @@ void PlacementPanel::buildFields()
     heightLabel = makeLabel(this, QStringLiteral("H:"), {104, 48});
     widthField = makeSpin(this, {128, 24}, QStringLiteral("set width"), -MaxPictureSide, MaxPictureSide);
     heightField = makeSpin(this, {128, 48}, QStringLiteral("set height"), -MaxPictureSide, MaxPictureSide);
+    // Partly typed sizes are no sizes: Keep proportions follows the finished value only.
+    widthField->setKeyboardTracking(false);
+    heightField->setKeyboardTracking(false);
 }
 
 void PlacementPanel::buildButtons()

@@ -15,7 +15,8 @@ namespace vistrel {
  * bracket, and the Set, Fit and Fill buttons.
  *
  * The panel only builds its controls; the dialog connects them and acts on
- * them. The fields and the check box start disabled.
+ * them. The fields and the check box start disabled. W and H take a typed
+ * value when the typing ends (Enter or leaving the field), not at each key.
  */
 class PlacementPanel : public QFrame {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
 
     /// Largest width or height the W and H fields accept.
     static constexpr int MaxPictureSide = 16384;
-    /// Largest distance of X and Y from the picture area's corner.
+    /// Largest distance of X and Y from the target window's upper left corner.
     static constexpr int MaxPictureOffset = 100000;
 
     QLabel *previewStrip = nullptr;

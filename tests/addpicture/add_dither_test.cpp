@@ -76,7 +76,7 @@ TEST_F(AddDitherTest, ApplyDithersThePictureWithTheChosenMethod)
         SCOPED_TRACE(ditheringKeyword(c.method).toStdString() + ", shift " + std::to_string(c.shift));
         AddPictureDialog &d = open(save("p.bmp", picture));
         if (c.shift != 0)
-            setFields(d.targetOrigin().x() - c.shift, d.targetOrigin().y(), TW, TH);
+            setFields(-c.shift, 0, TW, TH);
         d.ditherBox->setCurrentIndex(d.ditherBox->findText(c.method == Dithering::None ? "None"
                                                            : c.method == Dithering::Ordered
                                                                ? "Ordered"
@@ -116,7 +116,7 @@ TEST_F(AddDitherTest, DeviceColoursShowTheCutAsTheChosenMethodMakesIt)
     const QPoint origin = d.targetOrigin();
     // The picture starts 30 columns into the target window: the frame's own
     // upper left corner is black, and the dithering still starts there.
-    setFields(origin.x() + 30, origin.y(), TW, TH);
+    setFields(30, 0, TW, TH);
     const QImage cut = shiftedFrame(picture, -30);
 
     const struct {

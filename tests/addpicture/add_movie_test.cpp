@@ -191,15 +191,15 @@ TEST_F(AddDialogTest, ThePlacementAtApplyCropsEveryMovieFrame)
 TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
 {
     // The same placement typed into the fields and given to `make --place X,Y,W,H`
-    // (whose X and Y count from the target window's corner) cuts the same pixels.
+    // (in both, X and Y count from the target window's corner) cuts the same pixels.
     AddPictureDialog &d = openMovie(14);
     d.movieBar->slider->setValue(10);
     QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
     d.movieBar->slider->setValue(13);
     QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
-    const QPoint origin = d.targetOrigin();
     const QRect placement(-23, 7, 301, 95);
-    setFields(origin.x() + placement.x(), origin.y() + placement.y(), placement.width(), placement.height());
+    setFields(placement.x(), placement.y(), placement.width(), placement.height());
+    EXPECT_EQ(d.pictureWidget->geometry(), placement.translated(d.targetOrigin()));
     const auto frames = apply();
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->count(), 4);

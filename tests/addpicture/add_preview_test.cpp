@@ -65,7 +65,7 @@ TEST_F(AddPreviewTest, OutsideTheTargetWindowThePictureIsDimmedInsideItIsTheCut)
     const QImage picture = patternPicture(400, 200);
     AddPictureDialog &d = open(save("p.bmp", picture));
     const QPoint origin = d.targetOrigin();
-    setFields(origin.x() - 20, origin.y() - 10, 300, 84); // 20 left of and 10 above the target window
+    setFields(-20, -10, 300, 84); // 20 left of and 10 above the target window
     const QImage clean = resample(picture, QSize(300, 84));
     const QImage shown = d.pictureWidget->displayedPicture();
     ASSERT_EQ(shown.size(), QSize(300, 84));
@@ -96,7 +96,7 @@ TEST_F(AddPreviewTest, DeviceColoursShowTheCutAsItWillBeStored)
     const QImage picture = randomImage(TW, TH, 11);
     AddPictureDialog &d = open(save("r.bmp", picture));
     const QPoint origin = d.targetOrigin();
-    setFields(origin.x() - 30, origin.y(), TW, TH); // 30 columns of the picture left of the window
+    setFields(-30, 0, TW, TH); // 30 columns of the picture left of the window
     EXPECT_FALSE(d.deviceColours());
 
     struct Step {
@@ -149,7 +149,8 @@ TEST_F(AddPreviewTest, APictureScaledFarBeyondThePictureAreaIsBuiltOnlyWhereItSh
         {"camera picture at its own size, moved left", QRect(origin - QPoint(1234, 567), QSize(4000, 3000))},
     };
     for (const Case &c : cases) {
-        setFields(c.placement.x(), c.placement.y(), c.placement.width(), c.placement.height());
+        setFields(c.placement.x() - origin.x(), c.placement.y() - origin.y(), c.placement.width(),
+                  c.placement.height());
         ASSERT_EQ(d.pictureWidget->geometry(), c.placement) << c.name;
         // The visible part: the picture area seen from the picture.
         const QRect visible = QRect(-c.placement.topLeft(), d.clientArea->size())
@@ -174,9 +175,9 @@ TEST_F(AddPreviewTest, TheLargestPlacementCutsTheFrameOfTheCommandLine)
 {
     const QImage picture = patternPicture(300, 200);
     AddPictureDialog &d = open(save("p.bmp", picture));
-    const QPoint origin = d.targetOrigin();
     const QRect placement(-7000, -3000, AddPictureDialog::MaxPictureSide, AddPictureDialog::MaxPictureSide);
-    setFields(origin.x() + placement.x(), origin.y() + placement.y(), placement.width(), placement.height());
+    setFields(placement.x(), placement.y(), placement.width(), placement.height());
+    EXPECT_EQ(d.placement(), placement);
     const auto frames = apply();
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->count(), 1);

@@ -46,8 +46,9 @@ TEST_F(AddDialogTest, ShowsTheLayoutAndPutsThePictureOverTheTargetWindow)
     EXPECT_EQ(d.gridWidget->size(), QSize(653, 476));
     EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, TW, TH));
     ASSERT_NE(d.marks(), nullptr);
-    EXPECT_EQ(d.xField->value(), 198);
-    EXPECT_EQ(d.yField->value(), 206);
+    // X and Y count from the target window's upper left corner.
+    EXPECT_EQ(d.xField->value(), 0);
+    EXPECT_EQ(d.yField->value(), 0);
     EXPECT_EQ(d.widthField->value(), TW);
     EXPECT_EQ(d.heightField->value(), TH);
     EXPECT_TRUE(d.xField->isEnabled());
@@ -179,7 +180,7 @@ TEST_F(AddDialogTest, OriginalSizeThenApplyGivesTheUpperLeftPixelsUnscaled)
 TEST_F(AddDialogTest, SetAcceptsTenAndRefusesNine)
 {
     AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
-    setFields(198, 206, 10, 10);
+    setFields(0, 0, 10, 10);
     EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, 10, 10))
         << "Set with X and Y unchanged changes only the size";
     EXPECT_TRUE(messages.shown.empty());
@@ -198,7 +199,8 @@ TEST_F(AddDialogTest, SetAcceptsTenAndRefusesNine)
 
     messages.clear();
     setFields(20, 30, 120, 40);
-    EXPECT_EQ(d.pictureWidget->geometry(), QRect(20, 30, 120, 40));
+    EXPECT_EQ(d.pictureWidget->geometry(), QRect(198 + 20, 206 + 30, 120, 40));
+    EXPECT_EQ(d.placement(), QRect(20, 30, 120, 40));
     EXPECT_EQ(d.pictureWidget->picture().size(), QSize(120, 40));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -279,12 +281,12 @@ TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)
     QTest::mousePress(d.pictureWidget, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(d.pictureWidget, QPoint(2, 9));
     QTest::mouseRelease(d.pictureWidget, Qt::LeftButton, {}, QPoint(2, 9));
-    EXPECT_EQ(d.xField->value(), 195);
-    EXPECT_EQ(d.yField->value(), 210);
+    EXPECT_EQ(d.xField->value(), -3);
+    EXPECT_EQ(d.yField->value(), 4);
     // Shift+Right in a field goes to the marks, not to the field.
     QTest::keyClick(d.xField, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(d.widthField->value(), 277);
-    EXPECT_EQ(d.xField->value(), 195);
+    EXPECT_EQ(d.xField->value(), -3);
     EXPECT_EQ(d.pictureWidget->picture().size(), QSize(277, 69));
 }
 
