@@ -267,15 +267,26 @@ TEST_F(AddDialogTest, TheDialogKeepsTheSourceItWasCreatedFor)
     EXPECT_EQ(indexesOf(*frames), range(3, 5));
 }
 
-TEST_F(AddDialogTest, TheCountLineShowsTheFramesOfTheRangeAndTheRoomLeft)
+TEST_F(AddDialogTest, TheRangeLineNamesTheFramesApplyTakesAndTheRoomLeft)
 {
     struct Case {
         int documentFrames;
-        int in;  // -1: not set
-        int out; // -1: not set
-        int frames;
+        int in;    // -1: not set
+        int out;   // -1: not set
+        int shown; // the frame on screen when the line is read
+        const char *range;
+        const char *room;
+        std::vector<int> applied;
     };
-    const Case cases[] = {{0, -1, -1, 1}, {39, 5, 9, 5}, {45, 9, 2, 8}, {10, 25, -1, 26}, {41, -1, 0, 1}};
+    const Case cases[] = {
+        {0, -1, -1, 29, "Frames 29 to 29", "room for 42 frames", {29}},
+        {0, -1, -1, 0, "Frames 0 to 0", "room for 42 frames", {0}},
+        {39, 5, 9, 20, "Frames 5 to 9: 5 frames", "room for 3 frames", range(5, 9)},
+        {41, 9, 2, 0, "Frames 2 to 9: 8 frames", "room for 1 frame", range(2, 9)},
+        {45, 25, -1, 3, "Frames 0 to 25: 26 frames", "room for 0 frames", range(0, 25)},
+        {10, -1, 0, 7, "Frames 0 to 0", "room for 32 frames", {0}},
+        {0, 12, 13, 1, "Frames 12 to 13: 2 frames", "room for 42 frames", range(12, 13)},
+    };
     for (const Case &c : cases) {
         AddPictureDialog &d = openMovie(30);
         d.setDocumentFrameCount(c.documentFrames);
@@ -287,13 +298,48 @@ TEST_F(AddDialogTest, TheCountLineShowsTheFramesOfTheRangeAndTheRoomLeft)
             d.movieBar->slider->setValue(c.out);
             QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
         }
-        const int room = std::max(42 - c.documentFrames, 0);
-        EXPECT_EQ(d.movieBar->countLabel->text(),
-                  QStringLiteral("%1 frames (room for %2)").arg(c.frames).arg(room))
-            << "document " << c.documentFrames << ", In " << c.in << ", Out " << c.out;
-        EXPECT_TRUE(d.movieBar->countLabel->isVisible());
+        d.movieBar->slider->setValue(c.shown);
+        EXPECT_EQ(d.movieBar->countLabel->text(), c.range) << c.range;
+        EXPECT_EQ(d.movieBar->roomLabel->text(), c.room) << c.range;
+        for (QLabel *label : {d.movieBar->countLabel, d.movieBar->roomLabel}) {
+            EXPECT_TRUE(label->isVisible()) << c.range;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << c.range << ": the whole text shows";
+            EXPECT_LE(label->geometry().bottom(), d.movieBar->infoPanel->height() - 1) << c.range;
+        }
+        const auto frames = apply();
+        ASSERT_TRUE(frames) << c.range;
+        EXPECT_EQ(indexesOf(*frames), c.applied) << c.range << ": the line says what Apply adds";
         dialog.reset();
         movie.reset();
+    }
+}
+
+TEST(MovieRangeBarTest, TheFrameNumberAndTheMarksShowEveryDigit)
+{
+    // The number beside the slider and the In and Out values are read whole
+    // for the last frame of any movie; the slider and the number stay apart.
+    for (const int count : {1, 45, 1000, 100000, 180000, 10000000}) {
+        MovieRangeBar bar;
+        bar.resize(653, 57);
+        bar.show();
+        bar.setFrameCount(count);
+        bar.slider->setValue(count - 1);
+        QTest::mouseClick(bar.setInButton, Qt::LeftButton);
+        QTest::mouseClick(bar.setOutButton, Qt::LeftButton);
+        const QString last = QString::number(count - 1);
+        for (QLabel *label : {bar.currentLabel, bar.inLabel, bar.outLabel}) {
+            EXPECT_EQ(label->text(), last) << count;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(last), label->contentsRect().width())
+                << count << ": " << label->text().toStdString();
+        }
+        const QRect number = bar.currentLabel->geometry();
+        EXPECT_FALSE(number.intersects(bar.slider->geometry())) << count;
+        EXPECT_FALSE(number.intersects(bar.setInButton->geometry())) << count;
+        EXPECT_FALSE(bar.inLabel->geometry().intersects(bar.outValue->geometry())) << count;
+        EXPECT_FALSE(bar.inValue->geometry().intersects(bar.inLabel->geometry())) << count;
+        EXPECT_LE(bar.outLabel->geometry().right(), bar.infoPanel->width() - 1) << count;
+        EXPECT_GE(bar.slider->width(), 200) << count << ": the slider keeps most of its length";
     }
 }
 

@@ -228,6 +228,44 @@ TEST_F(AddPreviewTest, FitAndFillKeepThePicturesProportionOverTheTargetWindow)
     EXPECT_EQ(dialog->fillButton->text(), "Fill");
 }
 
+TEST_F(AddPreviewTest, FitAndFillKeepTheProportionWithinTheFieldsOrDoNothing)
+{
+    // A side that would fall under the 10-pixel minimum or beyond the largest
+    // size the fields hold would lose the proportion if cut back: such a Fit or
+    // Fill leaves the picture where it was. Whatever happens, the fields show
+    // the placement.
+    const QRect before(5, 6, 100, 50);
+    const int most = AddPictureDialog::MaxPictureSide;
+    struct Case {
+        const char *name;
+        QSize picture;
+        bool fill;
+        QRect expected; // frame coordinates
+    };
+    const Case cases[] = {
+        {"tall strip, fit: 0 x 64", {1, 2000}, false, before},
+        {"tall strip, fill: 256 x 512000", {1, 2000}, true, before},
+        {"wide strip, fit: 256 x 1", {3000, 10}, false, before},
+        {"wide strip, fill: 19200 x 64", {3000, 10}, true, before},
+        {"fill to exactly the largest width", {2560, 10}, true, QRect((TW - most) / 2, 0, most, TH)},
+        {"fill one past the largest width", {2561, 10}, true, before},
+        {"fit to exactly the smallest height", {256, 10}, false, QRect(0, (TH - 10) / 2, TW, 10)},
+        {"fit under the smallest height: 256 x 9", {2800, 100}, false, before},
+    };
+    for (const Case &c : cases) {
+        const QImage picture = patternPicture(c.picture.width(), c.picture.height());
+        AddPictureDialog &d = open(save("strip.bmp", picture));
+        setFields(before.x(), before.y(), before.width(), before.height());
+        ASSERT_EQ(d.placement(), before) << c.name;
+        QTest::mouseClick(c.fill ? d.fillButton : d.fitButton, Qt::LeftButton);
+        EXPECT_EQ(d.placement(), c.expected) << c.name;
+        EXPECT_EQ(QRect(d.xField->value(), d.yField->value(), d.widthField->value(), d.heightField->value()),
+                  d.placement())
+            << c.name << ": the fields show the placement";
+        EXPECT_TRUE(messages.shown.empty()) << c.name;
+    }
+}
+
 TEST_F(AddPreviewTest, ACaptureThatCannotBeHeldIsReportedAndHandsBackNothing)
 {
     // A frame of no width cannot be cut; a frame of more pixels than a scaled

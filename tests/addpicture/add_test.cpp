@@ -218,12 +218,11 @@ TEST_F(AddDialogTest, EnterInAFieldSetsWithoutClosingTheDialog)
 TEST_F(AddDialogTest, ProportionalFieldsFollowTheRatioOfTheLastSize)
 {
     AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
-    setFields(198, 206, 300, 100);
+    setFields(0, 0, 300, 100);
     ASSERT_EQ(d.lastWidth, 300);
     ASSERT_EQ(d.lastHeight, 100);
     QTest::mouseClick(d.keepProportionsBox, Qt::LeftButton, {}, QPoint(8, 8));
     ASSERT_TRUE(d.keepProportionsBox->isChecked());
-    EXPECT_EQ(d.widthField->palette().color(QPalette::Base), QColor(0xEE, 0xEE, 0xEE));
 
     d.widthField->stepUp();
     EXPECT_EQ(d.widthField->value(), 301);
@@ -232,39 +231,122 @@ TEST_F(AddDialogTest, ProportionalFieldsFollowTheRatioOfTheLastSize)
     EXPECT_EQ(d.widthField->value(), 303);
     EXPECT_EQ(d.heightField->value(), 101);
     EXPECT_EQ(d.pictureWidget->size(), QSize(300, 100)) << "nothing moves until Set";
-
-    // Typing is refused while ticked; the arrow keys still step.
-    QTest::keyClicks(d.heightField, "7");
-    EXPECT_EQ(d.heightField->value(), 101);
     QTest::keyClick(d.heightField, Qt::Key_Up);
     EXPECT_EQ(d.heightField->value(), 102);
     EXPECT_EQ(d.widthField->value(), 306);
 
     QTest::mouseClick(d.keepProportionsBox, Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_FALSE(d.keepProportionsBox->isChecked());
-    EXPECT_EQ(d.widthField->palette().color(QPalette::Base), QColor(Qt::white));
     d.widthField->stepUp();
     EXPECT_EQ(d.heightField->value(), 102);
 }
 
-TEST_F(AddDialogTest, ResizingTheDialogRecentresTheTargetButNotThePicture)
+TEST_F(AddDialogTest, TypedSizesAreTakenWhenTheTypingEnds)
 {
-    const QImage picture = patternPicture(400, 200);
-    AddPictureDialog &d = open(save("p.bmp", picture));
-    d.resize(753, 557);
+    // The picture was last set to 300 x 100. A size typed into W or H counts
+    // when Enter is pressed (which also sets) or the field is left; with Keep
+    // proportions ticked it then sets the other side and itself stays as typed.
+    enum class End { Enter, Leave };
+    struct Case {
+        const char *name;
+        bool keepProportions;
+        bool typeWidth;
+        const char *typed;
+        End end;
+        QSize fields;  // W and H afterwards
+        QSize picture; // the picture's size afterwards
+    };
+    const Case cases[] = {
+        {"W, Enter", true, true, "150", End::Enter, {150, 50}, {150, 50}},
+        {"W, leaving the field", true, true, "150", End::Leave, {150, 50}, {300, 100}},
+        {"H, Enter", true, false, "40", End::Enter, {120, 40}, {120, 40}},
+        {"H, leaving the field", true, false, "40", End::Leave, {120, 40}, {300, 100}},
+        {"W 302 stays as typed", true, true, "302", End::Leave, {302, 101}, {300, 100}},
+        {"unticked, W alone", false, true, "150", End::Enter, {150, 100}, {150, 100}},
+        {"unticked, H alone", false, false, "40", End::Leave, {300, 40}, {300, 100}},
+    };
+    for (const Case &c : cases) {
+        AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d)) << c.name;
+        setFields(0, 0, 300, 100);
+        if (c.keepProportions)
+            QTest::mouseClick(d.keepProportionsBox, Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_EQ(d.keepProportionsBox->isChecked(), c.keepProportions) << c.name;
+        QSpinBox *field = c.typeWidth ? d.widthField : d.heightField;
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus()) << c.name;
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        EXPECT_EQ(field->text(), c.typed) << c.name << ": typing is taken in";
+        EXPECT_EQ(d.widthField->value(), 300) << c.name << ": nothing follows a half-typed size";
+        EXPECT_EQ(d.heightField->value(), 100) << c.name;
+        if (c.end == End::Enter)
+            QTest::keyClick(field, Qt::Key_Return);
+        else
+            d.xField->setFocus();
+        EXPECT_EQ(QSize(d.widthField->value(), d.heightField->value()), c.fields) << c.name;
+        EXPECT_EQ(d.pictureWidget->size(), c.picture) << c.name;
+        EXPECT_TRUE(d.isVisible()) << c.name;
+        EXPECT_TRUE(messages.shown.empty()) << c.name;
+    }
+}
+
+TEST_F(AddDialogTest, ResizingTheDialogMovesThePictureWithTheTargetWindow)
+{
+    // A portrait photo filled over the target window, then the dialog made
+    // larger, maximised, smaller and normal again: the picture keeps its place
+    // over the target window, the fields keep their numbers, and Apply cuts
+    // what was shown before.
+    const QImage picture = patternPicture(300, 400);
+    AddPictureDialog &d = open(save("portrait.png", picture, "PNG"));
+    // Reset (Undo) after a resize gives back the place of attachment over the target window.
+    d.resize(900, 700);
     QCoreApplication::processEvents();
-    ASSERT_EQ(d.gridWidget->width(), 753);
-    EXPECT_EQ(d.targetOrigin(), QPoint(248, 206));
-    EXPECT_EQ(d.pictureWidget->geometry(), QRect(198, 206, TW, TH));
-    EXPECT_EQ(d.guides[2], QLine(247, 0, 247, 476));
+    setFields(-40, -30, 120, 90);
+    d.marks()->resetItem()->trigger();
+    EXPECT_EQ(d.placement(), QRect(0, 0, TW, TH));
+
+    QTest::mouseClick(d.fillButton, Qt::LeftButton);
+    const QRect filled(0, (TH - 341) / 2, TW, 341); // 300 x 400 scaled by 256 / 300
+    ASSERT_EQ(d.placement(), filled);
+
+    struct Step {
+        const char *name;
+        QSize size; // empty: maximised
+    };
+    const Step steps[] = {
+        {"enlarged", {1100, 900}}, {"maximised", {}}, {"smaller", {500, 400}}, {"as at first", {653, 557}}};
+    for (const Step &step : steps) {
+        if (step.size.isEmpty()) {
+            d.showMaximized();
+        } else {
+            d.showNormal();
+            d.resize(step.size);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(d.gridWidget->size(), d.clientArea->size()) << step.name;
+        const QPoint origin = d.targetOrigin();
+        EXPECT_EQ(origin, CropGeometry::targetOrigin(d.gridWidget->size(), QSize(TW, TH))) << step.name;
+        EXPECT_EQ(d.guides[2], QLine(origin.x() - 1, 0, origin.x() - 1, d.gridWidget->height())) << step.name;
+        EXPECT_EQ(d.placement(), filled) << step.name;
+        EXPECT_EQ(d.pictureWidget->geometry(), filled.translated(origin)) << step.name;
+        EXPECT_EQ(d.marks()->markPanel(0)->pos(), origin + filled.topLeft() - QPoint(3, 3)) << step.name;
+        EXPECT_EQ(QRect(d.xField->value(), d.yField->value(), d.widthField->value(), d.heightField->value()),
+                  filled)
+            << step.name;
+    }
+    // Without the marks the picture moves along too.
+    QTest::mouseClick(d.gridWidget, Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_EQ(d.marks(), nullptr);
+    d.resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.placement(), filled);
+
     const auto frames = apply();
     ASSERT_TRUE(frames);
-    const QImage &frame = frames->at(0);
-    const QImage scaled = resample(picture, QSize(TW, TH));
-    // The target now starts 50 pixels into the picture; the rest lies beyond it and is black.
-    EXPECT_EQ(frame.copy(0, 0, TW - 50, TH), scaled.copy(50, 0, TW - 50, TH));
-    EXPECT_EQ(frame.pixel(TW - 50, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(frame.pixel(TW - 1, TH - 1), qRgb(0, 0, 0));
+    ASSERT_EQ(frames->count(), 1);
+    EXPECT_EQ(frames->at(0), CropGeometry::placeOnFrame(picture, filled, QSize(TW, TH)));
 }
 
 TEST_F(AddDialogTest, DraggingAMarkUpdatesTheFieldsAndThePreview)

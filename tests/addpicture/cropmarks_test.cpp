@@ -235,6 +235,53 @@ TEST_F(MarksTest, TopLeftDragRefusesWidthNineAndKeepsTheLastWidthAndRightEdge)
     release(mark, {3, 3});
 }
 
+TEST_F(MarksTest, AtTheLargestSizeADraggedMarkKeepsTheOppositeCorner)
+{
+    // A control 4 pixels short of the largest size on both axes, its dragged
+    // corner at (200, 150) inside the area; the drag goes 10 pixels outward,
+    // then 30 more. The size stops at the largest, the opposite corner stays.
+    const int most = CropMarks::MaximumSize;
+    const int side = most - 4;
+    const QPoint corner(200, 150);
+    struct Case {
+        int tag;
+        bool shift;
+        QPoint outward; // the direction away from the opposite corner
+    };
+    const Case cases[] = {{0, false, {-1, -1}}, {1, false, {1, -1}}, {2, false, {1, 1}}, {3, false, {-1, 1}},
+                          {0, true, {-1, -1}},  {2, true, {1, 1}},   {3, true, {-1, 1}}};
+    for (const Case &c : cases) {
+        const bool leftMoves = c.tag == 0 || c.tag == 3;
+        const bool topMoves = c.tag == 0 || c.tag == 1;
+        const QRect start(leftMoves ? corner.x() : corner.x() - side,
+                          topMoves ? corner.y() : corner.y() - side, side, side);
+        marks->setBounds(start.y(), start.x(), side, side);
+        ASSERT_EQ(control->geometry(), start);
+        const QPoint opposite(leftMoves ? start.right() + 1 : start.x(),
+                              topMoves ? start.bottom() + 1 : start.y());
+        const QRect expected(leftMoves ? opposite.x() - most : opposite.x(),
+                             topMoves ? opposite.y() - most : opposite.y(), most, most);
+        QWidget *mark = marks->markPanel(c.tag);
+        press(mark, {3, 3});
+        for (const int distance : {10, 30}) {
+            const QPoint at = QPoint(3, 3) + c.outward * distance;
+            QMouseEvent move(QEvent::MouseMove, at, mark->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::sendEvent(mark, &move);
+            EXPECT_EQ(control->geometry(), expected)
+                << "mark " << c.tag << (c.shift ? " with Shift" : "") << ", " << distance << " outward";
+        }
+        release(mark, {3, 3});
+    }
+    // Keys and setBounds stop at the largest size too; the left and top stay.
+    marks->setBounds(40, 50, most, most);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(control->geometry(), QRect(50, 40, most, most));
+    marks->setBounds(40, 50, most + 500, 60);
+    EXPECT_EQ(control->geometry(), QRect(50, 40, most, 60));
+}
+
 TEST_F(MarksTest, DiagonalMoveGivesTwoMovesHorizontalFirst)
 {
     press(control, {10, 10});
