@@ -60,9 +60,9 @@ std::unique_ptr<AddPictureDialog> openDialog(bool largest)
     dialog->applyFrameSize();
     dialog->show();
     if (largest) {
-        const QPoint origin = dialog->targetOrigin();
-        dialog->xField->setValue(origin.x() - 6000);
-        dialog->yField->setValue(origin.y() - 6000);
+        // X and Y count from the target window's corner.
+        dialog->xField->setValue(-6000);
+        dialog->yField->setValue(-6000);
         dialog->widthField->setValue(AddPictureDialog::MaxPictureSide);
         dialog->heightField->setValue(AddPictureDialog::MaxPictureSide);
         dialog->setButton->click();
