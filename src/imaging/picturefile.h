@@ -11,15 +11,19 @@ inline constexpr qint64 MaxPicturePixels = qint64(16384) * 16384;
 
 /**
  * True when a picture reader takes @p fileName by its content, whatever its
- * name: JPEG, HEIF/HEIC, or any format Qt's image readers recognise (BMP,
- * PNG, GIF, WebP, TIFF, TGA, ...). The pixels are not decoded.
+ * name: JPEG, HEIF/HEIC, any format Qt's image readers recognise (BMP, PNG,
+ * GIF, WebP, TIFF, ...), or one of FFmpeg's image formats (PCX, SGI, Sun
+ * raster, XWD, QOI, ...); a TGA file, which has no signature, by its name.
+ * The pixels are not decoded.
  */
 bool isPictureFile(const QString &fileName);
 
 /**
  * Reads a picture as Format_RGB32, upright and as the display shows it.
  *
- * The reader is chosen by the content, never by the name. The orientation a
+ * The reader is chosen by the content: libjpeg, libheif, Qt's readers, then
+ * FFmpeg's image decoders for what no Qt reader takes; only TGA goes by its
+ * name, see looksLikeFfmpegPicture(). The orientation a
  * camera recorded is applied; a picture with transparency is composed over
  * black. GIF and WebP give their first frame. Pictures of more than
  * MaxPicturePixels pixels are refused before their pixels are decoded.

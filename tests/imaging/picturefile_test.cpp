@@ -33,6 +33,8 @@ using vistrel::resample;
 using vistrel::resampleRegion;
 
 using vistrel::test::allOpaque;
+using vistrel::test::maxChannelDifference;
+using vistrel::test::overBlack;
 
 namespace {
 
@@ -57,32 +59,6 @@ QImage translucent()
             reinterpret_cast<QRgb *>(image.scanLine(y))[x] = qRgba(
                 (x * 4) & 0xFF, (y * 5 + 17) & 0xFF, (x * y) & 0xFF, (y * 64 + x) * 255 / (48 * 64 - 1));
     return image;
-}
-
-/// @p image composed over black, computed channel by channel: round(c * a / 255).
-QImage overBlack(const QImage &image)
-{
-    QImage result(image.size(), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            const auto part = [&](int channel) { return (channel * qAlpha(c) + 127) / 255; };
-            result.setPixel(x, y, qRgb(part(qRed(c)), part(qGreen(c)), part(qBlue(c))));
-        }
-    return result;
-}
-
-/// Largest difference of any channel between two pictures of the same size.
-int maxChannelDifference(const QImage &a, const QImage &b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
 }
 
 /// Mean difference over every channel of two pictures of the same size.
@@ -269,26 +245,6 @@ protected:
 
     QTemporaryDir dir;
 };
-
-/// A 4 x 4 8-bit, 3-plane PCX file with run-length data, as a paint program writes it.
-QByteArray realPcx()
-{
-    QByteArray bytes(128, '\0');
-    bytes[0] = 0x0A;                                // manufacturer
-    bytes[1] = 5;                                   // version
-    bytes[2] = 1;                                   // run-length encoding
-    bytes[3] = 8;                                   // bits per pixel and plane
-    qToLittleEndian<quint16>(3, bytes.data() + 8);  // xmax
-    qToLittleEndian<quint16>(3, bytes.data() + 10); // ymax
-    qToLittleEndian<quint16>(72, bytes.data() + 12);
-    qToLittleEndian<quint16>(72, bytes.data() + 14);
-    bytes[65] = 3;                                  // planes
-    qToLittleEndian<quint16>(4, bytes.data() + 66); // bytes per line
-    qToLittleEndian<quint16>(1, bytes.data() + 68); // colour palette
-    for (int line = 0; line < 4 * 3; ++line)
-        bytes.append(char(0xC4)).append(char(0x80)); // four bytes of 0x80
-    return bytes;
-}
 
 /// BMP file and info headers claiming @p width x @p height at 24 bits, without pixel data.
 QByteArray bmpHeaderOnly(qint32 width, qint32 height)
@@ -510,7 +466,6 @@ TEST_F(PictureFile, WhatNoReaderTakesGivesANullImage)
     const Case cases[] = {
         {"empty.png", QByteArray(), false},
         {"text.jpg", QByteArray(500, 'j'), false},
-        {"real.pcx", realPcx(), false},
         {"header-only.bmp", bmp.left(54), true},
         {"cut.png", png.left(png.size() / 2), true},
         {"no-image-data.jpg", jpg.left(20), true},
@@ -617,7 +572,8 @@ TEST(OpenFilters, AllFirstThenTheOldEntriesThenOnePerFormat)
          "All pictures (",
          {"PCX Image (*.pcx)", "*.pcx", "Bitmaps (*.bmp)", "*.bmp", "JPEG-Graphic (*.jpg)", "*.jpg",
           "JPEG-Graphic (*.jpeg)", "*.jpeg"},
-         {"*.png", "*.gif", "*.webp", "*.tif", "*.tiff", "*.heic", "*.heif"}},
+         {"*.png", "*.gif", "*.webp", "*.tif", "*.tiff", "*.heic", "*.heif", "*.tga", "*.sgi", "*.ras",
+          "*.xwd", "*.qoi"}},
         {vistrel::movieOpenFilter(),
          "All movies (",
          {"AVI-Movie (*.avi)", "*.avi"},
