@@ -108,10 +108,11 @@ int jpegReductionFor(QSize storedSize, QSize placedSize)
     // The resampler still has at least two pixels per placed pixel to
     // filter: a picture reduced to the placed size itself differs from a full
     // decode by several of the display's levels on a photo.
+    // A side that does not divide by d ends in a partial block, which the
+    // reader accounts for (see JpegReader::read()): every size reduces.
     for (const int d : {8, 4, 2}) {
-        if (storedSize.width() % d == 0 && storedSize.height() % d == 0 &&
-            storedSize.width() / d >= 2 * qint64(placedSize.width()) &&
-            storedSize.height() / d >= 2 * qint64(placedSize.height()))
+        if (storedSize.width() >= 2 * qint64(d) * placedSize.width() &&
+            storedSize.height() >= 2 * qint64(d) * placedSize.height())
             return d;
     }
     return 1;
