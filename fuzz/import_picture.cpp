@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the picture reader (which chooses its decoder by the
-// content: JPEG, HEIF and every Qt image format), in full and reduced for a
-// small placement, and what decodes on through the resampler and the frame cut.
+// content: JPEG, HEIF, every Qt image format, then FFmpeg's image decoders), in
+// full and reduced for a small placement, and what decodes on through the
+// resampler and the frame cut. The input is named like a TGA file, the one
+// format that goes by its name: every reader that goes by the content still
+// comes first, and TGA's decoder gets whatever none of them takes.
 
 #include "imaging/cropgeometry.h"
 #include "imaging/picturefile.h"
@@ -53,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::unique_ptr<QTemporaryDir> dir =
         std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/fuzz_picture-XXXXXX"));
-    const QString path = dir->filePath(QStringLiteral("input"));
+    const QString path = dir->filePath(QStringLiteral("input.tga"));
     if (!writeInput(path, data, size))
         return 0;
     vistrel::isPictureFile(path);

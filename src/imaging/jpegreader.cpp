@@ -2,9 +2,12 @@
 
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -34,6 +37,84 @@ quint32 readWord(const unsigned char *p, int bytes, bool bigEndian)
     for (int i = 0; i < bytes; ++i)
         value |= quint32(p[bigEndian ? i : bytes - 1 - i]) << (8 * (bytes - 1 - i));
     return value;
+}
+
+/// The two source pixels and the upper one's weight (of 1 << 16) that one destination index of an axis
+/// blends.
+struct LinearTaps {
+    std::vector<int> low, high;
+    std::vector<quint32> weight;
+};
+
+/**
+ * Taps that spread the first @p extent pixels of an axis of @p size pixels
+ * (extent < size) over all @p size pixels: destination pixel i samples at
+ * (i + 0.5) * extent / size - 0.5, linearly between its neighbours.
+ */
+LinearTaps linearTaps(int size, double extent)
+{
+    LinearTaps taps;
+    taps.low.resize(size);
+    taps.high.resize(size);
+    taps.weight.resize(size);
+    for (int i = 0; i < size; ++i) {
+        const double at = std::clamp((i + 0.5) * extent / size - 0.5, 0.0, double(size - 1));
+        const int low = std::min(int(at), size - 1);
+        taps.low[i] = low;
+        taps.high[i] = std::min(low + 1, size - 1);
+        taps.weight[i] = quint32(std::lround((at - low) * 65536));
+    }
+    return taps;
+}
+
+/// @p a and @p b blended channel by channel, @p weight (of 1 << 16) of @p b; alpha 0xFF.
+inline QRgb blend(QRgb a, QRgb b, quint32 weight)
+{
+    const quint32 keep = 65536 - weight;
+    const auto channel = [&](int shift) {
+        return (((a >> shift) & 0xFF) * keep + ((b >> shift) & 0xFF) * weight + 32768) >> 16 << shift;
+    };
+    return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+/**
+ * @p reduced, whose last column and row hold a partial block of the stored
+ * picture when @p extent (the stored size divided by the reduction) is not
+ * whole, spread so that the stored picture's edges fall on the image's edges:
+ * each side then covers exactly the stored picture, as a full decode does.
+ */
+QImage withoutPartialBlocks(const QImage &reduced, QSizeF extent)
+{
+    QImage result = reduced;
+    const int width = reduced.width(), height = reduced.height();
+    if (extent.width() < width) {
+        const LinearTaps taps = linearTaps(width, extent.width());
+        QImage spread(width, height, QImage::Format_RGB32);
+        if (spread.isNull())
+            return QImage();
+        for (int y = 0; y < height; ++y) {
+            const auto *from = reinterpret_cast<const QRgb *>(result.constScanLine(y));
+            auto *to = reinterpret_cast<QRgb *>(spread.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                to[x] = blend(from[taps.low[x]], from[taps.high[x]], taps.weight[x]);
+        }
+        result = spread;
+    }
+    if (extent.height() < height) {
+        const LinearTaps taps = linearTaps(height, extent.height());
+        QImage spread(width, height, QImage::Format_RGB32);
+        if (spread.isNull())
+            return QImage();
+        for (int y = 0; y < height; ++y) {
+            const auto *low = reinterpret_cast<const QRgb *>(result.constScanLine(taps.low[y]));
+            const auto *high = reinterpret_cast<const QRgb *>(result.constScanLine(taps.high[y]));
+            auto *to = reinterpret_cast<QRgb *>(spread.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                to[x] = blend(low[x], high[x], taps.weight[y]);
+        }
+        result = spread;
+    }
+    return result;
 }
 
 } // namespace
@@ -159,6 +240,10 @@ QImage JpegReader::read(int denominator)
         return QImage();
     if (!readRowsGuarded(&state->info, &state->error, image.bits(), image.bytesPerLine()))
         return QImage();
+    const QSizeF extent(double(state->info.image_width) / denominator,
+                        double(state->info.image_height) / denominator);
+    if (extent.width() < image.width() || extent.height() < image.height())
+        return withoutPartialBlocks(image, extent);
     return image;
 }
 

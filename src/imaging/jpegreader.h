@@ -41,7 +41,11 @@ public:
 
     /**
      * The pixels reduced by 1 / @p denominator (1, 2, 4 or 8), each side
-     * rounded up; call once, after readHeader(). A null image on failure.
+     * rounded up; call once, after readHeader(). A side that the reduction
+     * does not divide ends in a partial block, which libjpeg decodes as a
+     * whole pixel: that side is then spread linearly by less than a pixel so
+     * that it covers exactly the stored picture, as a full decode does.
+     * A null image on failure.
      */
     QImage read(int denominator = 1);
 

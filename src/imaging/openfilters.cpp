@@ -1,5 +1,7 @@
 #include "imaging/openfilters.h"
 
+#include "imaging/ffmpegpicture.h"
+
 #include <QImageReader>
 #include <QStringList>
 
@@ -62,6 +64,10 @@ QString pictureOpenFilter()
     for (const auto &format : further)
         if (qtFormats.contains(QByteArray(format.format)))
             entries.append({QString::fromLatin1(format.description), format.patterns});
+    // The formats FFmpeg's image decoders read (PCX, TGA, SGI, ...), the old PCX entry not repeated.
+    for (const auto &[description, patterns] : ffmpegPictureFormats())
+        if (patterns != QStringList{QStringLiteral("*.pcx")})
+            entries.append({description, patterns});
     if (heif_have_decoder_for_format(heif_compression_HEVC))
         entries.append({QStringLiteral("HEIF Image"), {QStringLiteral("*.heic"), QStringLiteral("*.heif")}});
     if (heif_have_decoder_for_format(heif_compression_AV1))

@@ -8,8 +8,9 @@ namespace vistrel {
  * The filter of the picture open dialog, in the program's "Description|patterns"
  * form: "All pictures" with every name below, then the BMP, PCX and JPEG
  * entries the program always had, then one entry per further format this
- * machine reads (PNG, GIF, WebP, TIFF, HEIF/HEIC, ... as Qt's image plugins
- * and libheif provide them). The reader goes by the content, so the names
+ * machine reads (PNG, GIF, WebP, TIFF, TGA, SGI, Sun raster, XWD, QOI,
+ * HEIF/HEIC, ... as Qt's image plugins, FFmpeg's image decoders and libheif
+ * provide them). The reader goes by the content, so the names
  * only help the user find the files.
  */
 QString pictureOpenFilter();

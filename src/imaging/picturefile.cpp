@@ -1,6 +1,7 @@
 #include "imaging/picturefile.h"
 
 #include "format/raster.h"
+#include "imaging/ffmpegpicture.h"
 #include "imaging/heifreader.h"
 #include "imaging/jpegreader.h"
 
@@ -74,6 +75,15 @@ QImage readWithQt(QFile &file)
     return image;
 }
 
+/// A picture no Qt reader took, through FFmpeg's image decoders (PCX, TGA, SGI, ...); a null image when none
+/// takes it.
+QImage readThroughFfmpeg(QFile &file)
+{
+    if (!file.seek(0) || !looksLikeFfmpegPicture(file.peek(FfmpegProbeBytes), file.fileName()))
+        return QImage();
+    return readWithFfmpeg(file.readAll(), file.fileName(), MaxPicturePixels);
+}
+
 /// A JPEG picture through libjpeg; nothing when libjpeg does not take it here (Qt's reader then tries).
 std::optional<QImage> readJpeg(const QByteArray &bytes, QSize placedSize)
 {
@@ -98,10 +108,11 @@ int jpegReductionFor(QSize storedSize, QSize placedSize)
     // The resampler still has at least two pixels per placed pixel to
     // filter: a picture reduced to the placed size itself differs from a full
     // decode by several of the display's levels on a photo.
+    // A side that does not divide by d ends in a partial block, which the
+    // reader accounts for (see JpegReader::read()): every size reduces.
     for (const int d : {8, 4, 2}) {
-        if (storedSize.width() % d == 0 && storedSize.height() % d == 0 &&
-            storedSize.width() / d >= 2 * qint64(placedSize.width()) &&
-            storedSize.height() / d >= 2 * qint64(placedSize.height()))
+        if (storedSize.width() >= 2 * qint64(d) * placedSize.width() &&
+            storedSize.height() >= 2 * qint64(d) * placedSize.height())
             return d;
     }
     return 1;
@@ -145,7 +156,9 @@ bool isPictureFile(const QString &fileName)
     const QByteArray head = signatureOf(file);
     if (JpegReader::looksLikeJpeg(head) || looksLikeHeif(head))
         return true;
-    return !QImageReader::imageFormat(&file).isEmpty();
+    if (!QImageReader::imageFormat(&file).isEmpty())
+        return true;
+    return file.seek(0) && looksLikeFfmpegPicture(file.peek(FfmpegProbeBytes), fileName);
 }
 
 QImage loadPictureFile(const QString &fileName, QSize placedSize)
@@ -162,7 +175,8 @@ QImage loadPictureFile(const QString &fileName, QSize placedSize)
         const FileBytes bytes(file);
         return composedOverBlack(readHeif(bytes.data(), MaxPicturePixels));
     }
-    return composedOverBlack(readWithQt(file));
+    const QImage image = readWithQt(file);
+    return composedOverBlack(image.isNull() ? readThroughFfmpeg(file) : image);
 }
 
 } // namespace vistrel

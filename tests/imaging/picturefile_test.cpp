@@ -33,6 +33,8 @@ using vistrel::resample;
 using vistrel::resampleRegion;
 
 using vistrel::test::allOpaque;
+using vistrel::test::maxChannelDifference;
+using vistrel::test::overBlack;
 
 namespace {
 
@@ -57,32 +59,6 @@ QImage translucent()
             reinterpret_cast<QRgb *>(image.scanLine(y))[x] = qRgba(
                 (x * 4) & 0xFF, (y * 5 + 17) & 0xFF, (x * y) & 0xFF, (y * 64 + x) * 255 / (48 * 64 - 1));
     return image;
-}
-
-/// @p image composed over black, computed channel by channel: round(c * a / 255).
-QImage overBlack(const QImage &image)
-{
-    QImage result(image.size(), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            const auto part = [&](int channel) { return (channel * qAlpha(c) + 127) / 255; };
-            result.setPixel(x, y, qRgb(part(qRed(c)), part(qGreen(c)), part(qBlue(c))));
-        }
-    return result;
-}
-
-/// Largest difference of any channel between two pictures of the same size.
-int maxChannelDifference(const QImage &a, const QImage &b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
 }
 
 /// Mean difference over every channel of two pictures of the same size.
@@ -270,26 +246,6 @@ protected:
     QTemporaryDir dir;
 };
 
-/// A 4 x 4 8-bit, 3-plane PCX file with run-length data, as a paint program writes it.
-QByteArray realPcx()
-{
-    QByteArray bytes(128, '\0');
-    bytes[0] = 0x0A;                                // manufacturer
-    bytes[1] = 5;                                   // version
-    bytes[2] = 1;                                   // run-length encoding
-    bytes[3] = 8;                                   // bits per pixel and plane
-    qToLittleEndian<quint16>(3, bytes.data() + 8);  // xmax
-    qToLittleEndian<quint16>(3, bytes.data() + 10); // ymax
-    qToLittleEndian<quint16>(72, bytes.data() + 12);
-    qToLittleEndian<quint16>(72, bytes.data() + 14);
-    bytes[65] = 3;                                  // planes
-    qToLittleEndian<quint16>(4, bytes.data() + 66); // bytes per line
-    qToLittleEndian<quint16>(1, bytes.data() + 68); // colour palette
-    for (int line = 0; line < 4 * 3; ++line)
-        bytes.append(char(0xC4)).append(char(0x80)); // four bytes of 0x80
-    return bytes;
-}
-
 /// BMP file and info headers claiming @p width x @p height at 24 bits, without pixel data.
 QByteArray bmpHeaderOnly(qint32 width, qint32 height)
 {
@@ -445,19 +401,38 @@ TEST_F(PictureFile, TheCamerasOrientationIsApplied)
     EXPECT_LE(maxChannelDifference(heic, expected), 12);
 }
 
-TEST(JpegReduction, LargestEvenDivisorKeepingTwiceThePlacedSize)
+TEST(JpegReduction, LargestKeepingTwiceThePlacedSize)
 {
     struct Case {
         QSize stored, placed;
         int reduction;
     };
     const Case cases[] = {
-        {{4000, 3000}, {250, 187}, 8},   {{4000, 3000}, {256, 64}, 4},   {{4000, 3000}, {500, 375}, 4},
-        {{4000, 3000}, {501, 375}, 2},   {{4000, 3000}, {1000, 750}, 2}, {{4000, 3000}, {1001, 64}, 1},
-        {{4000, 3000}, {2000, 1500}, 1}, {{4000, 3000}, {9000, 100}, 1}, {{4000, 3000}, {}, 1},
-        {{4001, 3000}, {256, 64}, 1},    {{4004, 3000}, {256, 64}, 4},   {{4032, 3024}, {252, 64}, 8},
-        {{4032, 3024}, {256, 64}, 4},    {{1920, 1080}, {256, 64}, 2},   {{1920, 1081}, {256, 64}, 1},
-        {{3000, 4000}, {64, 256}, 4},    {{16, 16}, {2, 2}, 4},          {{}, {256, 64}, 1},
+        {{4000, 3000}, {250, 187}, 8},
+        {{4000, 3000}, {256, 64}, 4},
+        {{4000, 3000}, {500, 375}, 4},
+        {{4000, 3000}, {501, 375}, 2},
+        {{4000, 3000}, {1000, 750}, 2},
+        {{4000, 3000}, {1001, 64}, 1},
+        {{4000, 3000}, {2000, 1500}, 1},
+        {{4000, 3000}, {9000, 100}, 1},
+        {{4000, 3000}, {}, 1},
+        {{4004, 3000}, {256, 64}, 4},
+        {{4032, 3024}, {252, 64}, 8},
+        {{4032, 3024}, {256, 64}, 4},
+        {{1920, 1080}, {256, 64}, 2},
+        {{3000, 4000}, {64, 256}, 4},
+        {{16, 16}, {2, 2}, 4},
+        {{}, {256, 64}, 1},
+        // Sides that the reduction does not divide: the unrounded reduced side counts.
+        {{4001, 3000}, {256, 64}, 4},
+        {{1920, 1081}, {256, 64}, 2},
+        {{4001, 3001}, {250, 187}, 8},
+        {{3999, 3000}, {250, 187}, 4},
+        {{2047, 1535}, {128, 96}, 4},
+        {{2049, 1537}, {128, 96}, 8},
+        {{2049, 1537}, {128, 97}, 4},
+        {{1023, 767}, {256, 64}, 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(jpegReductionFor(c.stored, c.placed), c.reduction)
@@ -467,30 +442,57 @@ TEST(JpegReduction, LargestEvenDivisorKeepingTwiceThePlacedSize)
 
 TEST_F(PictureFile, LargePhotosDecodeReducedWithinOneLevelOfAFullDecode)
 {
-    const QString photo = write("photo.jpg", photoLike(2048, 1536), "jpeg", 90);
-    const QImage full = loadPictureFile(photo);
-    ASSERT_EQ(full.size(), QSize(2048, 1536));
-
     struct Case {
         QSize placed;
-        QSize decoded; ///< the reduced size the rule gives
+        QSize decoded; ///< the reduced size the rule gives, each side rounded up
     };
-    const Case cases[] = {
-        {{128, 96}, {256, 192}},   // 1/8
-        {{256, 64}, {512, 384}},   // 1/4
-        {{300, 64}, {1024, 768}},  // 1/2
-        {{512, 384}, {1024, 768}}, // 1/2
-        {{513, 64}, {2048, 1536}}, // too wide to reduce
+    struct Photo {
+        QSize stored;
+        std::vector<Case> cases;
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.placed.width() << "x" << c.placed.height());
-        const QImage reduced = loadPictureFile(photo, c.placed);
-        ASSERT_EQ(reduced.size(), c.decoded);
-        // The frame the display shows: 16 levels a channel.
-        const QImage fromReduced = vistrel::toDeviceColours(vistrel::resample(reduced, c.placed));
-        const QImage fromFull = vistrel::toDeviceColours(vistrel::resample(full, c.placed));
-        EXPECT_LE(maxChannelDifference(fromReduced, fromFull), 17) << "at most one level of 16";
-        EXPECT_LT(meanChannelDifference(fromReduced, fromFull), 17 * 0.05) << "one level in at most 1 of 20";
+    const Photo photos[] = {
+        {{2048, 1536},
+         {
+             {{128, 96}, {256, 192}},   // 1/8
+             {{256, 64}, {512, 384}},   // 1/4
+             {{300, 64}, {1024, 768}},  // 1/2
+             {{512, 384}, {1024, 768}}, // 1/2
+             {{513, 64}, {2048, 1536}}, // too wide to reduce
+         }},
+        // One pixel off a multiple of 8: the last block of each side is partial.
+        {{2049, 1537},
+         {
+             {{128, 96}, {257, 193}},    // 1/8
+             {{256, 64}, {513, 385}},    // 1/4
+             {{300, 64}, {1025, 769}},   // 1/2
+             {{512, 64}, {1025, 769}},   // 1/2
+             {{1025, 64}, {2049, 1537}}, // too wide to reduce
+         }},
+        {{2047, 1535},
+         {
+             {{127, 95}, {256, 192}},  // 1/8
+             {{128, 96}, {512, 384}},  // 1/4
+             {{256, 64}, {1024, 768}}, // 1/2
+         }},
+        {{2045, 1531}, {{{127, 95}, {256, 192}}, {{200, 150}, {512, 383}}}},
+    };
+    for (const Photo &photo : photos) {
+        SCOPED_TRACE(testing::Message() << photo.stored.width() << "x" << photo.stored.height());
+        const QString file = write(QStringLiteral("photo%1.jpg").arg(photo.stored.width()),
+                                   photoLike(photo.stored.width(), photo.stored.height()), "jpeg", 90);
+        const QImage full = loadPictureFile(file);
+        ASSERT_EQ(full.size(), photo.stored);
+        for (const Case &c : photo.cases) {
+            SCOPED_TRACE(testing::Message() << c.placed.width() << "x" << c.placed.height());
+            const QImage reduced = loadPictureFile(file, c.placed);
+            ASSERT_EQ(reduced.size(), c.decoded);
+            // The frame the display shows: 16 levels a channel.
+            const QImage fromReduced = vistrel::toDeviceColours(vistrel::resample(reduced, c.placed));
+            const QImage fromFull = vistrel::toDeviceColours(vistrel::resample(full, c.placed));
+            EXPECT_LE(maxChannelDifference(fromReduced, fromFull), 17) << "at most one level of 16";
+            EXPECT_LT(meanChannelDifference(fromReduced, fromFull), 17 * 0.05)
+                << "one level in at most 1 of 20";
+        }
     }
 }
 
@@ -510,7 +512,6 @@ TEST_F(PictureFile, WhatNoReaderTakesGivesANullImage)
     const Case cases[] = {
         {"empty.png", QByteArray(), false},
         {"text.jpg", QByteArray(500, 'j'), false},
-        {"real.pcx", realPcx(), false},
         {"header-only.bmp", bmp.left(54), true},
         {"cut.png", png.left(png.size() / 2), true},
         {"no-image-data.jpg", jpg.left(20), true},
@@ -617,7 +618,8 @@ TEST(OpenFilters, AllFirstThenTheOldEntriesThenOnePerFormat)
          "All pictures (",
          {"PCX Image (*.pcx)", "*.pcx", "Bitmaps (*.bmp)", "*.bmp", "JPEG-Graphic (*.jpg)", "*.jpg",
           "JPEG-Graphic (*.jpeg)", "*.jpeg"},
-         {"*.png", "*.gif", "*.webp", "*.tif", "*.tiff", "*.heic", "*.heif"}},
+         {"*.png", "*.gif", "*.webp", "*.tif", "*.tiff", "*.heic", "*.heif", "*.tga", "*.sgi", "*.ras",
+          "*.xwd", "*.qoi"}},
         {vistrel::movieOpenFilter(),
          "All movies (",
          {"AVI-Movie (*.avi)", "*.avi"},

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vistrel::test {
 
 /// An opaque RGB32 picture of random colours, the same for the same seed.
@@ -28,6 +31,36 @@ inline bool allOpaque(const QImage &image)
                 return false;
     }
     return true;
+}
+
+/// Largest difference of any colour channel between two pictures of the same size.
+inline int maxChannelDifference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max({most, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                             std::abs(qBlue(p[x]) - qBlue(q[x]))});
+    }
+    return most;
+}
+
+/// @p image (32 bits a pixel, not premultiplied) composed over black, channel by channel: round(c * a / 255).
+inline QImage overBlack(const QImage &image)
+{
+    QImage result(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        QRgb *to = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = from[x];
+            const auto part = [&](int channel) { return (channel * qAlpha(c) + 127) / 255; };
+            to[x] = qRgb(part(qRed(c)), part(qGreen(c)), part(qBlue(c)));
+        }
+    }
+    return result;
 }
 
 } // namespace vistrel::test
