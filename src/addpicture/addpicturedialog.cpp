@@ -41,14 +41,60 @@ static_assert(AddPictureDialog::MaxPictureSide == CropMarks::MaximumSize,
 
 namespace {
 
-/// Frame @p index of @p movie for the preview or a capture, after the boxes of whatever
-/// fetching it met, one error box each, in order.
-QImage fetchFrame(MovieFrames &movie, int index, bool preview)
+/// Frame @p index of @p movie for the preview, after the boxes of whatever fetching it met, one
+/// error box each, in order.
+QImage fetchFrame(MovieFrames &movie, int index)
 {
-    QImage frame = preview ? movie.previewFrame(index) : movie.captureFrame(index);
+    QImage frame = movie.previewFrame(index);
     for (const MovieError &error : movie.errors())
         Messages::error(error.message());
     return frame;
+}
+
+/// The frame numbers of @p indexes (ascending) for a message: three or more in a row as
+/// "3 to 6", the last joined with "and", at most eight named.
+QString frameNumbers(const QList<int> &indexes)
+{
+    QStringList runs;
+    for (qsizetype i = 0; i < indexes.size();) {
+        qsizetype end = i;
+        while (end + 1 < indexes.size() && indexes[end + 1] == indexes[end] + 1)
+            ++end;
+        if (end - i >= 2)
+            runs << QStringLiteral("%1 to %2").arg(indexes[i]).arg(indexes[end]);
+        else
+            for (qsizetype k = i; k <= end; ++k)
+                runs << QString::number(indexes[k]);
+        i = end + 1;
+    }
+    constexpr int MostRuns = 8;
+    if (runs.size() > MostRuns) {
+        const qsizetype more = runs.size() - MostRuns;
+        runs = runs.mid(0, MostRuns);
+        runs << QStringLiteral("%1 more").arg(more);
+    }
+    const QString last = runs.takeLast();
+    return runs.isEmpty() ? last : runs.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+/// Asks whether the @p decodable frames of a range of @p movie are added without the
+/// @p undecodable ones, or says that none could be decoded; true to add them.
+bool addDecodableFrames(const QList<int> &undecodable, qsizetype decodable, const QString &movie)
+{
+    const bool one = undecodable.size() == 1;
+    const QString frames =
+        (one ? QStringLiteral("Frame ") : QStringLiteral("Frames ")) + frameNumbers(undecodable);
+    if (decodable == 0) {
+        Messages::error(QStringLiteral("Could not get desired frame!"),
+                        QStringLiteral("%1 of %2 could not be decoded.").arg(frames, movie));
+        return false;
+    }
+    return Messages::question(QStringLiteral("%1 could not be decoded. Add the other %2 %3 without %4?")
+                                  .arg(frames)
+                                  .arg(decodable)
+                                  .arg(decodable == 1 ? QStringLiteral("frame") : QStringLiteral("frames"),
+                                       one ? QStringLiteral("it") : QStringLiteral("them")),
+                              movie);
 }
 
 } // namespace
@@ -440,6 +486,7 @@ void AddPictureDialog::apply()
 
     setEnabled(false);
     QPointer<ProgressWindow> progress;
+    QList<int> undecodable;
     try {
         frames = std::make_unique<FrameList>();
         progress = new ProgressWindow(this);
@@ -453,10 +500,17 @@ void AddPictureDialog::apply()
         for (int i = first; i <= last; ++i) {
             progress->setPosition(progress->getPosition() + 1);
             if (!addingPicture) {
-                // The preview follows the capture; events run in the progress step only.
-                sourcePicture = movie ? fetchFrame(*movie, i, false) : QImage();
+                // The preview follows the capture; events run in the progress step only. A frame
+                // that cannot be decoded is left out and named once, after the capture.
+                sourcePicture = movie ? movie->captureFrame(i) : QImage();
                 shownFrame = i;
                 updatePicture();
+                if (sourcePicture.isNull()) {
+                    undecodable << i;
+                    continue;
+                }
+                for (const MovieError &error : movie->errors())
+                    Messages::error(error.message());
             }
             const FrameCapture capture = FrameCapture::capture(sourcePicture, placement(),
                                                                QSize(targetWidth, targetHeight), dithering());
@@ -465,6 +519,9 @@ void AddPictureDialog::apply()
             frames->append(capture.frame());
         }
     } catch (...) {
+        // A range is added whole or not at all.
+        frames.reset();
+        undecodable.clear();
         Messages::error(QStringLiteral("Error while capturing the frames!"));
     }
     setEnabled(true);
@@ -472,6 +529,9 @@ void AddPictureDialog::apply()
         progress->close();
         delete progress.data();
     }
+    if (frames && !undecodable.isEmpty() &&
+        !addDecodableFrames(undecodable, frames->count(), movie ? movie->fileName() : QString()))
+        frames.reset();
     accept();
 }
 
@@ -486,7 +546,7 @@ void AddPictureDialog::showMovieFrame(int index)
     try {
         while (shownFrame != wantedFrame) {
             const int fetch = wantedFrame;
-            sourcePicture = movie ? fetchFrame(*movie, fetch, true) : QImage();
+            sourcePicture = movie ? fetchFrame(*movie, fetch) : QImage();
             shownFrame = fetch;
             updatePicture();
             QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "movie/animatedpicture.h"
 
+#include "imaging/picturefile.h"
 #include "movie/frameconverter.h"
 #include "movie/movieerror.h"
 
@@ -77,7 +78,7 @@ QImage AnimatedPicture::frame(int index)
             return QImage();
         }
     }
-    cached = image.convertToFormat(QImage::Format_RGB32);
+    cached = composedOverBlack(image);
     cachedIndex = index;
     return cached;
 }

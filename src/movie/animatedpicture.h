@@ -12,7 +12,7 @@ namespace vistrel {
 /**
  * An animated WebP picture read as a movie through Qt's image readers
  * (FFmpeg 5.1 reads only still WebP pictures). Each image of the animation,
- * composed as a viewer shows it, is one frame; the frame time is the first
+ * composed as a viewer shows it and its transparency over black, is one frame; the frame time is the first
  * image's duration. A request for an earlier frame reads the file again
  * from its first image; a later one reads on.
  */

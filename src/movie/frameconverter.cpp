@@ -1,5 +1,7 @@
 #include "movie/frameconverter.h"
 
+#include "imaging/picturefile.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
@@ -51,7 +53,7 @@ bool FrameConverter::prepare(const AVFrame *frame)
         sws_setColorspaceDetails(context, sws_getCoefficients(space), fullRange,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
-    forceOpaque = descriptor->flags & (AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL);
+    hasAlpha = descriptor->flags & (AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL);
     width = frame->width;
     height = frame->height;
     format = frame->format;
@@ -80,15 +82,13 @@ bool FrameConverter::convert(const AVFrame *frame, QImage &image)
     if (sws_scale(context, frame->data, frame->linesize, 0, frame->height, destination, destinationStride) !=
         frame->height)
         return false;
-    // The image is opaque whatever the movie's alpha or colour table says; other
-    // sources come out of the scaler opaque already.
-    const int w = forceOpaque ? image.width() : 0, h = image.height();
-    for (int y = 0; y < h && w > 0; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] |= 0xFF000000u;
+    // What the movie's alpha or colour table leaves transparent is composed over black, as in a
+    // picture of the same file; other sources come out of the scaler opaque already.
+    if (hasAlpha) {
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+        image = composedOverBlack(image);
     }
-    return true;
+    return !image.isNull();
 }
 
 } // namespace vistrel

@@ -9,8 +9,8 @@ namespace vistrel {
 
 /**
  * Turns decoded movie frames of any pixel format into upright Format_RGB32
- * images of the frame's own size. Keeps one scaler context for as long as
- * the frames keep their size and format.
+ * images of the frame's own size, with any transparency composed over black. Keeps one scaler context for as
+ * long as the frames keep their size and format.
  */
 class FrameConverter {
 public:
@@ -40,7 +40,7 @@ private:
     int format = -1;
     int colorSpace = -1;
     int colorRange = -1;
-    bool forceOpaque = false; ///< the source carries alpha or a colour table
+    bool hasAlpha = false; ///< the source carries alpha or a colour table
 };
 
 } // namespace vistrel

@@ -2,6 +2,7 @@
 // groups of pictures, variable frame rates, files that start inside a group,
 // damaged frames, and opening from the container's index.
 
+#include "imaging/picturefile.h"
 #include "movie/moviereader.h"
 #include "movie/videostream.h"
 #include "support/movieerrortexts.h"
@@ -323,4 +324,27 @@ TEST_F(MovieTest, StillPicturesInMovieContainersAreRefused)
     }
 }
 
+TEST_F(MovieTest, TransparencyOfAnimationsIsComposedOverBlackAsInTheirPicture)
+{
+    for (const char *name : {"half.gif", "half.webp"}) {
+        SCOPED_TRACE(name);
+        const QString path = TestMovies::makeHalfTransparentAnimation(dir->path(), QLatin1String(name));
+        ASSERT_FALSE(path.isEmpty()) << TestMovies::lastMovieError().toStdString();
+        MovieReader reader;
+        ASSERT_TRUE(reader.open(path));
+        ASSERT_EQ(reader.frameCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QImage frame = reader.frame(i);
+            ASSERT_EQ(frame.size(), QSize(16, 16));
+            EXPECT_EQ(frame.format(), QImage::Format_RGB32);
+            // White at this alpha over black: c * a / 255, rounded.
+            const int level = (255 * TestMovies::halfTransparentAlpha(QLatin1String(name)) + 127) / 255;
+            EXPECT_EQ(frame.pixel(3, 8), qRgb(level, level, level));
+            EXPECT_EQ(frame.pixel(12, 8), qRgb(255 - 60 * i, 0, 0));
+        }
+        // A range of the file agrees with the file added as a picture.
+        EXPECT_EQ(reader.frame(0), vistrel::loadPictureFile(path));
+    }
+}
 } // namespace

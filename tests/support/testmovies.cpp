@@ -347,6 +347,40 @@ QString TestMovies::makeDamagedAviCopy(const QString &source, const QString &dir
     return fail(QStringLiteral("fewer video chunks than asked in ") + source);
 }
 
+int TestMovies::halfTransparentAlpha(const QString &name)
+{
+    return name.endsWith(QLatin1String(".gif")) ? 0 : 96;
+}
+
+QString TestMovies::makeHalfTransparentAnimation(const QString &dir, const QString &name)
+{
+    const QString path = QDir(dir).filePath(name);
+    const QString picture = QStringLiteral("color=c=red:s=16x16:d=0.3:r=10,format=rgba,"
+                                           "geq=r='if(lt(X,8),255,255-60*N)':g='if(lt(X,8),255,0)':"
+                                           "b='if(lt(X,8),255,0)':a='if(lt(X,8),%1,255)'")
+                                .arg(halfTransparentAlpha(name));
+    QStringList arguments{"-f", "lavfi", "-i"};
+    if (name.endsWith(QLatin1String(".gif"))) {
+        // GIF holds one transparent colour: the palette keeps a place for it.
+        arguments << picture + QStringLiteral(",split[a][b];[a]palettegen=reserve_transparent=1[p];"
+                                              "[b][p]paletteuse=alpha_threshold=128")
+                  << "-c:v"
+                  << "gif";
+    } else {
+        arguments << picture << "-c:v"
+                  << "libwebp_anim"
+                  << "-lossless"
+                  << "1"
+                  << "-loop"
+                  << "0"
+                  << "-pix_fmt"
+                  << "bgra";
+    }
+    if (!runFfmpeg(arguments << path))
+        return QString();
+    return path;
+}
+
 QString TestMovies::lastMovieError()
 {
     return errorText;

@@ -80,6 +80,13 @@ public:
     static QString makeDamagedAviCopy(const QString &source, const QString &dir, const QString &name,
                                       int frame);
 
+    /// Writes a 3-frame 16 x 16 animation (.gif or .webp) whose left half is white at an alpha of
+    /// halfTransparentAlpha(@p name) and whose right half is opaque red, darker from frame to frame.
+    static QString makeHalfTransparentAnimation(const QString &dir, const QString &name);
+    /// The alpha of the left half of makeHalfTransparentAnimation(): 96 in a WebP file, 0 in a GIF
+    /// (which has only wholly transparent pixels).
+    static int halfTransparentAlpha(const QString &name);
+
     /// Why the last function failed.
     static QString lastMovieError();
 };
