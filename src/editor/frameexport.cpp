@@ -73,11 +73,9 @@ std::optional<QString> chooseAnimationFile(QWidget *owner, const QString &fileNa
     const QString stem = QFileInfo(fileName).completeBaseName();
     request.initialName = (stem.isEmpty() ? title : stem) + QStringLiteral(".gif");
     request.confirmOverwrite = true;
-    const std::optional<QString> chosen = FileDialogs::current().saveFile(owner, request);
-    // Other extensions are not written, as with single frames.
-    if (!chosen || !AnimationWriter::formatForPath(*chosen))
-        return std::nullopt;
-    return chosen;
+    if (!fileName.isEmpty())
+        request.folder = QFileInfo(fileName).absolutePath();
+    return FileDialogs::current().saveFile(owner, request);
 }
 
 } // namespace vistrel

@@ -21,7 +21,7 @@ void exportFramesAsPictures(QWidget *owner, const KbmDocument &document, const Q
 
 /**
  * Asks for the file an animation of the document file @p fileName (captioned @p title while it has no
- * file) is written to; nothing when the dialog was cancelled or the name has no animation extension.
+ * file) is written to, starting in the document's folder; nothing when the dialog was cancelled.
  */
 std::optional<QString> chooseAnimationFile(QWidget *owner, const QString &fileName, const QString &title);
 
