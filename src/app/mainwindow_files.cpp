@@ -58,10 +58,9 @@ void MainWindow::createFileActions()
 void MainWindow::updateFileCommands(const QObject *leaving)
 {
     DocumentWindow *window = activeDocumentWindow(leaving);
-    const bool usable = window && !window->isBusy();
-    saveAction->setEnabled(usable && window->saveAction->isEnabled());
-    saveAsAction->setEnabled(usable && window->saveAsAction->isEnabled());
-    closeAction->setEnabled(usable);
+    saveAction->setEnabled(window && window->saveAction->isEnabled());
+    saveAsAction->setEnabled(window && window->saveAsAction->isEnabled());
+    closeAction->setEnabled(window != nullptr);
 }
 
 DocumentWindow *MainWindow::activeDocumentWindow(const QObject *leaving) const
@@ -75,13 +74,16 @@ DocumentWindow *MainWindow::activeDocumentWindow(const QObject *leaving) const
 
 void MainWindow::saveDocument()
 {
-    if (DocumentWindow *window = activeDocumentWindow(); window && window->saveAction->isEnabled())
+    // A document that is being loaded or saved refuses until it has finished.
+    if (DocumentWindow *window = activeDocumentWindow();
+        window && !window->isBusy() && window->saveAction->isEnabled())
         window->save();
 }
 
 void MainWindow::saveDocumentAs()
 {
-    if (DocumentWindow *window = activeDocumentWindow(); window && window->saveAsAction->isEnabled())
+    if (DocumentWindow *window = activeDocumentWindow();
+        window && !window->isBusy() && window->saveAsAction->isEnabled())
         window->saveAs();
 }
 
