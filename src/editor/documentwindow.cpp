@@ -370,7 +370,7 @@ void DocumentWindow::updateZoom()
 void DocumentWindow::exportFrames()
 {
     if (kbmDocument)
-        exportFramesAsPictures(this, *kbmDocument, selectedRows(), documentPath);
+        exportFramesAsPictures(this, *kbmDocument, selectedRows(), documentPath, windowTitle());
 }
 
 void DocumentWindow::exportAnimation()
