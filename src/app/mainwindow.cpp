@@ -34,7 +34,6 @@ namespace vistrel {
 namespace {
 
 const QString Caption = QStringLiteral("Tellanor Vistrel");
-const QString KbmFilter = QStringLiteral("KBM Files (*.kbm)|*.kbm");
 const QString SupportPage = QStringLiteral("index.php?category=support&page=support");
 /// The main window's own size: it never opens smaller.
 constexpr QSize DesignSize(739, 431);
@@ -113,6 +112,10 @@ MainWindow::~MainWindow()
         disconnect(sub, nullptr, this, nullptr);
         if (sub->widget())
             disconnect(sub->widget(), nullptr, this, nullptr);
+        if (auto *window = qobject_cast<DocumentWindow *>(sub->widget())) {
+            disconnect(window->saveAction, nullptr, this, nullptr);
+            disconnect(window->saveAsAction, nullptr, this, nullptr);
+        }
     }
     qApp->removeEventFilter(this);
     setAcceptDrops(false);
@@ -144,6 +147,8 @@ void MainWindow::createActions()
                             QStringLiteral("Open a KBM file"), QKeySequence(Qt::CTRL | Qt::Key_O));
     openAction->setIcon(mainicons::openFile());
     connect(openAction, &QAction::triggered, this, &MainWindow::openDocument);
+
+    createFileActions();
 
     exitAction = makeAction(new QAction(this), "exitAction", QStringLiteral("&Exit"),
                             QStringLiteral("Terminates Application"));
@@ -204,8 +209,12 @@ void MainWindow::createMenusAndToolBar()
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
     fileMenu->addAction(newAction);
     fileMenu->addAction(openAction);
+    fileMenu->addAction(saveAction);
+    fileMenu->addAction(saveAsAction);
+    fileMenu->addAction(closeAction);
     fileMenu->addSeparator();
     fileMenu->addAction(exitAction);
+    connect(fileMenu, &QMenu::aboutToShow, this, [this] { updateFileCommands(); });
 
     editMenu = mainMenu->addMenu(QStringLiteral("&Edit"));
     editMenu->setObjectName(QStringLiteral("editMenu"));
@@ -252,6 +261,12 @@ void MainWindow::createMenusAndToolBar()
 
 DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool newFile, bool chooseDevice)
 {
+    if (!newFile) {
+        if (DocumentWindow *open = windowHolding(nameOrPath)) {
+            showDocumentWindow(open);
+            return open;
+        }
+    }
     auto *window = new DocumentWindow(newFile, chooseDevice);
     if (window->isDiscarded()) {
         // The device chooser was cancelled: no document.
@@ -277,6 +292,8 @@ DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool
         window->setWindowTitle(QFileInfo(nameOrPath).fileName());
     }
     connect(window, &QWidget::windowTitleChanged, this, [this] { updateWindowList(); });
+    connect(window->saveAction, &QAction::changed, this, [this] { updateFileCommands(); });
+    connect(window->saveAsAction, &QAction::changed, this, [this] { updateFileCommands(); });
     sub->show();
     // The new document is the one in use, also before the program's window is active.
     mdiArea->setActiveSubWindow(sub);
@@ -294,24 +311,6 @@ DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool
             return nullptr;
     }
     return window;
-}
-
-void MainWindow::openCommandLineFiles(const QStringList &args)
-{
-    for (const QString &arg : args) {
-        if (QFileInfo(arg).isFile())
-            createDocumentWindow(arg, false, false);
-    }
-    if (args.isEmpty())
-        createDocumentWindow(newDocumentName(), true, false);
-}
-
-void MainWindow::handleDroppedFiles(const QStringList &paths)
-{
-    for (const QString &path : paths) {
-        if (QFileInfo(path).isFile())
-            createDocumentWindow(path, false, false);
-    }
 }
 
 QString MainWindow::newDocumentName() const
@@ -404,6 +403,7 @@ void MainWindow::updateWindowCommands(const QObject *leaving)
     cascadeAction->setEnabled(any);
     tileAction->setEnabled(any);
     updateWindowList(leaving);
+    updateFileCommands(leaving);
 }
 
 void MainWindow::updateUndoStack()
@@ -417,15 +417,6 @@ void MainWindow::updateUndoStack()
 void MainWindow::newDocument()
 {
     createDocumentWindow(newDocumentName(), true, true);
-}
-
-void MainWindow::openDocument()
-{
-    FileDialogRequest request;
-    request.filter = KbmFilter;
-    const std::optional<QString> path = FileDialogs::current().openFile(this, request);
-    if (path && !path->isEmpty())
-        createDocumentWindow(*path, false, false);
 }
 
 void MainWindow::tileWindows()
@@ -587,12 +578,9 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!event->mimeData()->hasUrls())
         return;
-    for (const QString &path : localFiles(event->mimeData()->urls())) {
-        if (QFileInfo(path).isFile()) {
-            event->acceptProposedAction();
-            return;
-        }
-    }
+    // Folders and missing paths are taken too: the drop reports them.
+    if (!localFiles(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event)

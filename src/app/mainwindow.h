@@ -55,10 +55,19 @@ public:
      */
     DocumentWindow *createDocumentWindow(const QString &nameOrPath, bool newFile, bool chooseDevice);
 
-    /// Opens every existing file of @p args; with no arguments at all one new document.
+    /**
+     * Opens every file of @p args; with no arguments at all one new document.
+     * A folder or a missing path is reported by name.
+     */
     void openCommandLineFiles(const QStringList &args);
-    /// Opens every existing file of @p paths in order; folders and missing paths are skipped.
+    /// Opens every file of @p paths in order; a folder or a missing path is reported by name.
     void handleDroppedFiles(const QStringList &paths);
+    /// The open document window whose file is @p path; null when none is.
+    DocumentWindow *windowHolding(const QString &path) const;
+    /// Makes @p window the active document, in front of the others.
+    void showDocumentWindow(DocumentWindow *window);
+    /// The active document window; null when none is open (or it is @p leaving's, going away).
+    DocumentWindow *activeDocumentWindow(const QObject *leaving = nullptr) const;
 
     /**
      * "Untitled" followed by the number of open document windows plus one, or by
@@ -97,6 +106,12 @@ public:
 
     void newDocument();
     void openDocument();
+    /// Saves the active document (its Save KBM).
+    void saveDocument();
+    /// Saves the active document under a new name (its Save KBM as...).
+    void saveDocumentAs();
+    /// Closes the active document, asking first when it has unsaved changes.
+    void closeDocument();
     /**
      * Tiles the document windows as full-width strips, one above the other; a
      * strip is never lower than its document needs to show its bars (the area
@@ -131,6 +146,10 @@ public:
 
     QAction *newAction = nullptr;
     QAction *openAction = nullptr;
+    /// Save, Save As and Close of the active document.
+    QAction *saveAction = nullptr;
+    QAction *saveAsAction = nullptr;
+    QAction *closeAction = nullptr;
     QAction *exitAction = nullptr;
     /// Undo and Redo of the active document.
     QAction *undoAction = nullptr;
@@ -155,7 +174,13 @@ protected:
 
 private:
     void createActions();
+    /// Creates Save, Save As and Close (mainwindow_files.cpp).
+    void createFileActions();
     void createMenusAndToolBar();
+    /// Save, Save As and Close follow the active document; @p leaving is going away.
+    void updateFileCommands(const QObject *leaving = nullptr);
+    /// Opens @p paths in order, reporting folders and missing paths by name.
+    void openFiles(const QStringList &paths);
     /// Enables Cascade and Tile exactly while a document window is open; @p leaving is going away.
     void updateWindowCommands(const QObject *leaving = nullptr);
     QList<QMdiSubWindow *> openSubWindows(const QObject *leaving = nullptr) const;

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,38 @@
 #include <QVBoxLayout>
 
 namespace vistrel {
+
+namespace {
+
+/// The text under a file message: the file's path and, where known, what the system reported.
+QString detailsOf(const QString &path, const QString &reason)
+{
+    if (reason.isEmpty())
+        return QDir::toNativeSeparators(path);
+    return QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason;
+}
+
+/// The path @p path names, with links resolved when it exists.
+QString comparablePath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+/// The nearest folder at or above @p folder that exists; the home folder when none does.
+QString nearestExistingFolder(QString folder)
+{
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return QDir::homePath();
+        folder = parent;
+    }
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+} // namespace
 
 DocumentWindow::Busy::Busy(DocumentWindow *window) : window(window)
 {
@@ -282,7 +315,7 @@ void DocumentWindow::load()
             progress.window()->setPosition(0);
         if (!kbmDocument->load(documentPath)) {
             // Shown while the progress window is up, before the window goes.
-            Messages::error(kbmDocument->file().error().message());
+            showFileError(kbmDocument->file().error());
             discardWindow();
             return;
         }
@@ -337,7 +370,7 @@ void DocumentWindow::updateZoom()
 void DocumentWindow::exportFrames()
 {
     if (kbmDocument)
-        exportFramesAsPictures(this, *kbmDocument, selectedRows(), documentPath);
+        exportFramesAsPictures(this, *kbmDocument, selectedRows(), documentPath, windowTitle());
 }
 
 void DocumentWindow::exportAnimation()
@@ -347,14 +380,24 @@ void DocumentWindow::exportAnimation()
     const std::optional<QString> chosen = chooseAnimationFile(this, documentPath, windowTitle());
     if (!chosen)
         return;
-    AnimationWriter writer(*AnimationWriter::formatForPath(*chosen));
+    // The dialog has given a name without extension that of the chosen filter; others name no format.
+    const std::optional<AnimationFormat> format = AnimationWriter::formatForPath(*chosen);
+    if (!format) {
+        Messages::error(QStringLiteral("Could not export file!"),
+                        *chosen + QStringLiteral("\nThe name does not end in .gif, .webp or .mp4."));
+        return;
+    }
+    AnimationWriter writer(*format);
     writer.onProgress = [this](int position, int maximum, const QString &text) {
         showProgress(position, maximum, text);
     };
     const bool written =
         withProgress([&] { return kbmDocument && writer.write(kbmDocument->file(), *chosen); });
-    if (!written)
-        Messages::error(QStringLiteral("Could not export file!"));
+    if (!written) {
+        // The next file dialog must not start where writing failed.
+        FileDialogs::current().noteFailedWrite(*chosen);
+        Messages::error(QStringLiteral("Could not export file!"), detailsOf(*chosen, writer.errorString()));
+    }
 }
 
 bool DocumentWindow::save()
@@ -382,18 +425,33 @@ bool DocumentWindow::saveDocument(bool askForName)
     }
     QString target = documentPath;
     if (askForName || documentPath.isEmpty() || !QFile::exists(documentPath)) {
-        const std::optional<QString> chosen = chooseKbmFile(this, documentPath, saveAsName);
+        QString proposed = saveAsName;
+        const QFileInfo current(documentPath);
+        if (!documentPath.isEmpty() && !current.absoluteDir().exists()) {
+            Messages::warning(QStringLiteral("The folder of %1 no longer exists. Choose where to save it.")
+                                  .arg(current.fileName()),
+                              QDir::toNativeSeparators(current.absolutePath()));
+            proposed = QDir(nearestExistingFolder(current.absolutePath())).filePath(current.fileName());
+        }
+        const std::optional<QString> chosen = chooseKbmFile(this, documentPath, proposed);
         if (!chosen)
             return false;
         saveAsName = *chosen;
         target = *chosen;
+    }
+    if (const DocumentWindow *holder = windowHolding(target)) {
+        Messages::error(
+            QStringLiteral("%1 is open in the window \"%2\". Close that window or choose another name.")
+                .arg(QFileInfo(target).fileName(), holder->windowTitle()),
+            QDir::toNativeSeparators(target));
+        return false;
     }
     const bool written = withProgress([&] {
         if (!kbmDocument)
             return false;
         if (kbmDocument->save(target))
             return true;
-        Messages::error(kbmDocument->file().error().message());
+        showFileError(kbmDocument->file().error());
         return false;
     });
     if (!written) {
@@ -405,6 +463,30 @@ bool DocumentWindow::saveDocument(bool askForName)
     setWindowTitle(QFileInfo(target).fileName());
     setSaved(true);
     return true;
+}
+
+bool DocumentWindow::holdsFile(const QString &path) const
+{
+    return !documentPath.isEmpty() && !path.isEmpty() && comparablePath(documentPath) == comparablePath(path);
+}
+
+const DocumentWindow *DocumentWindow::windowHolding(const QString &path) const
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || !sub->mdiArea())
+        return nullptr;
+    for (QMdiSubWindow *other : sub->mdiArea()->subWindowList()) {
+        const auto *window = qobject_cast<const DocumentWindow *>(other->widget());
+        if (window && window != this && !window->isDiscarded() && window->holdsFile(path))
+            return window;
+    }
+    return nullptr;
+}
+
+void DocumentWindow::showFileError(const KbmError &error) const
+{
+    Messages::error(error.message(),
+                    detailsOf(error.path().isEmpty() ? documentPath : error.path(), error.reason()));
 }
 
 void DocumentWindow::editProperties()

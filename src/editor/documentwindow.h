@@ -34,6 +34,7 @@ class FrameListModel;
 class FramesPane;
 class FrameView;
 class KbmDocument;
+class KbmError;
 class KbmFile;
 class MovieFrames;
 class Playback;
@@ -67,6 +68,8 @@ public:
     /// Full path of the document's file; empty for a new document until saved.
     QString fileName() const;
     void setFileName(const QString &documentPath);
+    /// True when the document's file is @p path (the same file, however named).
+    bool holdsFile(const QString &path) const;
     /// Loads FileName with progress; on failure the window discards itself.
     void load();
     /// True once the window has discarded itself, or when the device chooser was cancelled (no document).
@@ -282,6 +285,10 @@ private:
     void endAddStep();
     /// Number of frames in the document (0 without one).
     int frameCount() const;
+    /// Another document window of the same workspace whose file is @p path; null when none.
+    const DocumentWindow *windowHolding(const QString &path) const;
+    /// Shows @p error with the file's path and the system's reason under its message.
+    void showFileError(const KbmError &error) const;
 
     KbmDocument *kbmDocument = nullptr;
     std::unique_ptr<DocumentActions> actions;

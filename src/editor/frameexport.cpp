@@ -12,10 +12,13 @@ namespace vistrel {
 
 namespace {
 
-/// The name proposed for exporting the frame captioned @p caption of the document file @p fileName.
-QString proposedExportName(const QString &fileName, const QString &caption)
+/**
+ * The name proposed for exporting the frame captioned @p caption of the document file @p fileName;
+ * a document without a file is named by its caption @p title.
+ */
+QString proposedExportName(const QString &fileName, const QString &title, const QString &caption)
 {
-    QString name = QFileInfo(fileName).fileName();
+    QString name = fileName.isEmpty() ? title + QStringLiteral(".kbm") : QFileInfo(fileName).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
@@ -38,14 +41,14 @@ QByteArray pictureFormat(const QString &path)
 } // namespace
 
 void exportFramesAsPictures(QWidget *owner, const KbmDocument &document, const QList<int> &rows,
-                            const QString &fileName)
+                            const QString &fileName, const QString &title)
 {
     for (int row : rows) {
         FileDialogRequest request;
         request.title = QStringLiteral("Export Picture");
         request.filter = QStringLiteral("JPEG-Grafikdatei (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp");
         request.defaultSuffix = QStringLiteral("bmp");
-        request.initialName = proposedExportName(fileName, document.caption(row));
+        request.initialName = proposedExportName(fileName, title, document.caption(row));
         request.confirmOverwrite = false;
         if (!fileName.isEmpty())
             request.folder = QFileInfo(fileName).absolutePath();
@@ -73,11 +76,9 @@ std::optional<QString> chooseAnimationFile(QWidget *owner, const QString &fileNa
     const QString stem = QFileInfo(fileName).completeBaseName();
     request.initialName = (stem.isEmpty() ? title : stem) + QStringLiteral(".gif");
     request.confirmOverwrite = true;
-    const std::optional<QString> chosen = FileDialogs::current().saveFile(owner, request);
-    // Other extensions are not written, as with single frames.
-    if (!chosen || !AnimationWriter::formatForPath(*chosen))
-        return std::nullopt;
-    return chosen;
+    if (!fileName.isEmpty())
+        request.folder = QFileInfo(fileName).absolutePath();
+    return FileDialogs::current().saveFile(owner, request);
 }
 
 } // namespace vistrel

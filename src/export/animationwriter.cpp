@@ -155,7 +155,10 @@ const char *AnimationWriter::encoderName(AnimationFormat format)
     return "";
 }
 
-AnimationWriter::AnimationWriter(AnimationFormat format) : chosenFormat(format), enlargement(defaultScale(format)) {}
+AnimationWriter::AnimationWriter(AnimationFormat format)
+    : chosenFormat(format), enlargement(defaultScale(format))
+{
+}
 
 bool AnimationWriter::setScale(int value)
 {
@@ -252,6 +255,9 @@ QString openCodec(Encoder &enc, const Plan &plan, const AVCodec *codecType)
     }
     if (enc.format->oformat->flags & AVFMT_GLOBALHEADER)
         enc.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // The encoders' notes (libx264's settings and statistics) would reach the terminal on every
+    // export: one level lower they stay out, while warnings and errors still come through.
+    enc.codec->log_level_offset = AV_LOG_VERBOSE - AV_LOG_INFO;
     const int ret = avcodec_open2(enc.codec, codecType, &options);
     av_dict_free(&options);
     return ret < 0 ? ffmpegError(ret) : QString();
@@ -352,7 +358,8 @@ bool AnimationWriter::write(const std::vector<QImage> &frames, int interval, con
 
     const AVCodec *codecType = avcodec_find_encoder_by_name(encoderName(chosenFormat));
     if (!codecType)
-        return fail(QStringLiteral("this FFmpeg has no %1 encoder").arg(QLatin1String(encoderName(chosenFormat))));
+        return fail(
+            QStringLiteral("this FFmpeg has no %1 encoder").arg(QLatin1String(encoderName(chosenFormat))));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());

@@ -166,34 +166,6 @@ TEST_F(MainWindowTest, StartWithoutArgumentsOpensUntitled1WithoutDeviceChooser)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(MainWindowTest, CommandLineOpensEveryExistingFileAndSkipsTheRestSilently)
-{
-    const QString first = writeKbm(QStringLiteral("first.kbm"), 2);
-    const QString second = writeKbm(QStringLiteral("second.kbm"), 3);
-    QDir(dir.path()).mkdir(QStringLiteral("folder.kbm"));
-    main->openCommandLineFiles({first, dir.filePath(QStringLiteral("missing.kbm")),
-                                dir.filePath(QStringLiteral("folder.kbm")), second});
-    settle();
-    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("first.kbm"), QStringLiteral("second.kbm")}));
-    const QList<DocumentWindow *> windows = main->documentWindows();
-    ASSERT_EQ(windows.size(), 2);
-    EXPECT_EQ(windows[0]->fileName(), first);
-    EXPECT_EQ(windows[1]->fileName(), second);
-    EXPECT_EQ(windows[0]->file()->frames().count(), 2);
-    EXPECT_EQ(windows[1]->file()->frames().count(), 3);
-    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
-}
-
-TEST_F(MainWindowTest, CommandLineWithOnlyMissingPathsOpensNoWindow)
-{
-    main->openCommandLineFiles(
-        {dir.filePath(QStringLiteral("a.kbm")), dir.filePath(QStringLiteral("b.kbm"))});
-    settle();
-    EXPECT_TRUE(main->documentWindows().isEmpty());
-    EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
-    EXPECT_TRUE(messages.shown.empty());
-}
-
 TEST_F(MainWindowTest, NewNamesTheDocumentAfterTheOpenWindowsAndAsksForTheDevice)
 {
     DeviceChooserAnswerer chooser;
@@ -219,7 +191,7 @@ TEST_F(MainWindowTest, NewNamesTheDocumentAfterTheOpenWindowsAndAsksForTheDevice
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(MainWindowTest, OpenAsksWithTheKbmFilterAndOpensTheChosenFileEachTime)
+TEST_F(MainWindowTest, OpenAsksWithTheKbmFilterAndOpensTheChosenFileOnce)
 {
     const QString path = writeKbm(QStringLiteral("picture.kbm"));
     dialogs.push(path);
@@ -234,29 +206,8 @@ TEST_F(MainWindowTest, OpenAsksWithTheKbmFilterAndOpensTheChosenFileEachTime)
         EXPECT_FALSE(asked.save);
         EXPECT_EQ(asked.request.filter, QStringLiteral("KBM Files (*.kbm)|*.kbm"));
     }
-    // The same file opens in a second window; the cancelled dialog opens nothing.
-    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("picture.kbm"), QStringLiteral("picture.kbm")}));
-}
-
-TEST_F(MainWindowTest, DroppedFilesOpenInOrderAndFoldersAreSkipped)
-{
-    const QString a = writeKbm(QStringLiteral("a.kbm"));
-    const QString b = writeKbm(QStringLiteral("b.kbm"));
-    const QString c = writeKbm(QStringLiteral("c.kbm"));
-    QDir(dir.path()).mkdir(QStringLiteral("folder"));
-    drop({c, dir.filePath(QStringLiteral("folder")), a, b});
-    EXPECT_TRUE(lastDragAccepted);
-    EXPECT_EQ(captions(*main),
-              (QStringList{QStringLiteral("c.kbm"), QStringLiteral("a.kbm"), QStringLiteral("b.kbm")}));
-    EXPECT_TRUE(messages.shown.empty());
-}
-
-TEST_F(MainWindowTest, DragOfFoldersOnlyIsNotAccepted)
-{
-    QDir(dir.path()).mkdir(QStringLiteral("folder"));
-    drop({dir.filePath(QStringLiteral("folder")), dir.filePath(QStringLiteral("gone.kbm"))});
-    EXPECT_FALSE(lastDragAccepted);
-    EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
+    // The same file keeps its one window; the cancelled dialog opens nothing.
+    EXPECT_EQ(captions(*main), (QStringList{QStringLiteral("picture.kbm")}));
 }
 
 TEST_F(MainWindowTest, DroppedFileThatIsNoKbmFileIsReportedByTheLoaderAndLeavesNoWindow)
@@ -372,8 +323,9 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheCommandsInOrder)
               (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Windows"),
                            QStringLiteral("&Help")}));
     EXPECT_EQ(visibleEntries(main->fileMenu->actions()),
-              (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."), QStringLiteral("-"),
-                           QStringLiteral("&Exit")}));
+              (QStringList{QStringLiteral("&New KBM"), QStringLiteral("&Open KBM..."),
+                           QStringLiteral("&Save KBM"), QStringLiteral("Save KBM &as..."),
+                           QStringLiteral("&Close"), QStringLiteral("-"), QStringLiteral("&Exit")}));
     EXPECT_EQ(visibleEntries(main->windowsMenu->actions()),
               (QStringList{QStringLiteral("&Cascade Windows"), QStringLiteral("&Tile Windows")}));
     EXPECT_EQ(visibleEntries(main->helpMenu->actions()),

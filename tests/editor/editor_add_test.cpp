@@ -92,10 +92,10 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
           window->moveDownAction, window->removeAction, window->exportAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 
-    // A frame of a never-saved document is proposed for export without a file name part.
+    // A frame of a never-saved document is proposed for export under the document's caption.
     window->exportAction->trigger();
     ASSERT_EQ(dialogs.asked.size(), 2u);
-    EXPECT_EQ(dialogs.asked[1].request.initialName, "_Image1");
+    EXPECT_EQ(dialogs.asked[1].request.initialName, "Untitled1_Image1");
 
     // The new document saves and reads back.
     const QString target = dir.filePath("new.kbm");

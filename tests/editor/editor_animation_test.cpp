@@ -106,25 +106,54 @@ TEST_F(EditorAnimationTest, ANewDocumentProposesItsCaption)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-TEST_F(EditorAnimationTest, OtherExtensionsWriteNothingAndFailuresAreReported)
+TEST_F(EditorAnimationTest, StartsInTheDocumentsFolder)
+{
+    const QString path = writeKbm("where.kbm", 2);
+    auto window = openWindow(path);
+    window->exportAnimationAction->trigger(); // cancelled
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].request.folder, dir.path());
+    EXPECT_EQ(dialogs.startFolder(dialogs.asked[0].request, QString()), QDir(dir.path()).canonicalPath());
+}
+
+TEST_F(EditorAnimationTest, OtherExtensionsAndFailedWritesAreReportedAndFailedFoldersAvoided)
 {
     auto window = openWindow(writeKbm("fail.kbm", 2));
+    // A folder that exists, where the animation's name is taken by a folder.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("blocked/x.gif"));
+    const QString blocked = dir.filePath("blocked");
     const struct {
         const char *what;
         QString path;
-        QStringList messages;
+        QString reason;
+        bool folderAvoided;
     } cases[] = {
-        {"another extension", dir.filePath("x.png"), {}},
-        {"a folder that is not there", dir.filePath("none/x.gif"), {ExportFailed}},
+        {"another extension", dir.filePath("out.xyz"), "The name does not end in .gif, .webp or .mp4.",
+         false},
+        {"no extension", dir.filePath("out"), "The name does not end in .gif, .webp or .mp4.", false},
+        {"a folder that is not there", dir.filePath("none/x.gif"), QString(), true},
+        {"a name taken by a folder", dir.filePath("blocked/x.gif"), QString(), true},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.what);
         messages.clear();
         dialogs.push(row.path);
         window->exportAnimationAction->trigger();
-        EXPECT_EQ(messages.texts(), row.messages);
-        EXPECT_FALSE(QFile::exists(row.path));
+        ASSERT_EQ(messages.texts(), QStringList{ExportFailed});
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+        const QStringList details = messages.shown[0].informativeText.split('\n');
+        ASSERT_EQ(details.size(), 2);
+        EXPECT_EQ(details[0], row.path);
+        if (!row.reason.isEmpty())
+            EXPECT_EQ(details[1], row.reason);
+        EXPECT_FALSE(details[1].isEmpty());
+        EXPECT_FALSE(QFileInfo(row.path).isFile());
+        EXPECT_EQ(dialogs.writeFailedIn(QFileInfo(row.path).absolutePath()), row.folderAvoided);
     }
+    // No dialog starts where the write failed, even when asked to.
+    FileDialogRequest request;
+    request.folder = blocked;
+    EXPECT_NE(dialogs.startFolder(request, blocked), QDir(blocked).canonicalPath());
     // The window and its document are kept.
     EXPECT_FALSE(window->isDiscarded());
     EXPECT_EQ(frameIds(*window), (std::vector<int>{0, 1}));

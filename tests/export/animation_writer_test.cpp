@@ -312,6 +312,23 @@ TEST(AnimationWriter, Mp4HoldsEveryFrameEnlargedAtTheInterval)
     }
 }
 
+TEST(AnimationWriter, EveryFormatIsWrittenWithoutPrintingToTheTerminal)
+{
+    QTemporaryDir dir;
+    const std::vector<QImage> frames = sequence(3, quarterFrame);
+    for (const char *name : {"quiet.gif", "quiet.webp", "quiet.mp4"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QLatin1String(name));
+        AnimationWriter writer(*AnimationWriter::formatForPath(path));
+        testing::internal::CaptureStderr();
+        const bool written = writer.write(frames, 100, path);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(written) << writer.errorString().toStdString();
+        // The encoder's statistics ("frame I:", "kb/s:") went there before.
+        EXPECT_EQ(printed, "");
+    }
+}
+
 TEST(AnimationWriter, IntervalZeroGivesTheFirstFrameAlone)
 {
     QTemporaryDir dir;
