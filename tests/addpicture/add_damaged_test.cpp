@@ -87,14 +87,15 @@ TEST_F(AddDamagedTest, UndecodableFramesAreNamedOnceAndAddedOnlyWithoutThem)
         const auto frames = apply();
         ASSERT_EQ(messages.shown.size(), 1u) << messages.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(messages.shown[0].text, c.text);
-        if (!c.answer)
+        if (!c.answer) {
             EXPECT_EQ(messages.shown[0].informativeText,
                       QStringLiteral("Frame 5 of %1 could not be decoded.").arg(moviePath));
-        else
+        } else {
             EXPECT_EQ(messages.shown[0].informativeText, moviePath);
-        if (c.added.empty())
+        }
+        if (c.added.empty()) {
             EXPECT_EQ(frames, nullptr);
-        else {
+        } else {
             ASSERT_NE(frames, nullptr);
             EXPECT_EQ(indexesOf(*frames), c.added);
         }

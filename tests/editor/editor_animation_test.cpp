@@ -144,8 +144,9 @@ TEST_F(EditorAnimationTest, OtherExtensionsAndFailedWritesAreReportedAndFailedFo
         const QStringList details = messages.shown[0].informativeText.split('\n');
         ASSERT_EQ(details.size(), 2);
         EXPECT_EQ(details[0], row.path);
-        if (!row.reason.isEmpty())
+        if (!row.reason.isEmpty()) {
             EXPECT_EQ(details[1], row.reason);
+        }
         EXPECT_FALSE(details[1].isEmpty());
         EXPECT_FALSE(QFileInfo(row.path).isFile());
         EXPECT_EQ(dialogs.writeFailedIn(QFileInfo(row.path).absolutePath()), row.folderAvoided);

@@ -65,8 +65,9 @@ TEST_F(EditorFileMessagesTest, LoadAndSaveMessagesShowThePathAndTheSystemsReason
         const QStringList details = messages.shown[0].informativeText.split('\n');
         EXPECT_EQ(details[0], row.path);
         EXPECT_EQ(details.size(), row.withReason ? 2 : 1);
-        if (row.withReason && details.size() == 2)
+        if (row.withReason && details.size() == 2) {
             EXPECT_FALSE(details[1].trimmed().isEmpty());
+        }
     }
     EXPECT_EQ(fileIds(kept), (std::vector<int>{0, 1}));
 }
