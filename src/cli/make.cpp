@@ -288,11 +288,15 @@ std::optional<int> openMovies(std::vector<Source> &sources, MovieList &movies)
         if (!openMovie(*movies[s], source))
             return ExitRefused;
         const int count = movies[s]->frameCount();
+        if (count <= 0) {
+            Messages::error(QStringLiteral("%1: the movie has no frames.").arg(source.path));
+            return ExitRefused;
+        }
         if (source.wholeMovie) {
             source.in = 0;
             source.out = count - 1;
         }
-        if (count <= 0 || source.out >= count)
+        if (source.out >= count)
             return usageError(QStringLiteral("%1 has frames 0 to %2 only").arg(source.path).arg(count - 1));
         total += source.out - source.in + 1;
     }
