@@ -140,6 +140,20 @@ bool isPictureFile(const QString &fileName)
     return !QImageReader::imageFormat(&file).isEmpty();
 }
 
+QSize pictureFileSize(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QSize();
+    if (looksLikeHeif(signatureOf(file)))
+        return heifSize(wholeFile(file));
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    // A top-down bitmap reports a negative height.
+    return size == QSize() ? size : QSize(qAbs(size.width()), qAbs(size.height()));
+}
+
 QImage loadPictureFile(const QString &fileName, QSize placedSize)
 {
     QFile file(fileName);
