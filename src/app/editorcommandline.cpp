@@ -19,6 +19,9 @@ EditorCommandLine EditorCommandLine::strict(const QStringList &arguments)
 EditorCommandLine EditorCommandLine::read(const QStringList &arguments, bool strict)
 {
     QCommandLineParser parser;
+    // The toolkit's options are single words after one dash ("-reverse", "-stylesheet");
+    // read as bundled letters they would hold -v or -h.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
         "Tellanor Vistrel: create and edit KBM wallpapers and animations for car head units."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},

@@ -21,6 +21,7 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -145,25 +146,56 @@ struct PictureFrame {
 };
 
 /**
+ * Pictures above this many pixels are decoded one at a time: each takes up to
+ * 4 bytes a pixel, and two of the largest at once would ask for 2 GB.
+ */
+constexpr qint64 LargeDecodePixels = qint64(64) * 1024 * 1024;
+
+/// True when the picture of @p path is to be decoded alone: large, or of a size its header does not tell.
+bool decodedAlone(const QString &path)
+{
+    const QSize stored = pictureFileSize(path);
+    return !stored.isValid() || qint64(stored.width()) * stored.height() > LargeDecodePixels;
+}
+
+/// The frame of picture @p source; not loaded when it fails, also when memory runs out.
+PictureFrame pictureFrame(const Source &source, QSize frameSize, Dithering dithering, std::mutex &largeDecode)
+{
+    try {
+        // Held until the picture is let go at the end of this block.
+        std::unique_lock<std::mutex> alone(largeDecode, std::defer_lock);
+        if (decodedAlone(source.path))
+            alone.lock();
+        // Photos far larger than their place are decoded reduced, which the resampler then finishes.
+        const QImage picture = loadPictureFile(source.path, source.placement.size());
+        PictureFrame result;
+        result.loaded = !picture.isNull();
+        if (result.loaded)
+            result.frame = placedFrame(picture, source.placement, frameSize, dithering);
+        return result;
+    } catch (...) {
+        // Memory ran out (bad_alloc): the picture cannot be had, like a damaged one. Nothing
+        // may leave a worker thread, where it would end the program.
+        return PictureFrame();
+    }
+}
+
+/**
  * The frame of every picture source (movie sources are left empty), made on
- * two threads: decoding large photos is most of the time make takes. The
- * messages are the caller's, in the order of the sources.
+ * two threads: decoding large photos is most of the time make takes. Large
+ * pictures are decoded one at a time. The messages are the caller's, in the
+ * order of the sources.
  */
 std::vector<PictureFrame> pictureFrames(const std::vector<Source> &sources, QSize frameSize,
                                         Dithering dithering)
 {
     std::vector<PictureFrame> frames(sources.size());
     std::atomic<size_t> next{0};
+    std::mutex largeDecode;
     const auto work = [&] {
         for (size_t s = next++; s < sources.size(); s = next++) {
-            const Source &source = sources[s];
-            if (source.movie)
-                continue;
-            // Photos far larger than their place are decoded reduced, which the resampler then finishes.
-            const QImage picture = loadPictureFile(source.path, source.placement.size());
-            frames[s].loaded = !picture.isNull();
-            if (frames[s].loaded)
-                frames[s].frame = placedFrame(picture, source.placement, frameSize, dithering);
+            if (!sources[s].movie)
+                frames[s] = pictureFrame(sources[s], frameSize, dithering, largeDecode);
         }
     };
     std::thread helper(work);
@@ -288,11 +320,15 @@ std::optional<int> openMovies(std::vector<Source> &sources, MovieList &movies)
         if (!openMovie(*movies[s], source))
             return ExitRefused;
         const int count = movies[s]->frameCount();
+        if (count <= 0) {
+            Messages::error(QStringLiteral("%1: the movie has no frames.").arg(source.path));
+            return ExitRefused;
+        }
         if (source.wholeMovie) {
             source.in = 0;
             source.out = count - 1;
         }
-        if (count <= 0 || source.out >= count)
+        if (source.out >= count)
             return usageError(QStringLiteral("%1 has frames 0 to %2 only").arg(source.path).arg(count - 1));
         total += source.out - source.in + 1;
     }

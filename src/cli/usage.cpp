@@ -47,6 +47,25 @@ QStringList table(const std::vector<Argument> &arguments)
     return lines;
 }
 
+/**
+ * True when "--help" stands in an option's place among @p args; as the value
+ * of an option ("make -o --help") it is only a name.
+ */
+bool asksForHelp(const Command &command, const QStringList &args)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--help"))
+            return true;
+        const auto takesValue =
+            std::find_if(command.options.begin(), command.options.end(), [&](const Argument &option) {
+                return option.value && args[i] == QLatin1String(option.name);
+            });
+        if (takesValue != command.options.end())
+            ++i;
+    }
+    return false;
+}
+
 } // namespace
 
 const std::vector<Command> &commands()
@@ -162,7 +181,7 @@ int runProgram(const QStringList &arguments)
     for (const Command &command : commands()) {
         if (first != QLatin1String(command.name))
             continue;
-        if (args.contains(QLatin1String("--help"))) {
+        if (asksForHelp(command, args)) {
             printOut(commandHelp(command));
             return ExitDone;
         }

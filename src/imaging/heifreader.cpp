@@ -28,24 +28,52 @@ bool looksLikeHeif(const QByteArray &bytes)
            heif_filetype_yes_supported;
 }
 
-QImage readHeif(const QByteArray &bytes, qint64 maxPixels)
+namespace {
+
+/// The context of the HEIF file in @p bytes, its header read; null when libheif does not take it.
+std::unique_ptr<heif_context, ContextDeleter> openHeif(const QByteArray &bytes)
 {
     if (!looksLikeHeif(bytes))
-        return QImage();
+        return nullptr;
     // libheif registers its decoders here, once, before pictures are read on several threads.
     static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
     Q_UNUSED(initialised);
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    if (!context || heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                               size_t(bytes.size()), nullptr)
+                            .code != heif_error_Ok)
+        return nullptr;
+    return context;
+}
+
+/// The primary picture's handle in @p context; null when there is none.
+std::unique_ptr<heif_image_handle, HandleDeleter> primaryHandle(heif_context *context)
+{
+    heif_image_handle *rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context, &rawHandle).code != heif_error_Ok)
+        return nullptr;
+    return std::unique_ptr<heif_image_handle, HandleDeleter>(rawHandle);
+}
+
+} // namespace
+
+QSize heifSize(const QByteArray &bytes)
+{
+    const auto context = openHeif(bytes);
+    const auto handle = context ? primaryHandle(context.get()) : nullptr;
+    if (!handle)
+        return QSize();
+    return QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+}
+
+QImage readHeif(const QByteArray &bytes, qint64 maxPixels)
+{
+    const auto context = openHeif(bytes);
     if (!context)
         return QImage();
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
-                                                   nullptr)
-            .code != heif_error_Ok)
+    const auto handle = primaryHandle(context.get());
+    if (!handle)
         return QImage();
-    heif_image_handle *rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok || !rawHandle)
-        return QImage();
-    const std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
 
     const qint64 width = heif_image_handle_get_width(handle.get());
     const qint64 height = heif_image_handle_get_height(handle.get());

@@ -2,11 +2,15 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 namespace vistrel {
 
 /// True when @p bytes start like a HEIF or AVIF file that libheif can decode (phone photos: .heic).
 bool looksLikeHeif(const QByteArray &bytes);
+
+/// The size of the primary picture of the HEIF file in @p bytes, from its header; invalid on failure.
+QSize heifSize(const QByteArray &bytes);
 
 /**
  * The primary picture of the HEIF file in @p bytes, decoded by libheif with

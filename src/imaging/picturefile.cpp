@@ -17,26 +17,18 @@ namespace {
 /// Bytes read to recognise a format by its content.
 constexpr qint64 SignatureBytes = 64;
 
-/// The whole file, mapped into memory where possible, read otherwise.
-class FileBytes {
-public:
-    explicit FileBytes(QFile &file)
-    {
-        const qint64 size = file.size();
-        if (size <= 0)
-            return;
-        if (uchar *mapped = file.map(0, size)) {
-            bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
-            return;
-        }
-        bytes = file.readAll();
-        file.seek(0);
-    }
-    const QByteArray &data() const { return bytes; }
-
-private:
-    QByteArray bytes;
-};
+/**
+ * The whole of @p file, read into memory, the position left at the start. Not
+ * mapped: a file that shrinks while it is read (still being written, on a
+ * network share) then reads short, as a damaged picture, instead of ending
+ * the program.
+ */
+QByteArray wholeFile(QFile &file)
+{
+    const QByteArray bytes = file.readAll();
+    file.seek(0);
+    return bytes;
+}
 
 /// The first bytes of @p file, the position left at the start.
 QByteArray signatureOf(QFile &file)
@@ -161,6 +153,20 @@ bool isPictureFile(const QString &fileName)
     return file.seek(0) && looksLikeFfmpegPicture(file.peek(FfmpegProbeBytes), fileName);
 }
 
+QSize pictureFileSize(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QSize();
+    if (looksLikeHeif(signatureOf(file)))
+        return heifSize(wholeFile(file));
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    // A top-down bitmap reports a negative height.
+    return size == QSize() ? size : QSize(qAbs(size.width()), qAbs(size.height()));
+}
+
 QImage loadPictureFile(const QString &fileName, QSize placedSize)
 {
     QFile file(fileName);
@@ -168,12 +174,10 @@ QImage loadPictureFile(const QString &fileName, QSize placedSize)
         return QImage();
     const QByteArray head = signatureOf(file);
     if (JpegReader::looksLikeJpeg(head)) {
-        const FileBytes bytes(file);
-        if (const std::optional<QImage> jpeg = readJpeg(bytes.data(), placedSize))
+        if (const std::optional<QImage> jpeg = readJpeg(wholeFile(file), placedSize))
             return *jpeg;
     } else if (looksLikeHeif(head)) {
-        const FileBytes bytes(file);
-        return composedOverBlack(readHeif(bytes.data(), MaxPicturePixels));
+        return composedOverBlack(readHeif(wholeFile(file), MaxPicturePixels));
     }
     const QImage image = readWithQt(file);
     return composedOverBlack(image.isNull() ? readThroughFfmpeg(file) : image);

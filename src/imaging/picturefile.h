@@ -19,6 +19,13 @@ inline constexpr qint64 MaxPicturePixels = qint64(16384) * 16384;
 bool isPictureFile(const QString &fileName);
 
 /**
+ * The size of the picture in @p fileName as its header gives it (before any
+ * camera orientation is applied), without decoding its pixels; an invalid size
+ * when no reader takes the file or its header tells no size.
+ */
+QSize pictureFileSize(const QString &fileName);
+
+/**
  * Reads a picture as Format_RGB32, upright and as the display shows it.
  *
  * The reader is chosen by the content: libjpeg, libheif, Qt's readers, then

@@ -119,3 +119,27 @@ TEST(EditorCommandLine, FilesKeepTheirOrderAndADoubleDashEndsTheOptions)
                                   QStringLiteral("xcb"), QStringLiteral("a.kbm")});
     EXPECT_EQ(early.action, EditorCommandLine::Action::Open);
 }
+
+TEST(EditorCommandLine, ToolkitOptionsAreNotReadAsBundledLetters)
+{
+    // Read letter by letter, each of these would hold -v or -h.
+    const QStringList toolkitOptions[] = {
+        {"-reverse"},
+        {"-visual", "0x21"},
+        {"-stylesheet", "x.qss"},
+        {"-platformtheme", "x"},
+        {"-platformpluginpath", "p"},
+    };
+    for (const QStringList &options : toolkitOptions) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        const EditorCommandLine early =
+            EditorCommandLine::early(QStringList{QStringLiteral("vistrel")} + options);
+        EXPECT_EQ(early.action, EditorCommandLine::Action::Open);
+        EXPECT_TRUE(early.text.isEmpty()) << early.text.toStdString();
+    }
+    // The program's own short options still answer.
+    EXPECT_EQ(EditorCommandLine::early({QStringLiteral("vistrel"), QStringLiteral("-v")}).action,
+              EditorCommandLine::Action::ShowVersion);
+    EXPECT_EQ(EditorCommandLine::early({QStringLiteral("vistrel"), QStringLiteral("-h")}).action,
+              EditorCommandLine::Action::ShowHelp);
+}

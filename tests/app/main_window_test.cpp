@@ -29,7 +29,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -472,9 +471,7 @@ TEST_F(MainWindowTest, TheDeviceChooserIsCentredOnTheMainWindowAndEscapeMakesNoD
     for (const auto &[key, documents] : cases) {
         QPoint chooserCentre;
         QWidget *owner = nullptr;
-        QTimer::singleShot(0, [&, key = key] {
-            auto *device = qobject_cast<DeviceDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(device, nullptr);
+        test::whenShown<DeviceDialog>([&, key = key](DeviceDialog *device) {
             chooserCentre = device->frameGeometry().center();
             owner = device->parentWidget();
             QTest::keyClick(device, key);

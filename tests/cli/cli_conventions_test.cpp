@@ -1,10 +1,15 @@
 // vistrel-cli's help, version and wrong-usage conventions, run as a separate process.
 
+#include "format/kbmfile.h"
 #include "support/clirun.h"
+#include "support/testimages.h"
 #include "version.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +62,46 @@ TEST(CliConventions, CommandHelpGoesToStdoutWithItsUsageLine)
             EXPECT_TRUE(run.out.contains(QLatin1String("Exit codes: 0")));
         }
     }
+}
+
+TEST(CliConventions, HelpAsAnOptionsValueIsOnlyAValue)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath("p.png");
+    ASSERT_TRUE(vistrel::test::randomImage(40, 30, 3).save(picture));
+    const QString kbm = dir.filePath("in.kbm");
+    ASSERT_EQ(runCli({"make", "-o", kbm, picture}).exitCode, 0);
+
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char *error; ///< what stderr holds
+    };
+    const Case cases[] = {
+        {{"make", "-o", "--help", picture}, 0, ""},
+        {{"make", "-o", kbm, "--type", "--help", picture}, 2, "unknown type '--help'"},
+        {{"make", "-o", kbm, "--place", "--help", picture}, 2, "--place takes X,Y,W,H"},
+        {{"export", "--frames", "--help", kbm}, 2, "Usage: vistrel-cli export "},
+        {{"thumbnail", "-s", "--help", kbm, dir.filePath("t.png")}, 2, "the size must be a number"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun run = runCli(c.args, 120000, dir.path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QLatin1String("Usage:"))) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.error))) << run.err.toStdString();
+    }
+    // The file named "--help" is the KBM file make was asked for.
+    vistrel::KbmFile made;
+    ASSERT_TRUE(made.load(QDir(dir.path()).filePath("--help")));
+    EXPECT_EQ(made.frames().count(), 1);
+
+    // After the value, --help asks for help again.
+    const CliRun help = runCli({"make", "-o", "out.kbm", "--help", picture}, 120000, dir.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QLatin1String("Usage: vistrel-cli make "))) << help.out.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.kbm")));
 }
 
 TEST(CliConventions, VersionPrintsTheProjectVersion)

@@ -231,6 +231,16 @@ TEST_F(MakeCommand, MovieSourcesAreCheckedBeforeAnythingIsWritten)
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.err.contains("Could not load avi")) << broken.err.toStdString();
 
+    // A movie without frames is input the program refuses, not a wrong call.
+    const QString empty = test::TestMovies::makeEmptyVideoAvi(dir.path(), "empty.avi");
+    ASSERT_FALSE(empty.isEmpty()) << test::TestMovies::lastMovieError().toStdString();
+    for (const QString &source : {empty, empty + "@0-3"}) {
+        SCOPED_TRACE(source.toStdString());
+        const CliRun noFrames = runCli({"make", "-o", out, source});
+        EXPECT_EQ(noFrames.exitCode, 1);
+        EXPECT_EQ(noFrames.err, empty + ": the movie has no frames.\n");
+    }
+
     EXPECT_FALSE(QFile::exists(out));
 }
 

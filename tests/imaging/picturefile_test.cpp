@@ -647,3 +647,26 @@ TEST(OpenFilters, AllFirstThenTheOldEntriesThenOnePerFormat)
             EXPECT_TRUE(later.contains(name)) << name.toStdString();
     }
 }
+
+TEST_F(PictureFile, TheHeaderTellsTheSizeOfEveryFormat)
+{
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(qRgb(30, 90, 150));
+    struct Case {
+        const char *format;
+        QString file;
+        QSize size;
+    };
+    std::vector<Case> cases = {
+        {"bmp", write("s.bmp", picture, "bmp"), QSize(120, 80)},
+        {"png", write("s.png", picture, "png"), QSize(120, 80)},
+        {"jpeg", write("s.jpg", picture, "jpeg"), QSize(120, 80)},
+        {"webp", write("s.webp", picture, "webp"), QSize(120, 80)},
+        {"text", writeBytes("s.txt", QByteArray(300, 't')), QSize()},
+        {"missing", path("none.png"), QSize()},
+    };
+    ASSERT_TRUE(writeHeic(path("s.heic"), picture));
+    cases.push_back({"heic", path("s.heic"), QSize(120, 80)});
+    for (const Case &c : cases)
+        EXPECT_EQ(vistrel::pictureFileSize(c.file), c.size) << c.format;
+}

@@ -157,10 +157,17 @@ if command -v dpkg-deb >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
     done
     # Debian's checker: not one error or warning (information and pedantic notes are allowed).
     if command -v lintian >/dev/null; then
-      lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
-      check "lintian finds no error and no warning in the package" \
-        bash -c "! grep -E '^(E|W): ' '$tmp/lintian.log'"
-      grep -E '^(E|W|I): ' "$tmp/lintian.log" | sed 's/^/  lintian: /'
+      # Exit 0: nothing found; 2: an error or a warning found; anything else: lintian did not run.
+      lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
+      status=$?
+      if [ "$status" -eq 0 ] || [ "$status" -eq 2 ]; then
+        check "lintian finds no error and no warning in the package" \
+          bash -c "[ $status -eq 0 ] && ! grep -E '^(E|W): ' '$tmp/lintian.log'"
+        grep -E '^(E|W|I): ' "$tmp/lintian.log" | sed 's/^/  lintian: /'
+      else
+        sed 's/^/  lintian: /' "$tmp/lintian.log"
+        bad "lintian did not run (exit $status)"
+      fi
     else
       bad "lintian is not installed (scripts/packages.txt lists it)"
     fi

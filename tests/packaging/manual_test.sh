@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The manual pages say what the programs' own help says: the same commands and
-# the same options. From the pages' sources: the commands are the subsection
-# titles of COMMANDS, the options the tagged items (.TP) of OPTIONS and
-# COMMANDS; from the programs: every command of `vistrel-cli --help`, and every
-# option named in `--help` and in each `vistrel-cli COMMAND --help`.
+# the same options, command by command. From the pages' sources: the commands
+# are the subsection titles of COMMANDS, a command's options the tagged items
+# (.TP) of its subsections, the program's own options those of OPTIONS; from
+# the programs: every command of `vistrel-cli --help`, the options named in
+# each `vistrel-cli COMMAND --help` (but --help, which OPTIONS describes once),
+# and the options of the lines of `vistrel-cli --help` that name no command.
 #
 # Usage: manual_test.sh MAN_DIR VISTREL VISTREL_CLI
 set -uo pipefail
@@ -30,9 +32,14 @@ same() {
 help_options() {
   grep -oE '(^|[][ ,|(])--?[a-zA-Z][a-zA-Z0-9-]*' | sed -E 's/^[][ ,|(]//' | sort -u | tr '\n' ' '
 }
-# Options of the tagged items of a page: the line after each .TP.
+# Options of the tagged items (the line after each .TP) of a page, in the section OPTIONS
+# when $2 is empty, else in the subsections of COMMANDS whose title starts with the command $2.
 page_options() {
-  awk 'tp { print; tp = 0 } /^\.TP/ { tp = 1 }' "$1" | sed 's/\\-/-/g' |
+  awk -v want="${2:-}" '
+    /^\.SH/ { section = $2; command = ""; next }
+    /^\.SS/ { command = $2; gsub(/"/, "", command); next }
+    tp { if ((want == "" && section == "OPTIONS") || (want != "" && section == "COMMANDS" && command == want)) print; tp = 0 }
+    /^\.TP/ { tp = 1 }' "$1" | sed 's/\\-/-/g' |
     grep -oE '(^|[ "])--?[a-zA-Z][a-zA-Z0-9-]*' | sed -E 's/^[ "]//' | sort -u | tr '\n' ' '
 }
 # Commands: the first word of each subsection title.
@@ -57,14 +64,19 @@ cli_help=$("$cli" --help 2>&1)
 commands=$(sed -n 's/^ *vistrel-cli \([a-z][a-z-]*\).*/\1/p' <<<"$cli_help" | sort -u | tr '\n' ' ')
 same "vistrel-cli(1) describes the commands of vistrel-cli --help" "$commands" \
   "$(page_commands "$man_dir/vistrel-cli.1")"
-all_help=$cli_help
+# The program's own options: the lines of its usage that name no command.
+own_usage=$(grep -E '^ *vistrel-cli (--|COMMAND)' <<<"$cli_help")
+same "vistrel-cli(1) OPTIONS lists the options of vistrel-cli --help" \
+  "$(help_options <<<"$own_usage")" "$(page_options "$man_dir/vistrel-cli.1")"
 for command in $commands; do
-  if command_help=$("$cli" "$command" --help 2>&1); then
-    all_help+=$'\n'$command_help
+  if ! command_help=$("$cli" "$command" --help 2>&1); then
+    same "vistrel-cli $command --help runs" "no" "yes"
+    continue
   fi
+  same "vistrel-cli(1) $command lists the options of vistrel-cli $command --help" \
+    "$(help_options <<<"$command_help" | sed -E 's/(^| )--help / /; s/^ //')" \
+    "$(page_options "$man_dir/vistrel-cli.1" "$command")"
 done
-same "vistrel-cli(1) lists the options of vistrel-cli's help" \
-  "$(help_options <<<"$all_help")" "$(page_options "$man_dir/vistrel-cli.1")"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -15,10 +15,15 @@ struct CliRun {
     QString err;
 };
 
-/// Runs vistrel-cli with @p args and waits up to @p timeoutMs for it to end.
-inline CliRun runCli(const QStringList &args, int timeoutMs = 120000)
+/**
+ * Runs vistrel-cli with @p args in @p workingDir (the tests' own when empty)
+ * and waits up to @p timeoutMs for it to end.
+ */
+inline CliRun runCli(const QStringList &args, int timeoutMs = 120000, const QString &workingDir = QString())
 {
     QProcess process;
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
     process.start(QStringLiteral(VISTREL_CLI), args);
     CliRun run;
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)

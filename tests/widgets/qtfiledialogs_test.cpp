@@ -2,6 +2,8 @@
 
 #include "widgets/qtfiledialogs.h"
 
+#include "support/dialogwatch.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,10 @@ namespace {
 
 const QString ExportFilter = QStringLiteral("JPEG-Grafikdatei (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp");
 
-/// Runs @p handle on the file dialog once its modal loop runs.
+/// Runs @p handle on the file dialog once its modal loop runs; fails the test when none shows in time.
 void whenDialogShows(std::function<void(QFileDialog *)> handle)
 {
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            dialog && dialog->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            handle(dialog);
-        }
-    });
-    timer->start(0);
+    test::whenShown<QFileDialog>(std::move(handle));
 }
 
 /// Types @p name into the dialog's name field and presses its accept button, as a user would.

@@ -2,12 +2,13 @@
 
 #include "widgets/qtmessages.h"
 
+#include "support/dialogwatch.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,10 @@ namespace {
 
 const QString Title = QStringLiteral("Tellanor Vistrel");
 
-/// Runs @p handle on the message box once its modal loop runs.
+/// Runs @p handle on the message box once its modal loop runs; fails the test when none shows in time.
 void whenBoxShows(std::function<void(QMessageBox *)> handle)
 {
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            box && box->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            handle(box);
-        }
-    });
-    timer->start(0);
+    test::whenShown<QMessageBox>(std::move(handle));
 }
 
 TEST(QtMessages, TheSaveQuestionOffersCancelAndEscapeOrTheCloseBoxMeanIt)
@@ -141,6 +133,16 @@ TEST(QtMessages, TheInformativeTextReachesTheBoxUnderTheMessage)
     Messages::warning(text, detail);
     Messages::install(nullptr);
     EXPECT_EQ(shownInformative, detail);
+}
+
+TEST(QtMessages, TheTestsNameTheApplicationAsTheProgramDoes)
+{
+    // A display name would stand in for every caption a window lacks, so a
+    // box shown without its caption could pass here and not for the user.
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("vistrel"));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
+    QMessageBox captionless;
+    EXPECT_NE(captionless.windowTitle(), Title);
 }
 
 } // namespace
