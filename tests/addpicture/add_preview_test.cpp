@@ -283,8 +283,7 @@ TEST_F(AddPreviewTest, ACaptureThatCannotBeHeldIsReportedAndHandsBackNothing)
         dialog->applyFrameSize();
         dialog->show();
         const auto frames = apply();
-        ASSERT_TRUE(frames) << c.name;
-        EXPECT_EQ(frames->count(), 0) << c.name;
+        EXPECT_EQ(frames, nullptr) << c.name;
         EXPECT_EQ(messages.texts(), QStringList{"Error while capturing the frames!"}) << c.name;
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
@@ -299,9 +298,7 @@ TEST_F(AddPreviewTest, APictureGoneBeforeTheDialogReadsItGivesNoFrame)
     QFile::remove(path);
     AddPictureDialog &d = open(path);
     EXPECT_TRUE(d.sourcePicture.isNull());
-    const auto frames = apply();
-    ASSERT_TRUE(frames);
-    EXPECT_EQ(frames->count(), 0);
+    EXPECT_EQ(apply(), nullptr);
     EXPECT_EQ(messages.texts(), QStringList{"Error while capturing the frames!"});
 }
 

@@ -99,8 +99,8 @@ TEST_F(AddDialogTest, ChoosePictureTestLoadsByExtension)
         QString path;
         bool result;
     };
-    const Case cases[] = {{bmp, true},      {jpg, true},        {jpeg, true},   {bmpAsPcx, true},
-                          {pcxPath, false}, {brokenJpg, false}, {typed, false}, {text, false}};
+    const Case cases[] = {{bmp, true},     {jpg, true},        {jpeg, true},   {bmpAsPcx, true},
+                          {pcxPath, true}, {brokenJpg, false}, {typed, false}, {text, false}};
     for (const Case &c : cases) {
         messages.clear();
         dialogs.push(c.path);
