@@ -30,7 +30,8 @@ install(FILES ${VISTREL_PACKAGING_DIR}/vistrel.thumbnailer
 
 install(FILES ${VISTREL_PACKAGING_DIR}/org.tellanor.Vistrel.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${VISTREL_PACKAGING_DIR}/completion/vistrel-cli
+get_property(VISTREL_COMPLETION_FILE GLOBAL PROPERTY VISTREL_COMPLETION_FILE)
+install(FILES ${VISTREL_COMPLETION_FILE}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${VISTREL_PACKAGING_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vistrel)
 

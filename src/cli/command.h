@@ -68,6 +68,13 @@ QString versionText();
  */
 int runProgram(const QStringList &arguments);
 
+/**
+ * The hidden option "--list-extensions pictures|movies": prints the extensions
+ * of the picture or movie open filter, one a line, for the shell completion.
+ * Returns an ExitCode.
+ */
+int listExtensions(const QStringList &args);
+
 /// Prints @p text and a line break to stderr.
 void printError(const QString &text);
 /// Prints @p text and a line break to stdout.

@@ -178,6 +178,8 @@ int runProgram(const QStringList &arguments)
         return ExitDone;
     }
     args.removeFirst();
+    if (first == QLatin1String("--list-extensions"))
+        return listExtensions(args);
     for (const Command &command : commands()) {
         if (first != QLatin1String(command.name))
             continue;

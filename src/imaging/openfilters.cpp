@@ -91,4 +91,21 @@ QString movieOpenFilter()
     return filterOf(QStringLiteral("All movies"), entries);
 }
 
+QStringList filterExtensions(const QString &filter)
+{
+    // "All pictures (*.a,*.b)|*.a;*.b|...": the second part holds the first entry's patterns.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList extensions;
+    if (parts.size() < 2)
+        return extensions;
+    for (const QString &pattern : parts[1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!pattern.startsWith(QLatin1String("*.")))
+            continue;
+        const QString extension = pattern.mid(2).toLower();
+        if (!extension.isEmpty() && !extensions.contains(extension))
+            extensions << extension;
+    }
+    return extensions;
+}
+
 } // namespace vistrel

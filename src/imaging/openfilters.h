@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vistrel {
 
@@ -21,5 +22,12 @@ QString pictureOpenFilter();
  * MKV, WebM, MPEG-TS, animated GIF and WebP).
  */
 QString movieOpenFilter();
+
+/**
+ * The file name extensions of @p filter's first entry ("All pictures", "All
+ * movies"), lowercase and without the dot ("*.tif" gives "tif"), each once,
+ * in the filter's order. The shell completion of vistrel-cli is made from them.
+ */
+QStringList filterExtensions(const QString &filter);
 
 } // namespace vistrel

@@ -6,7 +6,7 @@
 # Usage: completion_test.sh COMPLETION_FILE VISTREL_CLI
 set -uo pipefail
 completion=$(realpath "$1")
-cli=$2
+cli=$(realpath "$2")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -14,8 +14,8 @@ passed=0
 failed=0
 cd "$tmp" || exit 1
 mkdir folder
-touch intro.kbm NIGHT.KBM clip.avi photo.jpg photo.JPEG scan.bmp old.pcx anim.gif anim.webp \
-  anim.mp4 thumb.png notes.txt
+touch intro.kbm NIGHT.KBM clip.avi clip.mkv photo.jpg photo.JPEG photo.heic scan.bmp old.pcx \
+  old.tga anim.gif anim.webp anim.mp4 thumb.png notes.txt
 
 # shellcheck source=/dev/null
 source "$completion"
@@ -51,7 +51,12 @@ commands=$("$cli" --help 2>&1 | sed -n 's/^ *vistrel-cli \([a-z][a-z-]*\).*/\1/p
 expect "vistrel-cli " "$(printf '%s\n' $commands --help --version | sort -u | tr '\n' ' ' | sed 's/ $//')"
 
 kbm="NIGHT.KBM folder intro.kbm"
-sources="clip.avi folder old.pcx photo.JPEG photo.jpg scan.bmp"
+# What this machine reads: HEIC only where libheif has a decoder for it.
+heic=
+"$cli" --list-extensions pictures | grep -qx heic && heic=photo.heic
+sources=$(printf '%s\n' anim.gif anim.mp4 anim.webp clip.avi clip.mkv folder old.pcx old.tga photo.JPEG \
+  photo.jpg $heic scan.bmp thumb.png | sort | tr '\n' ' ' | sed 's/ $//')
+movies="anim.gif anim.mp4 anim.webp clip.avi clip.mkv folder"
 while IFS='|' read -r line want; do
   expect "$line" "$want"
 done <<EOF_CASES
@@ -69,10 +74,13 @@ vistrel-cli export intro.kbm --animation anim.w|anim.webp
 vistrel-cli make -o |$kbm
 vistrel-cli make --type |movie still
 vistrel-cli make -o out.kbm |$sources
-vistrel-cli make --|--help --interval --place --type
+vistrel-cli make --|--dither --help --interval --place --type
+vistrel-cli make --dither |diffusion none ordered
+vistrel-cli make --dither o|ordered
+vistrel-cli make --dither ordered |$sources
 vistrel-cli thumbnail -|--help -s
-vistrel-cli probe |clip.avi folder
-vistrel-cli grab |clip.avi folder
+vistrel-cli probe |$movies
+vistrel-cli grab |$movies
 vistrel-cli grab clip.avi -o |folder
 vistrel-cli grab clip.avi |
 vistrel-cli info intro.kbm |
@@ -82,6 +90,31 @@ vistrel-cli thumbnail -s 128 |$kbm
 vistrel-cli thumbnail intro.kbm |folder thumb.png
 vistrel-cli thumbnail -s 64 intro.kbm |folder thumb.png
 EOF_CASES
+
+# Each command's options are those of its --help.
+for command in $commands; do
+  options=$("$cli" "$command" --help | sed -n '/^Options:/,/^$/s/^  \(-[^ ]*\).*/\1/p' | sort -u | tr '\n' ' ' | sed 's/ $//')
+  expect "vistrel-cli $command -" "$options"
+done
+
+# The lists of pictures and movies are the program's own: every extension its open filters
+# name, in either case, and nothing else.
+mkdir "$tmp/lists"
+cd "$tmp/lists" || exit 1
+pictures=$("$cli" --list-extensions pictures)
+movies=$("$cli" --list-extensions movies)
+[ -n "$pictures" ] && [ -n "$movies" ] || { echo "FAIL: vistrel-cli --list-extensions"; failed=$((failed + 1)); }
+for extension in $pictures $movies; do
+  touch "lower.$extension" "UPPER.${extension^^}"
+done
+touch notes.txt archive.zip
+names() { for extension in "$@"; do printf '%s\n' "lower.$extension" "UPPER.${extension^^}"; done | sort -u | tr '\n' ' ' | sed 's/ $//'; }
+# shellcheck disable=SC2086
+expect "vistrel-cli make -o out.kbm " "$(names $pictures $movies)"
+# shellcheck disable=SC2086
+expect "vistrel-cli probe " "$(names $movies)"
+# shellcheck disable=SC2086
+expect "vistrel-cli grab " "$(names $movies)"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
