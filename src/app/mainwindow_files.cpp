@@ -105,6 +105,9 @@ DocumentWindow *MainWindow::windowHolding(const QString &path) const
 
 void MainWindow::showDocumentWindow(DocumentWindow *window)
 {
+    // The area activates a sub-window only while it is shown itself.
+    if (isMinimized())
+        showNormal();
     for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
         if (sub->widget() != window)
             continue;
@@ -114,8 +117,6 @@ void MainWindow::showDocumentWindow(DocumentWindow *window)
         sub->raise();
         scrollToWindow(sub);
     }
-    if (isMinimized())
-        showNormal();
     raise();
     activateWindow();
 }

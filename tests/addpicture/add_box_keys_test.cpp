@@ -4,6 +4,7 @@
 
 #include "addfixture.h"
 
+#include "support/dialogwatch.h"
 #include "widgets/qtmessages.h"
 
 #include <QApplication>

@@ -47,6 +47,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
+        // Without its help file the window warns at start-up; that warning is not under test here.
+        messages.clear();
     }
 
     void TearDown() override
@@ -104,9 +106,10 @@ TEST_F(MainExitTest, EachQuestionIsAskedWithItsDocumentInFront)
             subs.at(int(i))->showMinimized();
     }
     main->mdiArea->setActiveSubWindow(subs.last());
-    main->showMinimized();
     test::settle();
     ASSERT_EQ(main->mdiArea->activeSubWindow(), subs.last());
+    main->showMinimized();
+    test::settle();
 
     std::vector<SeenAtQuestion> seen;
     messages.onShow = [&](const test::ShownMessage &message) {
@@ -154,7 +157,7 @@ TEST_F(MainExitTest, CancelLeavesTheDocumentAskedAboutInFront)
     messages.answers = {MessageAnswer::Cancel};
     EXPECT_FALSE(main->close());
     test::settle();
-    ASSERT_EQ(messages.shown.size(), 1u);
+    ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("Do you want to save changes to asked.kbm?")});
     EXPECT_EQ(main->mdiArea->activeSubWindow(), subs.first());
     EXPECT_EQ(main->documentWindows().size(), 2);
 }
