@@ -549,8 +549,11 @@ void MainWindow::about()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Each document asks in turn; one that stays open stops the exit there.
+    // Each document asks in turn, in front, so the user sees the document the question is
+    // about; one that stays open stops the exit there.
     for (QMdiSubWindow *sub : openSubWindows()) {
+        if (auto *window = qobject_cast<DocumentWindow *>(sub->widget()); window && !window->isSaved())
+            showDocumentWindow(window);
         if (!sub->close()) {
             event->ignore();
             return;

@@ -186,6 +186,8 @@ private:
     QList<QMdiSubWindow *> openSubWindows(const QObject *leaving = nullptr) const;
     /// Rebuilds the list of open documents in the Windows menu; @p leaving is going away.
     void updateWindowList(const QObject *leaving = nullptr);
+    /// Scrolls the document area so that @p sub lies inside it (its upper left corner when it is larger).
+    void scrollToWindow(QMdiSubWindow *sub);
     /// Moves @p sub so that it lies inside the document area (its top left corner when it is larger).
     void placeInsideArea(QMdiSubWindow *sub) const;
     /// Undo and Redo follow the active document, unless an operation on it is under way.

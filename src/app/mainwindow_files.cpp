@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 namespace vistrel {
 
@@ -104,6 +105,9 @@ DocumentWindow *MainWindow::windowHolding(const QString &path) const
 
 void MainWindow::showDocumentWindow(DocumentWindow *window)
 {
+    // The area activates a sub-window only while it is shown itself.
+    if (isMinimized())
+        showNormal();
     for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
         if (sub->widget() != window)
             continue;
@@ -111,11 +115,29 @@ void MainWindow::showDocumentWindow(DocumentWindow *window)
             sub->showNormal();
         mdiArea->setActiveSubWindow(sub);
         sub->raise();
+        scrollToWindow(sub);
     }
-    if (isMinimized())
-        showNormal();
     raise();
     activateWindow();
+}
+
+void MainWindow::scrollToWindow(QMdiSubWindow *sub)
+{
+    // The area scrolls by the distance the frame lies outside it; a frame larger than the
+    // area shows its upper left corner.
+    const QRect area = mdiArea->viewport()->rect();
+    const QRect frame = sub->geometry();
+    const auto distance = [](int low, int high, int areaLow, int areaHigh) {
+        if (low < areaLow || high - low > areaHigh - areaLow)
+            return low - areaLow;
+        return high > areaHigh ? high - areaHigh : 0;
+    };
+    const int dx = distance(frame.left(), frame.right(), area.left(), area.right());
+    const int dy = distance(frame.top(), frame.bottom(), area.top(), area.bottom());
+    if (dx != 0)
+        mdiArea->horizontalScrollBar()->setValue(mdiArea->horizontalScrollBar()->value() + dx);
+    if (dy != 0)
+        mdiArea->verticalScrollBar()->setValue(mdiArea->verticalScrollBar()->value() + dy);
 }
 
 void MainWindow::openFiles(const QStringList &paths)

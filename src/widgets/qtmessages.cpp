@@ -1,9 +1,11 @@
 #include "widgets/qtmessages.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 
 namespace vistrel {
 
@@ -68,6 +70,71 @@ private:
     QList<QPointer<QWidget>> hidden;
 };
 
+/**
+ * Keeps the key that answers a box to the box. A box closes on the press of its key; the
+ * key's repeats and its release would go on to the window below (a dialog's default button
+ * takes a repeated Enter). They are swallowed until the key is let go. A key held since
+ * before the box showed does not answer it with its repeats either.
+ */
+class BoxKeys : public QObject {
+public:
+    explicit BoxKeys(QMessageBox *box) : QObject(qApp), box(box) { qApp->installEventFilter(this); }
+    ~BoxKeys() override { qApp->removeEventFilter(this); }
+    BoxKeys(const BoxKeys &) = delete;
+    BoxKeys &operator=(const BoxKeys &) = delete;
+
+    /// The box has closed: the guard lives on until every key pressed in it is let go.
+    static void boxClosed(BoxKeys *keys)
+    {
+        keys->box = nullptr;
+        if (keys->held.isEmpty())
+            delete keys;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool inBox = box && watched->isWidgetType() &&
+                           (watched == box || box->isAncestorOf(static_cast<QWidget *>(watched)));
+        if (key->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+            if (inBox) {
+                held.insert(key->key());
+            } else if (!box && held.remove(key->key()) && held.isEmpty()) {
+                // Pressed anew: its release went elsewhere.
+                deleteLater();
+            }
+            return false;
+        }
+        if (key->type() == QEvent::KeyRelease && !key->isAutoRepeat() && held.remove(key->key())) {
+            if (!box && held.isEmpty())
+                deleteLater();
+            return !inBox;
+        }
+        // Repeats of a key held since before the box never answer it; a key pressed in the box
+        // reaches nothing below it until it is let go.
+        if (inBox)
+            return key->isAutoRepeat() && !held.contains(key->key());
+        return held.contains(key->key());
+    }
+
+private:
+    QPointer<QMessageBox> box;
+    /// Keys pressed while the box showed and not yet let go.
+    QSet<int> held;
+};
+
+/// Runs @p box modally with its keys kept to it; the button it was closed with.
+int execBox(QMessageBox &box)
+{
+    auto *keys = new BoxKeys(&box);
+    const int answer = box.exec();
+    BoxKeys::boxClosed(keys);
+    return answer;
+}
+
 } // namespace
 
 QtMessages::QtMessages(const QString &title) : title(title) {}
@@ -82,7 +149,7 @@ void QtMessages::show(MessageIcon icon, const QString &text, const QString &info
     CoveringWindows covering;
     QMessageBox box(toIcon(icon), boxTitle(), text, QMessageBox::Ok, covering.owner);
     box.setInformativeText(informativeText);
-    box.exec();
+    execBox(box);
 }
 
 bool QtMessages::ask(MessageIcon icon, const QString &text, const QString &informativeText)
@@ -91,7 +158,7 @@ bool QtMessages::ask(MessageIcon icon, const QString &text, const QString &infor
     QMessageBox box(toIcon(icon), boxTitle(), text, QMessageBox::Yes | QMessageBox::No, covering.owner);
     box.setInformativeText(informativeText);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return execBox(box) == QMessageBox::Yes;
 }
 
 MessageAnswer QtMessages::askWithCancel(MessageIcon icon, const QString &text, const QString &informativeText)
@@ -103,7 +170,7 @@ MessageAnswer QtMessages::askWithCancel(MessageIcon icon, const QString &text, c
     box.setDefaultButton(QMessageBox::Yes);
     // Escape and the close box cancel; only the No button discards.
     box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    switch (execBox(box)) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
     case QMessageBox::No:
