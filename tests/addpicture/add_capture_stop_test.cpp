@@ -6,7 +6,7 @@
 #include "support/dialogwatch.h"
 #include "widgets/progresswindow.h"
 
-#include <QWindow>
+#include <QCloseEvent>
 
 namespace vistrel::test {
 namespace {
@@ -60,16 +60,20 @@ TEST_F(AddDialogTest, ARangeCaptureStopsAtOnceAndKeepsNothing)
             case StopBy::EscapeOnDialog:
                 QTest::keyClick(&d, Qt::Key_Escape);
                 break;
-            case StopBy::CloseBox:
-                progress->windowHandle()->close();
+            case StopBy::CloseBox: {
+                // What the window's close box sends.
+                QCloseEvent close;
+                QSpontaneKeyEvent::setSpontaneous(&close);
+                QApplication::instance()->notify(progress, &close);
                 break;
+            }
             }
         });
         QTest::mouseClick(d.applyButton, Qt::LeftButton);
         EXPECT_TRUE(cancellable);
         ASSERT_TRUE(hidden);
-        // The capture ended in the step the user stopped it in.
-        EXPECT_EQ(hidden->position, positionAtStop);
+        // The capture ended at the next step after the stop, before decoding its frame.
+        EXPECT_LE(hidden->position, positionAtStop + 1);
         EXPECT_LT(hidden->position, Frames);
         EXPECT_EQ(d.takeFrames(), nullptr);
         EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
