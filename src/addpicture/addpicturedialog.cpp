@@ -478,7 +478,7 @@ void AddPictureDialog::apply()
     int last = 0;
     if (!addingPicture) {
         // Declining keeps the dialog open with nothing captured.
-        if (!movieBar->prepareCapture())
+        if (!movieBar->prepareCapture(QSize(targetWidth, targetHeight), captureMemory))
             return;
         first = movieBar->rangeStart;
         last = movieBar->rangeEnd;
@@ -487,9 +487,12 @@ void AddPictureDialog::apply()
     setEnabled(false);
     QPointer<ProgressWindow> progress;
     QList<int> undecodable;
+    bool canceled = false;
     try {
         frames = std::make_unique<FrameList>();
         progress = new ProgressWindow(this);
+        // A range can be stopped (Cancel, Escape, the close box); a picture is a single frame.
+        progress->setCancellable(!addingPicture);
         progress->showCentred();
         progress->setMax(last - first);
         progress->setActionText(QStringLiteral("Capturing Frames..."));
@@ -499,6 +502,10 @@ void AddPictureDialog::apply()
             throw std::runtime_error("no picture");
         for (int i = first; i <= last; ++i) {
             progress->setPosition(progress->getPosition() + 1);
+            if (progress->wasCanceled()) {
+                canceled = true;
+                break;
+            }
             if (!addingPicture) {
                 // The preview follows the capture; events run in the progress step only. A frame
                 // that cannot be decoded is left out and named once, after the capture.
@@ -528,6 +535,11 @@ void AddPictureDialog::apply()
     if (progress) {
         progress->close();
         delete progress.data();
+    }
+    if (canceled) {
+        // A stopped capture keeps nothing; the dialog stays open for another range.
+        frames.reset();
+        return;
     }
     if (frames && !undecodable.isEmpty() &&
         !addDecodableFrames(undecodable, frames->count(), movie ? movie->fileName() : QString()))

@@ -3,6 +3,7 @@
 #include "addpicture/placementpanel.h"
 #include "format/dither.h"
 #include "format/framelist.h"
+#include "imaging/capturememory.h"
 
 #include <QDialog>
 #include <QImage>
@@ -76,6 +77,8 @@ public:
     void setDithering(Dithering method);
     /// The frames captured by Apply; the caller owns them afterwards.
     std::unique_ptr<FrameList> takeFrames();
+    /// The memory a movie range's frames may take (by default what the system has available).
+    void setCaptureMemory(const CaptureMemory &memory) { captureMemory = memory; }
 
     /// Computes the four guide lines from the grid's size and the frame size.
     void calcGuides();
@@ -225,6 +228,7 @@ private:
     bool fetchingFrame = false;
     std::unique_ptr<CropMarks> cropMarks;
     std::unique_ptr<FrameList> frames;
+    CaptureMemory captureMemory;
 };
 
 } // namespace vistrel

@@ -4,6 +4,7 @@
 #include "addpicture/rangeslider.h"
 #include "core/limits.h"
 #include "core/messages.h"
+#include "imaging/capturememory.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,7 +167,7 @@ void MovieRangeBar::setLabelTag(QLabel *label, int value)
     label->setProperty("Tag", value);
 }
 
-bool MovieRangeBar::prepareCapture()
+bool MovieRangeBar::prepareCapture(QSize frameSize, const CaptureMemory &memory)
 {
     const int in = labelTag(inLabel);
     const int out = labelTag(outLabel);
@@ -183,9 +184,18 @@ bool MovieRangeBar::prepareCapture()
         rangeStart = slider->value();
         rangeEnd = rangeStart;
     }
+    const qint64 count = qint64(rangeEnd) - rangeStart + 1;
+    const qint64 bytes = CaptureMemory::bytesFor(count, frameSize);
+    const qint64 megabytes = CaptureMemory::megabytes(bytes);
+    if (!memory.fits(bytes)) {
+        Messages::error(
+            QStringLiteral("Not enough memory for %1 frames (about %2 MB)!").arg(count).arg(megabytes));
+        return false;
+    }
     return rangeEnd - rangeStart <= LongRange ||
-           Messages::current().ask(MessageIcon::Warning,
-                                   QStringLiteral("Do you really want to add that many frames?"));
+           Messages::current().ask(
+               MessageIcon::Warning, QStringLiteral("Do you really want to add that many frames?"),
+               QStringLiteral("These %1 frames need about %2 MB of memory.").arg(count).arg(megabytes));
 }
 
 void MovieRangeBar::sliderChanged()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QSize>
 
 #include <functional>
 #include <utility>
@@ -11,6 +12,7 @@ class QPushButton;
 
 namespace vistrel {
 
+class CaptureMemory;
 class RangeSlider;
 
 /**
@@ -41,10 +43,12 @@ public:
     /**
      * Readies the range for a capture: marks set in reverse order are
      * exchanged; without Set In and Set Out the range is the frame shown. A
-     * range of more than LongRange + 1 frames is captured only when the user
-     * agrees. False when the user declined.
+     * range whose frames of @p frameSize would not fit in the memory
+     * @p memory has free is refused with an error box; one of more than
+     * LongRange + 1 frames is captured only when the user agrees, told the
+     * memory it needs. False when the range was refused or the user declined.
      */
-    bool prepareCapture();
+    bool prepareCapture(QSize frameSize, const CaptureMemory &memory);
 
     /// Raised with the track bar's position after the frame number shows it: the dialog shows that frame.
     std::function<void(int index)> onShowFrame;

@@ -32,7 +32,7 @@ DocumentActions::DocumentActions(QWidget *window, QUndoStack *history)
     moveUp = make(QStringLiteral("&Up"), QStringLiteral("Move Up"), KbmIcon::Up, false);
     exportFrames = make(QStringLiteral("&Export"), QStringLiteral("Export Image"), KbmIcon::Export, false);
     exportAnimation = make(QStringLiteral("Export &Animation..."), QStringLiteral("Export Animation"),
-                           KbmIcon::Play, false);
+                           KbmIcon::ExportAnimation, false);
     selectAll = make(QStringLiteral("&Select All"), QStringLiteral("Select All Frames"), KbmIcon::Frame, true,
                      QKeySequence(Qt::CTRL | Qt::Key_A));
     save = make(QStringLiteral("&Save KBM"), QStringLiteral("Save this KBM"), KbmIcon::Save, true,

@@ -11,6 +11,8 @@
 #include "format/devicecolours.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QStatusTipEvent>
 #include <QUndoStack>
 
 #include <exception>
@@ -165,6 +167,10 @@ void FrameEditor::stopPlaying()
     playback->stop();
     actions.play->setEnabled(true);
     actions.stop->setEnabled(false);
+    // The hint of Play, shown as it was pressed, would stay in the status bar:
+    // its button was disabled under the pointer and never saw the pointer leave.
+    QStatusTipEvent noHint{QString()};
+    QCoreApplication::sendEvent(list, &noHint);
     if (list->rowCount() == 0)
         return;
     list->selectRow(0);

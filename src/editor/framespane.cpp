@@ -30,6 +30,8 @@ FramesPane::FramesPane(const DocumentActions &actions, QWidget *window, QWidget 
     framesToolBar->addAction(actions.exportFrames);
     framesToolBar->addAction(actions.exportAnimation);
     layout->addWidget(framesToolBar);
+    // Every command shows on the bar; none goes behind its overflow button.
+    setMinimumWidth(framesToolBar->sizeHint().width());
     createList();
     layout->addWidget(frameList, 1);
     createPopupMenu(actions, window);

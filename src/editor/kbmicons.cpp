@@ -129,6 +129,22 @@ void drawExport(QPainter &painter)
     painter.drawPolygon(arrow);
 }
 
+/// Three pictures stacked like the frames of a sequence, with the arrow of Export.
+void drawExportAnimation(QPainter &painter)
+{
+    painter.setPen(Ink);
+    painter.setBrush(QColor(200, 215, 235));
+    painter.drawRect(QRectF(4.5, 0.5, 10, 7));
+    painter.drawRect(QRectF(2.5, 2, 10, 7));
+    drawPicture(painter, QRectF(0.5, 3.5, 10, 7));
+    painter.setPen(Ink);
+    painter.setBrush(QColor(250, 180, 60));
+    QPolygonF arrow;
+    arrow << QPointF(15, 12.5) << QPointF(11, 9) << QPointF(11, 11) << QPointF(5, 11) << QPointF(5, 14)
+          << QPointF(11, 14) << QPointF(11, 16);
+    painter.drawPolygon(arrow);
+}
+
 /// A green triangle pointing right.
 void drawPlay(QPainter &painter)
 {
@@ -190,6 +206,9 @@ void drawIcon(QPainter &painter, KbmIcon which)
         break;
     case KbmIcon::Export:
         drawExport(painter);
+        break;
+    case KbmIcon::ExportAnimation:
+        drawExportAnimation(painter);
         break;
     case KbmIcon::Play:
         drawPlay(painter);

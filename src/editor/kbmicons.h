@@ -15,6 +15,7 @@ enum class KbmIcon {
     Down,
     Up,
     Export,
+    ExportAnimation,
     Play,
     Stop,
     Frame,

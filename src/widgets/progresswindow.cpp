@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPalette>
@@ -80,6 +81,13 @@ void ProgressWindow::setCancellable(bool on)
     cancellable = on;
     cancelButton->setVisible(on);
     setFixedSize(on ? CancellableSize : PlainSize);
+    // The close box cancels too; changing a flag hides the window, which shows again.
+    if (bool(windowFlags() & Qt::WindowCloseButtonHint) != on) {
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowCloseButtonHint, on);
+        if (shown)
+            show();
+    }
 }
 
 void ProgressWindow::cancel()
@@ -144,10 +152,37 @@ void ProgressWindow::closeEvent(QCloseEvent *event)
 {
     // The user cannot close the window while its operation runs; the program
     // closes it (a non-spontaneous close) or deletes it when the operation ends.
-    if (event->spontaneous())
+    // The close box of a cancellable operation cancels it, which then ends.
+    if (event->spontaneous()) {
+        if (cancellable)
+            cancel();
         event->ignore();
-    else
+    } else {
         event->accept();
+    }
+}
+
+void ProgressWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void ProgressWindow::hideEvent(QHideEvent *event)
+{
+    // Hidden while a message box of the operation shows: Escape is the box's again.
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool ProgressWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && cancellable && watched->isWidgetType() &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vistrel

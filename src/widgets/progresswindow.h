@@ -14,9 +14,11 @@ namespace vistrel {
  * above a progress bar. Created for one operation and released at its end.
  *
  * An operation that can stop early offers a Cancel button below the bar
- * (setCancellable); pressing it emits canceled() and makes wasCanceled()
- * true, which the operation checks between its steps. Without the offer
- * (the default) the window has no button and cannot be cancelled.
+ * (setCancellable); pressing it, Escape in any window of the program while
+ * the progress window shows, or the window's close box emits canceled() and
+ * makes wasCanceled() true, which the operation checks between its steps.
+ * Without the offer (the default) the window has no button and no close box
+ * and cannot be cancelled.
  */
 class ProgressWindow : public QWidget {
     Q_OBJECT
@@ -54,6 +56,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    /// Escape pressed in any window of the program cancels while the window shows and is cancellable.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     /// Notes the user's Cancel, once.

@@ -145,6 +145,8 @@ TEST_F(AddDialogTest, LongRangesAskFirst)
     EXPECT_TRUE(messages.shown[0].question);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(messages.shown[0].text, "Do you really want to add that many frames?");
+    // 202 frames of 256 x 64 (64 KB each, with 2 KB of bookkeeping).
+    EXPECT_EQ(messages.shown[0].informativeText, "These 202 frames need about 13 MB of memory.");
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(d.takeFrames(), nullptr);
