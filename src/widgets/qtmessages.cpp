@@ -78,8 +78,8 @@ private:
  */
 class BoxKeys : public QObject {
 public:
+    /// Filters the application's events; a deleted filter is removed by Qt itself, even at exit.
     explicit BoxKeys(QMessageBox *box) : QObject(qApp), box(box) { qApp->installEventFilter(this); }
-    ~BoxKeys() override { qApp->removeEventFilter(this); }
     BoxKeys(const BoxKeys &) = delete;
     BoxKeys &operator=(const BoxKeys &) = delete;
 
