@@ -51,52 +51,6 @@ QImage fetchFrame(MovieFrames &movie, int index)
     return frame;
 }
 
-/// The frame numbers of @p indexes (ascending) for a message: three or more in a row as
-/// "3 to 6", the last joined with "and", at most eight named.
-QString frameNumbers(const QList<int> &indexes)
-{
-    QStringList runs;
-    for (qsizetype i = 0; i < indexes.size();) {
-        qsizetype end = i;
-        while (end + 1 < indexes.size() && indexes[end + 1] == indexes[end] + 1)
-            ++end;
-        if (end - i >= 2)
-            runs << QStringLiteral("%1 to %2").arg(indexes[i]).arg(indexes[end]);
-        else
-            for (qsizetype k = i; k <= end; ++k)
-                runs << QString::number(indexes[k]);
-        i = end + 1;
-    }
-    constexpr int MostRuns = 8;
-    if (runs.size() > MostRuns) {
-        const qsizetype more = runs.size() - MostRuns;
-        runs = runs.mid(0, MostRuns);
-        runs << QStringLiteral("%1 more").arg(more);
-    }
-    const QString last = runs.takeLast();
-    return runs.isEmpty() ? last : runs.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-}
-
-/// Asks whether the @p decodable frames of a range of @p movie are added without the
-/// @p undecodable ones, or says that none could be decoded; true to add them.
-bool addDecodableFrames(const QList<int> &undecodable, qsizetype decodable, const QString &movie)
-{
-    const bool one = undecodable.size() == 1;
-    const QString frames =
-        (one ? QStringLiteral("Frame ") : QStringLiteral("Frames ")) + frameNumbers(undecodable);
-    if (decodable == 0) {
-        Messages::error(QStringLiteral("Could not get desired frame!"),
-                        QStringLiteral("%1 of %2 could not be decoded.").arg(frames, movie));
-        return false;
-    }
-    return Messages::question(QStringLiteral("%1 could not be decoded. Add the other %2 %3 without %4?")
-                                  .arg(frames)
-                                  .arg(decodable)
-                                  .arg(decodable == 1 ? QStringLiteral("frame") : QStringLiteral("frames"),
-                                       one ? QStringLiteral("it") : QStringLiteral("them")),
-                              movie);
-}
-
 } // namespace
 
 AddPictureDialog::AddPictureDialog(const QImage &picture, QWidget *owner) : QDialog(owner)
@@ -470,81 +424,6 @@ void AddPictureDialog::heightChanged()
         return;
     const QSignalBlocker typed(committingTyped ? widthField : nullptr);
     widthField->setValue(width);
-}
-
-void AddPictureDialog::apply()
-{
-    int first = 0;
-    int last = 0;
-    if (!addingPicture) {
-        // Declining keeps the dialog open with nothing captured.
-        if (!movieBar->prepareCapture(QSize(targetWidth, targetHeight), captureMemory))
-            return;
-        first = movieBar->rangeStart;
-        last = movieBar->rangeEnd;
-    }
-
-    setEnabled(false);
-    QPointer<ProgressWindow> progress;
-    QList<int> undecodable;
-    bool canceled = false;
-    try {
-        frames = std::make_unique<FrameList>();
-        progress = new ProgressWindow(this);
-        // A range can be stopped (Cancel, Escape, the close box); a picture is a single frame.
-        progress->setCancellable(!addingPicture);
-        progress->showCentred();
-        progress->setMax(last - first);
-        progress->setActionText(QStringLiteral("Capturing Frames..."));
-        progress->setPosition(0);
-        // A picture that could not be read gives no frame at all.
-        if (addingPicture && sourcePicture.isNull())
-            throw std::runtime_error("no picture");
-        for (int i = first; i <= last; ++i) {
-            progress->setPosition(progress->getPosition() + 1);
-            if (progress->wasCanceled()) {
-                canceled = true;
-                break;
-            }
-            if (!addingPicture) {
-                // The preview follows the capture; events run in the progress step only. A frame
-                // that cannot be decoded is left out and named once, after the capture.
-                sourcePicture = movie ? movie->captureFrame(i) : QImage();
-                shownFrame = i;
-                updatePicture();
-                if (sourcePicture.isNull()) {
-                    undecodable << i;
-                    continue;
-                }
-                for (const MovieError &error : movie->errors())
-                    Messages::error(error.message());
-            }
-            const FrameCapture capture = FrameCapture::capture(sourcePicture, placement(),
-                                                               QSize(targetWidth, targetHeight), dithering());
-            if (!capture.ok())
-                throw std::bad_alloc();
-            frames->append(capture.frame());
-        }
-    } catch (...) {
-        // A range is added whole or not at all.
-        frames.reset();
-        undecodable.clear();
-        Messages::error(QStringLiteral("Error while capturing the frames!"));
-    }
-    setEnabled(true);
-    if (progress) {
-        progress->close();
-        delete progress.data();
-    }
-    if (canceled) {
-        // A stopped capture keeps nothing; the dialog stays open for another range.
-        frames.reset();
-        return;
-    }
-    if (frames && !undecodable.isEmpty() &&
-        !addDecodableFrames(undecodable, frames->count(), movie ? movie->fileName() : QString()))
-        frames.reset();
-    accept();
 }
 
 void AddPictureDialog::showMovieFrame(int index)

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "editor/documentwindow.h"
 #include "format/kbmfile.h"
+#include "mainwindowfixture.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
 #include "support/settle.h"
@@ -41,24 +42,9 @@ struct ExitDocumentRow {
     int beyondArea;
 };
 
-class MainExitTest : public testing::Test {
+class MainExitTest : public test::MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        // Without its help file the window warns at start-up; that warning is not under test here.
-        messages.clear();
-    }
-
-    void TearDown() override
-    {
-        messages.answers.clear();
-        for (QMdiSubWindow *sub : main->mdiArea->subWindowList())
-            delete sub;
-        main.reset();
-        test::settle();
-    }
+    void SetUp() override { MainWindowFixture::SetUp(); }
 
     /// Writes a KBM file of two frames named @p name.
     QString writeExitKbm(const QString &name)
@@ -74,9 +60,6 @@ protected:
         return path;
     }
 
-    QTemporaryDir dir;
-    test::RecordingMessages messages;
-    test::QueuedFileDialogs dialogs;
     std::unique_ptr<MainWindow> main;
 };
 

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "editor/documentwindow.h"
 #include "format/kbmfile.h"
+#include "mainwindowfixture.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
 #include "support/settle.h"
@@ -26,22 +27,9 @@ namespace vistrel::test {
 namespace {
 
 /// A main window without help, with message boxes and file dialogs answered by the test.
-class MainFilesTest : public testing::Test {
+class MainFilesTest : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
-        messages.clear();
-    }
-    void TearDown() override
-    {
-        messages.answers.clear();
-        for (QMdiSubWindow *sub : main->mdiArea->subWindowList())
-            delete sub;
-        main.reset();
-        settle();
-    }
+    void SetUp() override { MainWindowFixture::SetUp(); }
 
     /// Writes a KBM file of @p frames red frames.
     QString writeKbmFile(const QString &name, int frames = 1)
@@ -90,9 +78,6 @@ protected:
         return sub ? qobject_cast<DocumentWindow *>(sub->widget()) : nullptr;
     }
 
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    QueuedFileDialogs dialogs;
     std::unique_ptr<MainWindow> main;
 };
 

@@ -4,6 +4,7 @@
 #include "editor/documentwindow.h"
 #include "format/kbmfile.h"
 #include "help/helpsystem.h"
+#include "mainwindowfixture.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
 #include "support/settle.h"
@@ -32,23 +33,13 @@ namespace {
 
 using vistrel::test::settle;
 
-class MainUndoTest : public testing::Test {
+class MainUndoTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
+        MainWindowFixture::SetUp();
         main->show();
         messages.clear();
-    }
-
-    void TearDown() override
-    {
-        messages.answers.clear();
-        for (QMdiSubWindow *sub : main->mdiArea->subWindowList())
-            delete sub;
-        main.reset();
-        settle();
     }
 
     /// Writes a KBM file of @p frames frames, frame i filled with grey level 17 * i.
@@ -82,9 +73,6 @@ protected:
         return qobject_cast<QMdiSubWindow *>(window->parentWidget());
     }
 
-    QTemporaryDir dir;
-    test::RecordingMessages messages;
-    test::QueuedFileDialogs dialogs;
     std::unique_ptr<MainWindow> main;
 };
 

@@ -7,6 +7,7 @@
 #include "help/helpbrowser.h"
 #include "help/helpsystem.h"
 #include "help/helpwindow.h"
+#include "mainwindowfixture.h"
 #include "support/dialogwatch.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
@@ -57,30 +58,16 @@ QStringList captions(const MainWindow &main)
     return result;
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        // A help file that is not there: every test starts without help; the
-        // start-up warning is checked on its own below.
-        main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
+        MainWindowFixture::SetUp();
         main->openUrl = [this](const QUrl &url) {
             opened << url;
             return true;
         };
         main->showHelpTopic = [this](HelpTopic topic) { topics << int(topic); };
-        messages.clear();
-    }
-
-    void TearDown() override
-    {
-        // Unsaved documents would ask; the tests are done with them.
-        messages.answers.clear();
-        for (QMdiSubWindow *sub : main->mdiArea->subWindowList())
-            delete sub;
-        main.reset();
-        settle();
     }
 
     /// Writes a KBM file of @p frames frames filled with @p colour.
@@ -128,10 +115,6 @@ protected:
 
     /// Every main window of a test starts without a configured web address.
     test::ScopedEnvironment website{"VISTREL_WEBSITE", std::nullopt};
-    QTemporaryDir dir;
-    test::RecordingMessages messages;
-    test::QueuedFileDialogs dialogs;
-    std::unique_ptr<MainWindow> main;
     QList<QUrl> opened;
     QList<int> topics;
     bool lastDragAccepted = false;

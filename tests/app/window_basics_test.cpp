@@ -7,6 +7,7 @@
 #include "editor/documentwindow.h"
 #include "format/kbmfile.h"
 #include "help/helpsystem.h"
+#include "mainwindowfixture.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
 #include "support/settle.h"
@@ -36,23 +37,14 @@ namespace {
 
 using vistrel::test::settle;
 
-class WindowBasicsTest : public testing::Test {
+class WindowBasicsTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        main = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("no-help/VistrelHelp.qch")));
+        MainWindowFixture::SetUp();
         main->showHelpTopic = [](HelpTopic) {};
         main->show();
         messages.clear();
-    }
-
-    void TearDown() override
-    {
-        for (QMdiSubWindow *sub : main->mdiArea->subWindowList())
-            delete sub;
-        main.reset();
-        settle();
     }
 
     QString writeKbm(const QString &name)
@@ -73,9 +65,6 @@ protected:
         return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
     }
 
-    QTemporaryDir dir;
-    test::RecordingMessages messages;
-    test::QueuedFileDialogs dialogs;
     std::unique_ptr<MainWindow> main;
 };
 
