@@ -59,8 +59,6 @@ protected:
         EXPECT_TRUE(document.save(path));
         return path;
     }
-
-    std::unique_ptr<MainWindow> main;
 };
 
 TEST_F(MainExitTest, EachQuestionIsAskedWithItsDocumentInFront)

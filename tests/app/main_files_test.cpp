@@ -77,8 +77,6 @@ protected:
         QMdiSubWindow *sub = main->mdiArea->activeSubWindow();
         return sub ? qobject_cast<DocumentWindow *>(sub->widget()) : nullptr;
     }
-
-    std::unique_ptr<MainWindow> main;
 };
 
 TEST_F(MainFilesTest, EveryMissingPathAndFolderFromTheCommandLineOrADropIsReportedByName)

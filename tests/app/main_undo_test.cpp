@@ -72,8 +72,6 @@ protected:
     {
         return qobject_cast<QMdiSubWindow *>(window->parentWidget());
     }
-
-    std::unique_ptr<MainWindow> main;
 };
 
 TEST_F(MainUndoTest, EditMenuHoldsUndoAndRedoWithTheirKeys)

@@ -64,8 +64,6 @@ protected:
         settle();
         return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
     }
-
-    std::unique_ptr<MainWindow> main;
 };
 
 QStringList entries(const QList<QAction *> &actions)
