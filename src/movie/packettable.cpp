@@ -350,7 +350,7 @@ void VideoStream::rankAround(int rank)
 
 int VideoStream::identify(const AVPacket *read) const
 {
-    const auto find = [read](const std::unordered_map<int64_t, int> &map, int64_t key) {
+    const auto find = [](const std::unordered_map<int64_t, int> &map, int64_t key) {
         const auto found = map.find(key);
         return found == map.end() ? -1 : found->second;
     };
