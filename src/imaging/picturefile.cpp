@@ -33,8 +33,7 @@ QByteArray wholeFile(QFile &file)
 /// The first bytes of @p file, the position left at the start.
 QByteArray signatureOf(QFile &file)
 {
-    const QByteArray head = file.peek(SignatureBytes);
-    return head;
+    return file.peek(SignatureBytes);
 }
 
 /// Qt's reader on @p file, the format chosen by the content.
@@ -73,7 +72,7 @@ QImage readThroughFfmpeg(QFile &file)
 {
     if (!file.seek(0) || !looksLikeFfmpegPicture(file.peek(FfmpegProbeBytes), file.fileName()))
         return QImage();
-    return readWithFfmpeg(file.readAll(), file.fileName(), MaxPicturePixels);
+    return readWithFfmpeg(wholeFile(file), file.fileName(), MaxPicturePixels);
 }
 
 /// A JPEG picture through libjpeg; nothing when libjpeg does not take it here (Qt's reader then tries).
