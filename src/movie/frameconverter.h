@@ -1,5 +1,8 @@
 #pragma once
 
+#include "movie/frameorientation.h"
+#include "movie/tonemapper.h"
+
 #include <QImage>
 
 struct AVFrame;
@@ -8,8 +11,11 @@ struct SwsContext;
 namespace vistrel {
 
 /**
- * Turns decoded movie frames of any pixel format into upright Format_RGB32
- * images of the frame's own size, with any transparency composed over black. Keeps one scaler context for as
+ * Turns decoded movie frames of any pixel format into Format_RGB32 images as
+ * a player shows them: with any transparency composed over black,
+ * high-dynamic-range pictures tone-mapped to ordinary colours (ToneMapper),
+ * and turned as the display matrix of the frame, or of the last frame that
+ * carried one, says, else as the stream's orientation (setOrientation()). Keeps one scaler context for as
  * long as the frames keep their size and format.
  */
 class FrameConverter {
@@ -31,8 +37,14 @@ public:
      */
     bool convert(const AVFrame *frame, QImage &image);
 
+    /// Sets how frames without a display matrix of their own are turned (the stream's orientation).
+    void setOrientation(const FrameOrientation &orientation) { streamOrientation = orientation; }
+    /// How frames without a display matrix of their own are turned.
+    FrameOrientation orientation() const { return streamOrientation; }
+
 private:
     bool prepare(const AVFrame *frame);
+    bool convertStored(const AVFrame *frame, QImage &image);
 
     SwsContext *context = nullptr;
     int width = 0;
@@ -41,6 +53,11 @@ private:
     int colorSpace = -1;
     int colorRange = -1;
     bool hasAlpha = false; ///< the source carries alpha or a colour table
+    FrameOrientation streamOrientation;
+    FrameOrientation messageOrientation; ///< from the last frame that carried a display matrix
+    bool hasMessageOrientation = false;
+    ToneMapper toneMapper;
+    QImage stored; ///< a turned frame before its turn
 };
 
 } // namespace vistrel

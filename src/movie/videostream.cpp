@@ -123,7 +123,14 @@ void VideoStream::findVideoStream()
     }
 
     const AVStream *stream = format->streams[streamIndex];
-    declaredSize = QSize(stream->codecpar->width, stream->codecpar->height);
+    // A display matrix (MP4/MOV track matrix, Matroska projection roll) turns the pictures for showing.
+    size_t matrixSize = 0;
+    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
+    if (matrix && matrixSize >= 9 * sizeof(int32_t))
+        converter.setOrientation(
+            FrameOrientation::fromDisplayMatrix(reinterpret_cast<const int32_t *>(matrix)));
+    declaredSize =
+        converter.orientation().shownSize(QSize(stream->codecpar->width, stream->codecpar->height));
     AVRational rate = stream->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0)
         rate = stream->r_frame_rate;

@@ -71,7 +71,7 @@ public:
     }
     /// Duration of one frame in whole milliseconds.
     int frameTime() const override { return frameMs; }
-    /// Frame size the stream declares.
+    /// Frame size the stream declares, turned as its display matrix says.
     QSize frameSize() const override { return declaredSize; }
     /// Frame @p index (0 <= index < frameCount()); null when it cannot be decoded.
     QImage frame(int index) override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 namespace vistrel::test {
 
@@ -154,8 +155,47 @@ QStringList codecArguments(MovieCodec codec)
         return {"-c:v", "gif", "-pix_fmt", "rgb8"};
     case MovieCodec::WebpAnimated:
         return {"-c:v", "libwebp_anim", "-lossless", "1", "-loop", "0"};
+    case MovieCodec::HevcHlg:
+    case MovieCodec::HevcPq:
+        return {"-c:v",        "libx265",      "-preset",
+                "ultrafast",   "-x265-params", "log-level=error",
+                "-pix_fmt",    "yuv420p10le",  "-color_primaries",
+                "bt2020",      "-color_trc",   codec == MovieCodec::HevcHlg ? "arib-std-b67" : "smpte2084",
+                "-colorspace", "bt2020nc",     "-color_range",
+                "tv"};
     }
     return {};
+}
+
+/// The filter that turns the coded (BT.709) pictures into the signal @p codec stores, if any.
+QString codecFilter(MovieCodec codec)
+{
+    if (codec != MovieCodec::HevcHlg && codec != MovieCodec::HevcPq)
+        return QString();
+    // The picture's white at 203 cd/m2, the reference white of both HDR transfers.
+    return QStringLiteral("format=gbrpf32le,zscale=tin=bt709:pin=bt709:min=gbr:rin=full:t=%1:p=bt2020:"
+                          "m=bt2020nc:r=tv:npl=203,format=yuv420p10le")
+        .arg(codec == MovieCodec::HevcHlg ? "arib-std-b67" : "smpte2084");
+}
+
+/// Runs @p program with @p arguments; its standard output, or nothing (and errorText set) on failure.
+std::optional<QByteArray> runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(30000)) {
+        errorText = program + QStringLiteral(" could not be started");
+        return std::nullopt;
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        errorText =
+            program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
 }
 
 } // namespace
@@ -229,17 +269,26 @@ QString TestMovies::makeMovie(const QString &dir, const QString &name, const Mov
                           "-i",       "-"};
     if (options.frames == 0)
         return makeEmptyVideoAvi(dir, name);
+    QStringList filters;
+    if (!options.filter.isEmpty())
+        filters << options.filter;
+    if (!codecFilter(options.codec).isEmpty())
+        filters << codecFilter(options.codec);
     if (options.variableRate) {
-        arguments << "-vf" << QStringLiteral("settb=1/1000,setpts=(0.04*N-0.02*mod(N\\,2))/TB") << "-fps_mode"
+        filters << QStringLiteral("settb=1/1000,setpts=(0.04*N-0.02*mod(N\\,2))/TB");
+        arguments << "-fps_mode"
                   << "passthrough"
                   << "-enc_time_base:v"
                   << "1/1000";
     } else if (options.hold > 1) {
-        arguments << "-vf" << QStringLiteral("setpts=%1*PTS").arg(options.hold) << "-fps_mode"
+        filters << QStringLiteral("setpts=%1*PTS").arg(options.hold);
+        arguments << "-fps_mode"
                   << "passthrough"
                   << "-r" << options.rate;
     }
-    arguments << codecArguments(options.codec) << "-an" << path;
+    if (!filters.isEmpty())
+        arguments << "-vf" << filters.join(QLatin1Char(','));
+    arguments << codecArguments(options.codec) << "-an" << options.outputArguments << path;
     if (!runFfmpeg(arguments, input))
         return QString();
     return path;
@@ -379,6 +428,119 @@ QString TestMovies::makeHalfTransparentAnimation(const QString &dir, const QStri
     if (!runFfmpeg(arguments << path))
         return QString();
     return path;
+}
+
+bool TestMovies::setTrackMatrix(const QString &path, const std::array<qint32, 9> &matrix)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        errorText = QStringLiteral("cannot open ") + path;
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    const qsizetype box = bytes.indexOf("tkhd");
+    if (box < 4) {
+        errorText = QStringLiteral("no track header in ") + path;
+        return false;
+    }
+    // After the type: version and flags, the times, track number and duration (wider in version 1),
+    // 8 reserved bytes, layer, group, volume and 2 reserved bytes.
+    const qsizetype at = box + 4 + 4 + (bytes[box + 4] == 1 ? 32 : 20) + 16;
+    if (at + 36 > bytes.size()) {
+        errorText = QStringLiteral("short track header in ") + path;
+        return false;
+    }
+    for (int i = 0; i < 9; ++i) {
+        const quint32 value = quint32(matrix[size_t(i)]);
+        for (int b = 0; b < 4; ++b)
+            bytes[at + 4 * i + b] = char(value >> (24 - 8 * b));
+    }
+    if (!file.seek(0) || file.write(bytes) != bytes.size()) {
+        errorText = QStringLiteral("cannot write ") + path;
+        return false;
+    }
+    return true;
+}
+
+bool TestMovies::moveUserDataFirst(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        errorText = QStringLiteral("cannot open ") + path;
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    const auto boxSize = [&bytes](qsizetype at) {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
+        return qsizetype(quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]));
+    };
+    const qsizetype moov = bytes.indexOf("moov") - 4;
+    if (moov < 0 || moov + boxSize(moov) > bytes.size()) {
+        errorText = QStringLiteral("no movie box in ") + path;
+        return false;
+    }
+    // The boxes inside keep their bytes and the movie box its size, so no offset moves.
+    QList<QByteArray> children;
+    for (qsizetype at = moov + 8; at + 8 <= moov + boxSize(moov);) {
+        const qsizetype size = boxSize(at);
+        if (size < 8 || at + size > moov + boxSize(moov)) {
+            errorText = QStringLiteral("damaged movie box in ") + path;
+            return false;
+        }
+        children << bytes.mid(at, size);
+        at += size;
+    }
+    const auto userData = std::find_if(children.begin(), children.end(),
+                                       [](const QByteArray &box) { return box.mid(4, 4) == "udta"; });
+    if (userData == children.end() || children.isEmpty()) {
+        errorText = QStringLiteral("no user data in ") + path;
+        return false;
+    }
+    const QByteArray moved = *userData;
+    children.erase(userData);
+    children.insert(1, moved); // after the movie header
+    const QByteArray joined = children.join();
+    bytes.replace(moov + 8, joined.size(), joined);
+    if (!file.seek(0) || file.write(bytes) != bytes.size()) {
+        errorText = QStringLiteral("cannot write ") + path;
+        return false;
+    }
+    return true;
+}
+
+QString TestMovies::ffprobe(const QStringList &arguments)
+{
+    const std::optional<QByteArray> out =
+        runTool(QStringLiteral("ffprobe"), QStringList{"-v", "error"} + arguments);
+    return out ? QString::fromUtf8(*out) : QString();
+}
+
+QList<QImage> TestMovies::ffmpegFrames(const QString &path, const QString &filter, const QSize &size)
+{
+    QStringList arguments{"-nostdin", "-v", "error", "-i", path};
+    if (!filter.isEmpty())
+        arguments << "-vf" << filter;
+    arguments << "-fps_mode"
+              << "passthrough"
+              << "-f"
+              << "rawvideo"
+              << "-pix_fmt"
+              << "rgb24"
+              << "-";
+    const std::optional<QByteArray> out = runTool(QStringLiteral("ffmpeg"), arguments);
+    const qsizetype frameBytes = qsizetype(size.width()) * size.height() * 3;
+    if (!out || frameBytes <= 0 || out->size() % frameBytes != 0) {
+        if (out)
+            errorText = QStringLiteral("ffmpeg gave frames of another size");
+        return {};
+    }
+    QList<QImage> frames;
+    for (qsizetype from = 0; from < out->size(); from += frameBytes) {
+        const QImage packed(reinterpret_cast<const uchar *>(out->constData() + from), size.width(),
+                            size.height(), size.width() * 3, QImage::Format_RGB888);
+        frames << packed.convertToFormat(QImage::Format_RGB32);
+    }
+    return frames;
 }
 
 QString TestMovies::lastMovieError()

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 namespace vistrel::test {
 
@@ -19,6 +24,8 @@ enum class MovieCodec {
     Vp9,          ///< VP9 (libvpx) with hidden reference frames
     Gif,          ///< animated GIF (the container's own codec)
     WebpAnimated, ///< animated WebP, lossless
+    HevcHlg,      ///< HEVC (libx265) 10-bit, BT.2020, HLG: the pictures as an HDR phone records them
+    HevcPq,       ///< HEVC (libx265) 10-bit, BT.2020, PQ (SMPTE 2084) with 203 cd/m2 as white
 };
 
 /// What makeMovie writes.
@@ -34,6 +41,10 @@ struct MovieOptions {
     int hold = 1;
     /// Pictures last 20 and 60 ms in turn (40 ms on average) instead of the rate's duration.
     bool variableRate = false;
+    /// An ffmpeg filter chain applied to the coded pictures before encoding ("transpose=clock").
+    QString filter;
+    /// More ffmpeg output options, given just before the file name ("-bsf:v", "...").
+    QStringList outputArguments;
 };
 
 /**
@@ -86,6 +97,27 @@ public:
     /// The alpha of the left half of makeHalfTransparentAnimation(): 96 in a WebP file, 0 in a GIF
     /// (which has only wholly transparent pixels).
     static int halfTransparentAlpha(const QString &name);
+
+    /**
+     * Writes @p matrix (nine values as the MP4 track header holds them: 16.16
+     * fixed point, the last column 2.30) into the first track header of the
+     * MP4/MOV file @p path; false when the file has none.
+     */
+    static bool setTrackMatrix(const QString &path, const std::array<qint32, 9> &matrix);
+    /**
+     * Moves the user data box of the MP4/MOV file @p path (where a cover
+     * picture lives) before its tracks, so that FFmpeg lists the cover as
+     * the first stream; false when the file has none.
+     */
+    static bool moveUserDataFirst(const QString &path);
+    /// The standard output of ffprobe run with @p arguments; empty on failure.
+    static QString ffprobe(const QStringList &arguments);
+    /**
+     * Every frame of @p path as FFmpeg's own command decodes it through the
+     * filter chain @p filter (none when empty), as Format_RGB32 images of
+     * @p size; empty on failure.
+     */
+    static QList<QImage> ffmpegFrames(const QString &path, const QString &filter, const QSize &size);
 
     /// Why the last function failed.
     static QString lastMovieError();
