@@ -30,12 +30,13 @@ int runProbe(const QStringList &args)
 
 } // namespace
 
-VISTREL_CLI_COMMAND(probe, {
-                               .name = "probe",
-                               .summary = "Prints Frames, FrameTime (ms), Width and Height of a movie.",
-                               .options = {},
-                               .operands = {{"MOVIE", nullptr, "a movie file"}},
-                               .run = runProbe,
-                           });
+VISTREL_CLI_COMMAND(probe,
+                    {
+                        .name = "probe",
+                        .summary = "Prints Frames, FrameTime (ms), Width and Height (as shown) of a movie.",
+                        .options = {},
+                        .operands = {{"MOVIE", nullptr, "a movie file"}},
+                        .run = runProbe,
+                    });
 
 } // namespace vistrel::cli

@@ -1,3 +1,4 @@
+#include "format/kbmfile.h"
 #include "support/clirun.h"
 #include "support/testmovies.h"
 
@@ -72,6 +73,47 @@ TEST_F(MovieCommandsTest, GrabWritesEachFrameAtTheMovieSize)
         EXPECT_EQ(TestMovies::frameIndexOf(image), index);
     }
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(MovieCommandsTest, APortraitPhoneMovieIsProbedGrabbedAndMadeUpright)
+{
+    // Stored turned a quarter anticlockwise, as a phone held upright films; the track matrix turns it
+    // back. (Mirror images and the other turns: the movie tests.)
+    constexpr qint32 One = 0x10000, Weight = 0x40000000;
+    MovieOptions options;
+    options.codec = MovieCodec::H264;
+    options.frames = 8;
+    options.width = 96;
+    options.height = 64;
+    options.filter = QStringLiteral("transpose=cclock");
+    const QString turned = TestMovies::makeMovie(dir->path(), QStringLiteral("portrait.mp4"), options);
+    ASSERT_FALSE(turned.isEmpty()) << TestMovies::lastMovieError().toStdString();
+    ASSERT_TRUE(TestMovies::setTrackMatrix(turned, {0, One, 0, -One, 0, 0, 0, 0, Weight}))
+        << TestMovies::lastMovieError().toStdString();
+    EXPECT_TRUE(TestMovies::ffprobe({"-show_entries", "stream_side_data=rotation", turned})
+                    .contains(QLatin1String("rotation=-90")));
+
+    const CliRun probe = runCli({"probe", turned});
+    EXPECT_EQ(probe.exitCode, 0) << probe.err.toStdString();
+    EXPECT_EQ(probe.out, QStringLiteral("Frames: 8\nFrameTime: 40\nWidth: 96\nHeight: 64\n"));
+
+    const QString out = dir->filePath(QStringLiteral("upright"));
+    const CliRun grab = runCli({"grab", turned, "7", "2", "-o", out});
+    ASSERT_EQ(grab.exitCode, 0) << grab.err.toStdString();
+    for (const int index : {7, 2}) {
+        const QImage image(QDir(out).filePath(QStringLiteral("portrait_%1.bmp").arg(index)));
+        EXPECT_EQ(image.size(), QSize(96, 64));
+        EXPECT_EQ(TestMovies::frameIndexOf(image), index);
+    }
+
+    const QString kbm = dir->filePath(QStringLiteral("portrait.kbm"));
+    const CliRun make = runCli({"make", "-o", kbm, turned + "@5-3"});
+    ASSERT_EQ(make.exitCode, 0) << make.err.toStdString();
+    vistrel::KbmFile document;
+    ASSERT_TRUE(document.load(kbm));
+    ASSERT_EQ(document.frames().count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(TestMovies::frameIndexOf(document.frames().at(i)), 3 + i) << "frame " << i;
 }
 
 struct RefusalCase {

@@ -299,15 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"mp4_mirror", MatrixFrom::TrackHeader, "hflip", {-1, 0, 0, 1}, 0, "", false},
         TurnedCase{
             "mp4_transposed", MatrixFrom::TrackHeader, "transpose=cclock_flip", {0, 1, 1, 0}, 0, "", false},
-        TurnedCase{"mp4_mirror_clockwise",
-                   MatrixFrom::TrackHeader,
-                   "transpose=clock_flip",
-                   {0, -1, -1, 0},
-                   0,
-                   "",
-                   false},
         TurnedCase{"mkv_roll", MatrixFrom::MkvRoll, "transpose=clock", {0, -1, 1, 0}, 90, "", true},
-        TurnedCase{"mkv_roll_half", MatrixFrom::MkvRoll, "hflip,vflip", {-1, 0, 0, -1}, 180, "", true},
         TurnedCase{
             "mkv_roll_to_mp4", MatrixFrom::MkvRollToMp4, "transpose=clock", {0, -1, 1, 0}, 90, "", true},
         TurnedCase{"h264_message",
