@@ -90,6 +90,41 @@ TEST_F(AddDialogTest, ReversedMarksCaptureTheRangeInMovieOrder)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(AddDialogTest, APortraitPhoneMovieIsShownAndCapturedUpright)
+{
+    // Stored a quarter turn anticlockwise; the track matrix turns it a quarter clockwise for showing.
+    MovieOptions options;
+    options.codec = MovieCodec::H264;
+    options.frames = 8;
+    options.filter = QStringLiteral("transpose=cclock");
+    moviePath = TestMovies::makeMovie(dir.path(), QStringLiteral("portrait.mp4"), options);
+    ASSERT_FALSE(moviePath.isEmpty()) << TestMovies::lastMovieError().toStdString();
+    constexpr qint32 One = 0x10000, Weight = 0x40000000;
+    ASSERT_TRUE(TestMovies::setTrackMatrix(moviePath, {0, One, 0, -One, 0, 0, 0, 0, Weight}));
+    dialogs.push(moviePath);
+    ChosenMovie chosen = chooseMovie(nullptr);
+    ASSERT_NE(chosen.reader, nullptr);
+    movie = std::make_unique<MovieFrames>(std::move(chosen.reader));
+    dialog = std::make_unique<AddPictureDialog>(*movie);
+    dialog->setFrameHeight(TH);
+    dialog->setFrameWidth(TW);
+    dialog->applyFrameSize();
+    dialog->show();
+    AddPictureDialog &d = *dialog;
+
+    EXPECT_EQ(d.sourcePicture.size(), QSize(options.width, options.height));
+    EXPECT_EQ(TestMovies::frameIndexOf(d.sourcePicture), 0);
+    d.movieBar->slider->setValue(6);
+    EXPECT_EQ(TestMovies::frameIndexOf(d.sourcePicture), 6);
+    QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
+    d.movieBar->slider->setValue(2);
+    QTest::mouseClick(d.movieBar->setOutButton, Qt::LeftButton);
+    const auto frames = apply();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(indexesOf(*frames), range(2, 6));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(AddDialogTest, MovieRangesWithoutOneOfTheMarks)
 {
     struct Case {
