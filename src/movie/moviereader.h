@@ -37,7 +37,7 @@ public:
     int frameCount() const;
     /// Duration of one frame in whole milliseconds (1000 / fps, truncated).
     int frameTime() const;
-    /// Frame size the stream declares; empty when not open.
+    /// Size the frames are shown at (turned as the stream's display matrix says); empty when not open.
     QSize frameSize() const;
     /// The path given to open().
     QString fileName() const;

@@ -43,11 +43,19 @@ void ToneMapper::release()
 
 bool ToneMapper::prepare(const AVFrame *frame)
 {
-    if (graph && frame->width == width && frame->height == height && frame->format == format &&
-        frame->color_trc == transfer && frame->color_primaries == primaries &&
-        frame->colorspace == colorSpace && frame->color_range == colorRange)
-        return true;
+    const bool same = frame->width == width && frame->height == height && frame->format == format &&
+                      frame->color_trc == transfer && frame->color_primaries == primaries &&
+                      frame->colorspace == colorSpace && frame->color_range == colorRange;
+    if (same)
+        return graph != nullptr; // a description that failed once is not tried again for every picture
     release();
+    width = frame->width;
+    height = frame->height;
+    format = frame->format;
+    transfer = frame->color_trc;
+    primaries = frame->color_primaries;
+    colorSpace = frame->colorspace;
+    colorRange = frame->color_range;
     if (!av_pix_fmt_desc_get(AVPixelFormat(frame->format)))
         return false;
     graph = avfilter_graph_alloc();
@@ -63,7 +71,8 @@ bool ToneMapper::prepare(const AVFrame *frame)
                                      sourceArguments.constData(), nullptr, graph) < 0 ||
         avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                      graph) < 0) {
-        release();
+        avfilter_graph_free(&graph);
+        source = sink = nullptr;
         return false;
     }
 
@@ -98,16 +107,10 @@ bool ToneMapper::prepare(const AVFrame *frame)
     avfilter_inout_free(&inputs);
     avfilter_inout_free(&outputs);
     if (!built) {
-        release();
+        avfilter_graph_free(&graph);
+        source = sink = nullptr;
         return false;
     }
-    width = frame->width;
-    height = frame->height;
-    format = frame->format;
-    transfer = frame->color_trc;
-    primaries = frame->color_primaries;
-    colorSpace = frame->colorspace;
-    colorRange = frame->color_range;
     return true;
 }
 
@@ -120,7 +123,9 @@ const AVFrame *ToneMapper::map(const AVFrame *frame)
     av_frame_unref(mapped);
     // The source keeps its own reference: the decoder's frame is left as it is.
     if (av_buffersrc_write_frame(source, frame) < 0 || av_buffersink_get_frame(sink, mapped) < 0) {
-        release(); // a graph that failed once starts afresh with the next picture
+        // zimg refuses some descriptions only when it meets a picture: not tried again for them.
+        avfilter_graph_free(&graph);
+        source = sink = nullptr;
         return nullptr;
     }
     return mapped;
