@@ -273,8 +273,9 @@ TEST_P(TurnedMovieTest, FramesComeUprightAtTheShownSize)
     // Forward from the start, backward, and jumps. The frame's code reads back only upright and unmirrored.
     const QList<QImage> ffmpeg =
         c.ffmpegShowsIt ? TestMovies::ffmpegFrames(movie, QString(), upright) : QList<QImage>();
-    if (c.ffmpegShowsIt)
+    if (c.ffmpegShowsIt) {
         ASSERT_EQ(ffmpeg.size(), Frames) << TestMovies::lastMovieError().toStdString();
+    }
     for (const int index : {0, 1, 2, Frames / 2, Frames - 1, Frames - 2, 5, 1, 0, 9, 3, 11, 4}) {
         SCOPED_TRACE(index);
         const QImage frame = reader.frame(index);
