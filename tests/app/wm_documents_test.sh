@@ -72,6 +72,29 @@ active_document() {
 shot start
 active_document start b || fail "b.kbm is not the active document at the start"
 
+# dialog_hints NAME: the active window is a dialog of a fixed size that asks for no minimise or
+# maximise button (openbox itself still draws its own for every dialog, but cannot maximise it).
+dialog_hints() {
+    local window props mwm
+    window=$(xdotool getactivewindow)
+    props=$(xprop -id "$window" _NET_WM_WINDOW_TYPE _NET_WM_ALLOWED_ACTIONS _MOTIF_WM_HINTS)
+    grep -q '_NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" || fail "$1 is not a dialog: $props"
+    grep -q '_NET_WM_ACTION_MAXIMIZE\|_NET_WM_ACTION_RESIZE' <<<"$props" && fail "$1 can be maximised: $props"
+    mwm=$(sed -n 's/^_MOTIF_WM_HINTS[^=]*= //p' <<<"$props" | tr -d ' ')
+    IFS=, read -r flags functions decorations _ <<<"$mwm"
+    # Functions: minimise 8, maximise 16; decorations: minimise 32, maximise 64.
+    [ $((flags & 1)) -eq 0 ] || [ $((functions & 24)) -eq 0 ] || fail "$1 asks to minimise or maximise: $mwm"
+    [ $((flags & 2)) -eq 0 ] || [ $((decorations & 96)) -eq 0 ] || fail "$1 asks for the buttons: $mwm"
+}
+
+# The device chooser is such a dialog; Escape makes no document.
+xdotool key ctrl+n
+until_true active_is_not "$main" || fail "Ctrl+N showed no device chooser"
+dialog_hints "the device chooser"
+shot chooser
+xdotool key Escape
+until_true active_is "$main" || fail "the main window is not active after the device chooser"
+
 # --- Add Image on b.kbm: b.kbm stays the active document throughout ---
 xdotool key Menu
 sleep 0.5
@@ -131,6 +154,8 @@ shot closed
 active_document closed b || fail "after Add Picture, b.kbm is not the active document"
 xdotool key Delete
 until_true active_is_not "$main" || fail "Delete asked nothing after Add Picture"
+dialog_hints "the question box"
+shot question
 xdotool key Return
 until_true active_is "$main" || fail "the main window is not active after the question"
 xdotool key ctrl+s
