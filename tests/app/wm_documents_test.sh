@@ -44,7 +44,7 @@ main=""
 find_main() { main=$(xdotool search --onlyvisible --name '^Tellanor Vistrel' 2>/dev/null | head -1); [ -n "$main" ]; }
 until_true find_main || fail "the main window did not show: $(cat "$work/vistrel.log")"
 until_true active_is "$main" || fail "the main window is not active"
-sleep 1
+sleep 0.5
 
 # The documents lie where the program places them in its window: a.kbm at the upper left,
 # b.kbm cascaded below it. A point on each one's title bar, left and right of where dialogs
@@ -100,7 +100,7 @@ xdotool key Menu
 sleep 0.5
 xdotool key Down Return
 until_true active_matches '^Open$' || fail "Add Image showed no file dialog (active: '$(active_name)')"
-sleep 1.5
+sleep 1
 shot open
 active_document open b || fail "while the file dialog shows, b.kbm is not the active document"
 # The file dialog takes keys once it has laid out its folder view; under load that takes a
@@ -118,14 +118,14 @@ shot add
 active_document add b || fail "while Add Picture shows, b.kbm is not the active document"
 # A click on the other document does not make it the active one.
 xdotool mousemove "${body_a%,*}" "${body_a#*,}" click 1
-sleep 0.8
+sleep 0.5
 shot clicked
 active_document clicked b || fail "a click on a.kbm during Add Picture made it look active"
 until_true active_is "$add" || fail "the Add Picture dialog lost the focus to '$(active_name)'"
 
 # --- help from the dialog low on the screen opens wholly on the screen ---
 xdotool windowmove "$add" 300 560
-sleep 0.5
+sleep 0.3
 xdotool key F1
 until_true active_matches 'Vistrel Help$' || fail "F1 in Add Picture: no help window (active: '$(active_name)')"
 help=$(xdotool getactivewindow)
