@@ -78,6 +78,9 @@ void AddPictureDialog::apply()
         last = movieBar->rangeEnd;
     }
 
+    // Frames the preview still waits for are not shown over the capture.
+    if (movie)
+        movie->cancelPreviews();
     setEnabled(false);
     QPointer<ProgressWindow> progress;
     QList<int> undecodable;
@@ -131,8 +134,10 @@ void AddPictureDialog::apply()
         delete progress.data();
     }
     if (canceled) {
-        // A stopped capture keeps nothing; the dialog stays open for another range.
+        // A stopped capture keeps nothing; the dialog stays open for another range,
+        // on the frame the slider shows.
         frames.reset();
+        showMovieFrame(wantedFrame);
         return;
     }
     if (frames && !undecodable.isEmpty() &&

@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,20 +38,6 @@ namespace vistrel {
 static_assert(AddPictureDialog::MaxPictureSide == CropMarks::MaximumSize,
               "the W and H fields hold every size the crop marks allow");
 
-namespace {
-
-/// Frame @p index of @p movie for the preview, after the boxes of whatever fetching it met, one
-/// error box each, in order.
-QImage fetchFrame(MovieFrames &movie, int index)
-{
-    QImage frame = movie.previewFrame(index);
-    for (const MovieError &error : movie.errors())
-        Messages::error(error.message());
-    return frame;
-}
-
-} // namespace
-
 AddPictureDialog::AddPictureDialog(const QImage &picture, QWidget *owner) : QDialog(owner)
 {
     sourcePicture = picture;
@@ -62,6 +47,7 @@ AddPictureDialog::AddPictureDialog(const QImage &picture, QWidget *owner) : QDia
 AddPictureDialog::AddPictureDialog(MovieFrames &movie, QWidget *owner) : QDialog(owner), addingPicture(false)
 {
     this->movie = &movie;
+    connect(&movie, &MovieFrames::previewReady, this, &AddPictureDialog::showPreview);
     setUp();
 }
 
@@ -322,12 +308,20 @@ void AddPictureDialog::afterResize(QWidget *control)
         updatePicture();
 }
 
+QSize AddPictureDialog::sourceSize() const
+{
+    if (sourcePicture.isNull() && movie)
+        return movie->frameSize();
+    return sourcePicture.size();
+}
+
 void AddPictureDialog::restoreOriginalSize(QWidget *)
 {
     const QPoint origin = targetOrigin();
     pictureWidget->move(origin);
+    const QSize own = sourceSize();
     if (cropMarks)
-        cropMarks->setBounds(origin.y(), origin.x(), sourcePicture.width(), sourcePicture.height());
+        cropMarks->setBounds(origin.y(), origin.x(), own.width(), own.height());
 }
 
 void AddPictureDialog::setPlacement()
@@ -357,10 +351,11 @@ void AddPictureDialog::fill()
 
 void AddPictureDialog::placeWithAspect(bool cover)
 {
-    if (sourcePicture.isNull() || targetWidth <= 0 || targetHeight <= 0)
+    const QSize own = sourceSize();
+    if (own.isEmpty() || targetWidth <= 0 || targetHeight <= 0)
         return;
-    const double sw = sourcePicture.width();
-    const double sh = sourcePicture.height();
+    const double sw = own.width();
+    const double sh = own.height();
     const double scale =
         cover ? std::max(targetWidth / sw, targetHeight / sh) : std::min(targetWidth / sw, targetHeight / sh);
     const double width = std::round(sw * scale);
@@ -429,24 +424,27 @@ void AddPictureDialog::heightChanged()
 void AddPictureDialog::showMovieFrame(int index)
 {
     wantedFrame = index;
-    // Called again while a frame is fetched: the loop below shows the latest
-    // request next, so a burst of track bar moves shows the last one quickly.
-    if (fetchingFrame)
+    if (!movie)
         return;
-    fetchingFrame = true;
-    try {
-        while (shownFrame != wantedFrame) {
-            const int fetch = wantedFrame;
-            sourcePicture = movie ? fetchFrame(*movie, fetch) : QImage();
-            shownFrame = fetch;
-            updatePicture();
-            QCoreApplication::processEvents();
-        }
-    } catch (...) {
-        fetchingFrame = false;
-        throw;
-    }
-    fetchingFrame = false;
+    // The frame decodes on the movie's preview thread and shows when it comes;
+    // a newer request replaces one not yet served. Back on the frame shown,
+    // nothing older may replace it.
+    if (index == shownFrame)
+        movie->cancelPreviews();
+    else
+        movie->requestPreview(index);
+}
+
+void AddPictureDialog::showPreview(int index, const QImage &frame)
+{
+    if (index != wantedFrame)
+        return;
+    sourcePicture = frame;
+    shownFrame = index;
+    updatePicture();
+    // The boxes of whatever the decode met, one each, in order, once the frame shows.
+    for (const MovieError &error : movie->previewErrors())
+        Messages::error(error.message());
 }
 
 void AddPictureDialog::pictureMouseMoved()

@@ -100,11 +100,13 @@ public:
     /// Removes the crop marks and empties the fields.
     void releaseMarks();
     /**
-     * Makes movie frame @p index the source picture. Requests that arrive
-     * while a frame is fetched (events run meanwhile) are not nested: the
-     * latest one is shown next and those passed over are skipped.
+     * Asks for movie frame @p index as the source picture. It is decoded off
+     * the window's thread and shown when it comes (showPreview); a request
+     * made before it comes replaces it, so the latest one is shown.
      */
     void showMovieFrame(int index);
+    /// Shows movie frame @p index, decoded for the preview, unless a later frame is wanted.
+    void showPreview(int index, const QImage &frame);
     /// The movie frame the preview shows; -1 before the first one.
     int shownMovieFrame() const { return shownFrame; }
     /// Upper left corner of the target window in the picture area; X and Y count from it.
@@ -207,6 +209,8 @@ private:
     QImage cutFrame(const QImage &part, QPoint partOrigin, QRect crop) const;
     /// Places the picture over the target window scaled by the smaller (fit) or larger (fill) ratio.
     void placeWithAspect(bool cover);
+    /// The source's own size: the movie's frame size until its first frame comes.
+    QSize sourceSize() const;
     /// Updates the movie bar's count of frames in the range and the room left.
     void updateRangeCount();
 
@@ -222,10 +226,9 @@ private:
     bool addingPicture = true;
     /// The movie the frames come from; owned by the caller.
     MovieFrames *movie = nullptr;
-    /// Movie frame shown, frame wanted last, and whether a frame is being fetched.
+    /// Movie frame shown and frame wanted last.
     int shownFrame = -1;
     int wantedFrame = 0;
-    bool fetchingFrame = false;
     std::unique_ptr<CropMarks> cropMarks;
     std::unique_ptr<FrameList> frames;
     CaptureMemory captureMemory;

@@ -2,11 +2,15 @@
 
 #include "help/helpbrowser.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vistrel {
 
@@ -69,12 +73,40 @@ HelpWindow::HelpWindow(QHelpEngineCore *engine, const QUrl &contents, QWidget *p
 void HelpWindow::showPage(const QUrl &url)
 {
     view->setSource(url);
+    if (!placed) {
+        placeOnScreen();
+        placed = true;
+    }
     if (isMinimized())
         showNormal();
     else
         show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::placeOnScreen()
+{
+    // Centred on the window it was asked from, as a window manager places a
+    // window of another, but moved, and if need be made smaller, to lie wholly
+    // on that window's screen: a dialog low on the screen would otherwise leave
+    // the help's lower part out of reach.
+    QWidget *near = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    const QScreen *screen = near ? near->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame is not known before the window shows: room for a title bar and borders.
+    const QMargins frame(FrameAllowance, TitleAllowance, FrameAllowance, FrameAllowance);
+    const QRect room = area.marginsRemoved(frame);
+    if (room.isEmpty())
+        return;
+    QRect place(QPoint(), size().boundedTo(room.size()));
+    place.moveCenter(near ? near->frameGeometry().center() : room.center());
+    place.moveLeft(std::clamp(place.left(), room.left(), room.right() - place.width() + 1));
+    place.moveTop(std::clamp(place.top(), room.top(), room.bottom() - place.height() + 1));
+    resize(place.size());
+    move(place.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void HelpWindow::followModal(QWidget *modal)

@@ -33,12 +33,20 @@ protected:
 
 private:
     void updateTitle();
+    /// Places the window, before it first shows, wholly on the screen of the window it is asked from.
+    void placeOnScreen();
+
+    /// Room left for the window manager's borders and title bar, which are not known before showing.
+    static constexpr int FrameAllowance = 8;
+    static constexpr int TitleAllowance = 32;
 
     HelpBrowser *view = nullptr;
     QToolButton *backButton = nullptr;
     QToolButton *forwardButton = nullptr;
     QToolButton *contentsButton = nullptr;
     QUrl contentsUrl;
+    /// Placed on the screen once, before the window first shows; the user places it after that.
+    bool placed = false;
 };
 
 } // namespace vistrel

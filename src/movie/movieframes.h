@@ -4,10 +4,16 @@
 
 #include <QImage>
 #include <QList>
+#include <QObject>
 #include <QSize>
 #include <QString>
 
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace vistrel {
 
@@ -20,43 +26,81 @@ class MovieReader;
  * movie owns one of these for as long as the addition runs; the dialogs it
  * shows get a reference.
  *
- * A reader decodes one frame at a time and keeps a decoding position, so it
- * must never serve two requests at once. Today every request runs on the
- * thread of the caller and returns the frame. To move decoding to a worker
- * thread, this class becomes the queue in front of that thread, which alone
- * owns the reader: previewFrame() turns into a request that replaces any
- * preview request not yet started (the newest slider position wins) and
- * whose frame comes back as a signal carrying its index; captureFrame()
- * requests are served in order and ahead of preview requests, so that a
- * capture never waits for frames nobody looks at. As the worker decodes one
- * request after the other, a preview and a capture never touch the reader at
- * the same time, and a preview frame that arrives during a capture is shown
- * or dropped by its index without disturbing the capture.
+ * The preview decodes on a thread of its own, so that a slow frame (the end
+ * of a long stretch between keyframes) never stops the window: requestPreview()
+ * returns at once and previewReady() follows on the thread that owns this
+ * object. A request replaces any preview request not yet started, so a burst
+ * of slider moves decodes the frame being decoded and then the newest one
+ * only. A capture decodes on the caller's thread and waits for a preview
+ * decode under way; cancelPreviews() first drops what is waiting and the
+ * result of what is under way.
+ *
+ * A reader keeps a decoding position and must never serve two requests at
+ * once: every use of it, from either thread, holds one lock. The movie's
+ * count, size and name are read once, at construction.
  */
-class MovieFrames {
+class MovieFrames : public QObject {
+    Q_OBJECT
 public:
     /// Takes over @p reader, which has been opened successfully.
-    explicit MovieFrames(std::unique_ptr<MovieReader> reader);
-    ~MovieFrames();
+    explicit MovieFrames(std::unique_ptr<MovieReader> reader, QObject *parent = nullptr);
+    /// Stops the preview thread after the decode under way; no previewReady() follows.
+    ~MovieFrames() override;
     MovieFrames(const MovieFrames &) = delete;
     MovieFrames &operator=(const MovieFrames &) = delete;
 
     /// Number of frames of the movie.
-    int frameCount() const;
+    int frameCount() const { return count; }
     /// Frame size the movie declares.
-    QSize frameSize() const;
+    QSize frameSize() const { return size; }
     /// The movie's path.
-    QString fileName() const;
+    QString fileName() const { return path; }
 
-    /// Frame @p index for the preview; null when it cannot be decoded (errors() says why).
-    QImage previewFrame(int index);
+    /// Asks for frame @p index for the preview, in place of any preview request not yet started.
+    void requestPreview(int index);
+    /// Drops the preview request not yet started and the result of the one under way.
+    void cancelPreviews();
+    /// The errors met by the decode of the frame previewReady() brought last, in the order met.
+    QList<MovieError> previewErrors() const { return lastPreviewErrors; }
+
     /// Frame @p index for a capture; null when it cannot be decoded (errors() says why).
     QImage captureFrame(int index);
-    /// What the last request met, in the order met; empty when it went well.
-    QList<MovieError> errors() const;
+    /// What the last captureFrame() met, in the order met; empty when it went well.
+    QList<MovieError> errors() const { return captureErrors; }
+
+    /**
+     * Called on the preview thread with the index before each preview decode,
+     * outside every lock: a trace of what the preview decodes (tests make it slow).
+     */
+    void setBeforePreviewDecode(std::function<void(int index)> hook);
+
+signals:
+    /// Frame @p index requested by requestPreview() is decoded (null when it cannot be).
+    void previewReady(int index, const QImage &frame);
 
 private:
+    /// The preview thread: decodes the newest request until the object goes.
+    void servePreviews();
+
     std::unique_ptr<MovieReader> reader;
+    int count = 0;
+    QSize size;
+    QString path;
+    QList<MovieError> captureErrors;
+    QList<MovieError> lastPreviewErrors;
+
+    /// Held by every call of the reader.
+    std::mutex readerLock;
+    /// Guards the request state below.
+    mutable std::mutex requestLock;
+    std::condition_variable requested;
+    /// The preview request not yet started; -1 for none.
+    int pendingPreview = -1;
+    /// Counts requests and cancellations: a result of an older count is not delivered.
+    std::uint64_t previewSerial = 0;
+    bool stopping = false;
+    std::function<void(int index)> beforePreviewDecode;
+    std::thread previewThread;
 };
 
 } // namespace vistrel

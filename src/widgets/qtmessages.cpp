@@ -1,6 +1,8 @@
 #include "widgets/qtmessages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QList>
 #include <QMessageBox>
@@ -126,9 +128,27 @@ private:
     QSet<int> held;
 };
 
+/**
+ * Widens @p box to show its whole caption beside the window manager's buttons. Qt leaves room
+ * for a close box only; a window manager that adds its icon and more buttons would clip it.
+ */
+void fitCaption(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + QtMessages::TitleBarAllowance;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 /// Runs @p box modally with its keys kept to it; the button it was closed with.
 int execBox(QMessageBox &box)
 {
+    // Last: the box lays itself out anew whenever its texts or buttons change.
+    fitCaption(box);
     auto *keys = new BoxKeys(&box);
     const int answer = box.exec();
     BoxKeys::boxClosed(keys);

@@ -58,6 +58,7 @@ TEST_F(AddDialogTest, MovieBarShowsTheFramesAndTheMarks)
     d.movieBar->slider->setValue(17);
     EXPECT_EQ(d.movieBar->currentLabel->text(), "17");
     EXPECT_EQ(d.movieBar->currentLabel->property("Tag").toInt(), 17);
+    ASSERT_TRUE(waitForFrame(17));
     EXPECT_EQ(TestMovies::frameIndexOf(d.sourcePicture), 17);
     QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
     EXPECT_EQ(d.movieBar->inLabel->text(), "17");
@@ -248,8 +249,8 @@ TEST_F(AddDialogTest, APlacedMovieRangeGivesTheFramesOfTheCommandLinePlacement)
 
 TEST_F(AddDialogTest, TheNumberThePictureAndTheMarksAgreeWhenMovesArriveDuringAFetch)
 {
-    // Showing a frame lets events run; moves of the track bar queued meanwhile
-    // (a fast drag, keys held down) arrive inside it.
+    // Moves of the track bar queued while a frame is asked for (a fast drag,
+    // keys held down) arrive before it shows.
     struct Case {
         const char *name;
         int first;               // the move that starts the fetch
@@ -274,6 +275,7 @@ TEST_F(AddDialogTest, TheNumberThePictureAndTheMarksAgreeWhenMovesArriveDuringAF
                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
         d.movieBar->slider->setValue(c.first);
         QCoreApplication::processEvents();
+        EXPECT_TRUE(waitForFrame(c.expected)) << c.name;
         EXPECT_EQ(d.movieBar->slider->value(), c.expected) << c.name;
         EXPECT_EQ(d.movieBar->currentLabel->text(), QString::number(c.expected)) << c.name;
         EXPECT_EQ(d.movieBar->currentLabel->property("Tag").toInt(), c.expected) << c.name;

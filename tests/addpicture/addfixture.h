@@ -15,6 +15,7 @@
 #include "imaging/resample.h"
 #include "movie/movieframes.h"
 #include "movie/moviereader.h"
+#include "support/heldpreviews.h"
 #include "support/queuedfiledialogs.h"
 #include "support/recordingmessages.h"
 #include "support/testmovies.h"
@@ -101,8 +102,8 @@ protected:
         return show(std::make_unique<AddPictureDialog>(loadPictureFile(path)));
     }
 
-    /// Opens a movie through chooseMovie and the dialog on it; the test owns the movie as the
-    /// document window's command does.
+    /// Opens a movie through chooseMovie and the dialog on it, and waits for its first frame; the
+    /// test owns the movie as the document window's command does.
     AddPictureDialog &openMovie(int frames)
     {
         MovieOptions options;
@@ -114,7 +115,15 @@ protected:
         EXPECT_NE(chosen.reader, nullptr);
         dialog.reset();
         movie = std::make_unique<MovieFrames>(std::move(chosen.reader));
-        return show(std::make_unique<AddPictureDialog>(*movie));
+        AddPictureDialog &shown = show(std::make_unique<AddPictureDialog>(*movie));
+        EXPECT_TRUE(waitForFrame(0));
+        return shown;
+    }
+
+    /// Waits, running events, until the preview shows movie frame @p index; false after 5 s.
+    bool waitForFrame(int index)
+    {
+        return runEventsUntil([this, index] { return dialog->shownMovieFrame() == index; });
     }
 
     /// Frame @p index of the movie of openMovie, read by a reader of the test's own.

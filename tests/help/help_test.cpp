@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace vistrel {
 namespace {
@@ -162,6 +166,37 @@ TEST_F(HelpTest, HelpAskedForFromAModalDialogBelongsToThatDialogAndOutlivesIt)
     ASSERT_TRUE(help.showTopic(HelpTopic(30)));
     EXPECT_EQ(help.viewer(), viewer);
     EXPECT_EQ(viewer->parentWidget(), nullptr);
+}
+
+TEST_F(HelpTest, TheFirstViewerOpensOverItsDialogWhollyOnTheScreen)
+{
+    // Dialogs low and high, left and right on the screen, and one as wide as the screen: the
+    // viewer opens over the dialog it is asked from, within the screen's free area.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect dialogs[] = {
+        {area.left() + 20, area.bottom() - 120, 300, 100},
+        {area.right() - 320, area.top(), 300, 100},
+        {area.left(), area.top() + area.height() / 2, area.width(), area.height() / 2},
+    };
+    for (const QRect &place : dialogs) {
+        HelpSystem help(BuiltHelpFile);
+        ASSERT_TRUE(help.setupHelp());
+        QWidget main;
+        main.show();
+        auto *dialog = new QDialog(&main);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setGeometry(place);
+        dialog->show();
+        ASSERT_TRUE(help.showTopic(HelpTopic(322)));
+        const HelpWindow *viewer = help.viewer();
+        ASSERT_NE(viewer, nullptr);
+        const QRect shown = viewer->frameGeometry();
+        const std::string where = std::to_string(shown.x()) + "," + std::to_string(shown.y()) + " " +
+                                  std::to_string(shown.width()) + " x " + std::to_string(shown.height());
+        EXPECT_TRUE(area.contains(shown)) << where;
+        EXPECT_TRUE(shown.contains(place.center())) << where;
+        delete dialog;
+    }
 }
 
 TEST_F(HelpTest, CloseAllClosesTheViewerAndStopsHelpRequests)

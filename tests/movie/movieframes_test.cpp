@@ -1,9 +1,11 @@
-// The movie of an addition: one owner for its decoding, and two additions at
-// once, the second inside the first one's read-through.
+// The movie of an addition: one owner for its decoding, previews decoded on a
+// thread of their own beside the captures, and two additions at once, the
+// second inside the first one's read-through.
 
 #include "imaging/framecapture.h"
 #include "movie/movieframes.h"
 #include "movie/moviereader.h"
+#include "support/heldpreviews.h"
 #include "support/recordingmessages.h"
 #include "support/testmovies.h"
 
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vistrel::test {
@@ -86,7 +89,23 @@ protected:
     RecordingMessages messages;
 };
 
-TEST_F(MovieFramesTest, PreviewAndCaptureDecodeTheOneReader)
+/// Records the previews a movie delivers: index, and the index coded in the frame.
+class DeliveredPreviews {
+public:
+    explicit DeliveredPreviews(MovieFrames &movie)
+    {
+        QObject::connect(&movie, &MovieFrames::previewReady, &context,
+                         [this](int index, const QImage &frame) {
+                             delivered.push_back({index, TestMovies::frameIndexOf(frame)});
+                         });
+    }
+    std::vector<std::pair<int, int>> delivered;
+
+private:
+    QObject context;
+};
+
+TEST_F(MovieFramesTest, PreviewsDecodeBesideCapturesOnTheOneReader)
 {
     const QString path = movie("clip.avi", 20, 80, 60);
     auto reader = std::make_unique<MovieReader>();
@@ -95,14 +114,57 @@ TEST_F(MovieFramesTest, PreviewAndCaptureDecodeTheOneReader)
     EXPECT_EQ(frames.frameCount(), 20);
     EXPECT_EQ(frames.frameSize(), QSize(80, 60));
     EXPECT_EQ(frames.fileName(), path);
+    DeliveredPreviews previews(frames);
 
-    // Preview and capture take turns on the same reader, in any order.
-    const int previews[] = {7, 15, 3};
-    for (int index : previews) {
-        EXPECT_EQ(TestMovies::frameIndexOf(frames.previewFrame(index)), index);
-        EXPECT_EQ(TestMovies::frameIndexOf(frames.captureFrame(index + 1)), index + 1);
+    // A preview asked for decodes on its thread while captures decode on this one: the reader
+    // serves one at a time, and each gets its own frame.
+    const int asked[] = {7, 15, 3, 19};
+    for (const int index : asked) {
+        frames.requestPreview(index);
+        for (int capture = index - 3; capture <= index; ++capture)
+            EXPECT_EQ(TestMovies::frameIndexOf(frames.captureFrame(capture)), capture);
+        ASSERT_TRUE(runEventsUntil([&] { return !previews.delivered.empty(); })) << index;
+        EXPECT_EQ(previews.delivered, (std::vector<std::pair<int, int>>{{index, index}}));
+        previews.delivered.clear();
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(';').toStdString();
+}
+
+TEST_F(MovieFramesTest, TheNewestPreviewRequestWinsAndCancelledOnesNeverArrive)
+{
+    const QString path = movie("burst.avi", 12);
+    auto reader = std::make_unique<MovieReader>();
+    ASSERT_TRUE(reader->open(path));
+    MovieFrames frames(std::move(reader));
+    DeliveredPreviews previews(frames);
+    const auto held = HeldPreviews::install(frames);
+
+    // While frame 2 decodes, 5, 6 and 8 are asked for: 5 and 6 are passed over, and 2, no
+    // longer wanted, is not delivered.
+    frames.requestPreview(2);
+    ASSERT_TRUE(held->waitStarted(1));
+    for (const int index : {5, 6, 8})
+        frames.requestPreview(index);
+    held->release(2);
+    ASSERT_TRUE(runEventsUntil([&] { return !previews.delivered.empty(); }));
+    EXPECT_EQ(previews.delivered, (std::vector<std::pair<int, int>>{{8, 8}}));
+    EXPECT_EQ(held->decoded(), (std::vector<int>{2, 8}));
+
+    // Cancelled while decoding, and cancelled while waiting: neither arrives, the waiting one
+    // is never decoded, and a capture meanwhile gets its frame.
+    previews.delivered.clear();
+    frames.requestPreview(10);
+    ASSERT_TRUE(held->waitStarted(3));
+    frames.cancelPreviews();
+    frames.requestPreview(11);
+    frames.cancelPreviews();
+    EXPECT_EQ(TestMovies::frameIndexOf(frames.captureFrame(4)), 4);
+    held->release(5);
+    // A request after them is the first to arrive.
+    frames.requestPreview(1);
+    ASSERT_TRUE(runEventsUntil([&] { return !previews.delivered.empty(); }));
+    EXPECT_EQ(previews.delivered, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(held->decoded(), (std::vector<int>{2, 8, 10, 1}));
 }
 
 TEST_F(MovieFramesTest, ASecondAdditionInsideTheFirstOnesReadThroughKeepsEachMovie)

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -133,6 +134,38 @@ TEST(QtMessages, TheInformativeTextReachesTheBoxUnderTheMessage)
     Messages::warning(text, detail);
     Messages::install(nullptr);
     EXPECT_EQ(shownInformative, detail);
+}
+
+TEST(QtMessages, EveryBoxIsWideEnoughForItsWholeCaption)
+{
+    // Short messages under the program's caption and under a long one: the box leaves room
+    // for the caption in its title bar's bold font beside the window manager's buttons.
+    const QString longTitle =
+        QStringLiteral("Tellanor Vistrel \u2013 a caption far longer than any message below it");
+    for (const QString &title : {Title, longTitle}) {
+        QtMessages messages(title);
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int needed = QFontMetrics(font).horizontalAdvance(title) + 128;
+        for (const QString &text : {QStringLiteral("Done!"), QStringLiteral("OK?")}) {
+            int width = 0;
+            QString caption;
+            whenBoxShows([&](QMessageBox *box) {
+                width = box->width();
+                caption = box->windowTitle();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            messages.show(MessageIcon::Information, text);
+            EXPECT_EQ(caption, title);
+            EXPECT_GE(width, needed) << text.toStdString() << " under " << title.toStdString();
+            whenBoxShows([&](QMessageBox *box) {
+                width = box->width();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            messages.askWithCancel(MessageIcon::Question, text);
+            EXPECT_GE(width, needed) << text.toStdString() << " under " << title.toStdString();
+        }
+    }
 }
 
 TEST(QtMessages, TheTestsNameTheApplicationAsTheProgramDoes)
