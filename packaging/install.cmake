@@ -118,7 +118,7 @@ if(VISTREL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VISTREL_DEB_PLUGINS}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 ${VISTREL_DEB_QT}, libqt6gui6 ${VISTREL_DEB_QT}, libqt6widgets6 ${VISTREL_DEB_QT}, libqt6help6 ${VISTREL_DEB_QT}, ${VISTREL_DEB_PLUGINS}, ${VISTREL_DEB_AVFORMAT}, ${VISTREL_DEB_AVCODEC}, ${VISTREL_DEB_AVUTIL}, ${VISTREL_DEB_SWSCALE}, libjpeg62-turbo, libheif1")
+    "libqt6core6 ${VISTREL_DEB_QT}, libqt6gui6 ${VISTREL_DEB_QT}, libqt6widgets6 ${VISTREL_DEB_QT}, libqt6help6 ${VISTREL_DEB_QT}, ${VISTREL_DEB_PLUGINS}, ${VISTREL_DEB_AVFORMAT}, ${VISTREL_DEB_AVCODEC}, ${VISTREL_DEB_AVUTIL}, ${VISTREL_DEB_SWSCALE}, libjpeg62-turbo, libheif1, libwebp7, libwebpdemux2")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 include(CPack)

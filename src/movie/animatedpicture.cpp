@@ -1,10 +1,13 @@
 #include "movie/animatedpicture.h"
 
+#include "imaging/jpegreader.h"
 #include "imaging/picturefile.h"
+#include "imaging/webpexif.h"
 #include "movie/frameconverter.h"
 #include "movie/movieerror.h"
 #include "movie/webpanimation.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -37,7 +40,11 @@ AnimatedPicture::AnimatedPicture(const QString &fileName, qint64 cacheBytes)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw MovieError(message("bad format"));
-    animation = std::make_unique<WebpAnimation>(file.readAll());
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    if (buffer.open(QIODevice::ReadOnly))
+        orientation = webpOrientation(buffer);
+    animation = std::make_unique<WebpAnimation>(std::move(bytes));
     if (!animation->isValid())
         throw MovieError(message("bad format"));
     // One image is a still picture, not a movie.
@@ -48,6 +55,7 @@ AnimatedPicture::AnimatedPicture(const QString &fileName, qint64 cacheBytes)
         qint64(size.width()) * size.height() > FrameConverter::MaxPixels)
         throw MovieError(message("bad size"));
     count = animation->imageCount();
+    shownSize = orientationSwapsSides(orientation) ? size.transposed() : size;
 
     const qint64 canvasBytes = qint64(size.width()) * size.height() * 4;
     cacheBytes = std::max<qint64>(cacheBytes, 1);
@@ -126,7 +134,7 @@ QImage AnimatedPicture::frame(int index)
     } else if (!composeTo(index)) {
         return QImage();
     }
-    shown = composedOverBlack(canvas);
+    shown = applyOrientation(composedOverBlack(canvas), orientation);
     return shown;
 }
 

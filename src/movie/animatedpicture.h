@@ -17,7 +17,8 @@ class WebpAnimation;
  * An animated WebP picture read as a movie through libwebp (FFmpeg 5.1 reads
  * only still WebP pictures). Each image of the animation, composed as a viewer
  * shows it and its transparency over black, is one frame; the frame time is
- * the first image's duration.
+ * the first image's duration. The orientation a camera recorded (EXIF) turns
+ * every frame, as it turns the file added as a picture.
  *
  * Most images of an animation are drawn over the one before, so a frame is
  * composed from the nearest earlier starting point: the canvas already at
@@ -47,7 +48,7 @@ public:
 
     int frameCount() const override { return count; }
     int frameTime() const override { return frameMs; }
-    QSize frameSize() const override { return size; }
+    QSize frameSize() const override { return shownSize; }
     QImage frame(int index) override;
 
     /// Images decoded since the file was opened.
@@ -64,7 +65,9 @@ private:
     std::unique_ptr<WebpAnimation> animation;
     int count = 0;
     int frameMs = 0;
-    QSize size;
+    QSize size;          ///< of the canvas
+    int orientation = 1; ///< EXIF orientation, applied to each frame
+    QSize shownSize;     ///< of each frame, turned upright
     int interval = 1;
     std::vector<QImage> kept;               ///< canvas of frame i when i is a multiple of the interval
     std::deque<std::pair<int, QImage>> run; ///< canvases composed on the way to an earlier frame

@@ -1,6 +1,7 @@
 // Animated WebP pictures as movies: frames composed as the file says, and the
 // same frames whether reached forward, backward or by a jump, at a bounded cost.
 
+#include "imaging/picturefile.h"
 #include "movie/animatedpicture.h"
 #include "movie/webpanimation.h"
 #include "support/testimages.h"
@@ -9,6 +10,7 @@
 #include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,43 @@ TEST_F(SteppedWebp, FramesReachedBackwardOrByJumpsAreTheForwardOnesAtABoundedCos
             everyFrameReached = true;
         }
     }
+}
+
+/// @p webp (an extended WebP file) with an EXIF chunk recording @p orientation, its header saying so.
+QByteArray withOrientationChunk(QByteArray webp, int orientation)
+{
+    // A little-endian TIFF structure: one directory with one entry, Orientation (SHORT).
+    QByteArray exif("II\x2A\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18);
+    exif.append(char(orientation)).append(QByteArray(7, '\0'));
+    char size[4];
+    qToLittleEndian<quint32>(quint32(exif.size()), size);
+    webp.append("EXIF", 4).append(size, 4).append(exif);
+    webp[20] = char(webp[20] | 0x08); // the extended header's flag for an EXIF chunk
+    qToLittleEndian<quint32>(quint32(webp.size() - 8), webp.data() + 4);
+    return webp;
+}
+
+TEST_F(SteppedWebp, TheRecordedOrientationTurnsEveryFrameAsItTurnsThePicture)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray plain = file.readAll();
+    ASSERT_EQ(plain.mid(12, 4), "VP8X");
+    const QString turnedPath = dir->filePath(QStringLiteral("turned.webp"));
+    QFile turnedFile(turnedPath);
+    ASSERT_TRUE(turnedFile.open(QIODevice::WriteOnly));
+    turnedFile.write(withOrientationChunk(plain, 6)); // turned a quarter clockwise to be upright
+    turnedFile.close();
+
+    AnimatedPicture turned(turnedPath);
+    ASSERT_EQ(turned.frameSize(), SteppedSize.transposed());
+    for (const int index : {0, SceneCut - 1, SteppedFrames - 1, SceneCut, 1}) {
+        SCOPED_TRACE(index);
+        const QImage upright = forward[size_t(index)].transformed(QTransform().rotate(90));
+        EXPECT_EQ(turned.frame(index), upright);
+    }
+    // The first frame is the file added as a picture.
+    EXPECT_EQ(turned.frame(0), vistrel::loadPictureFile(turnedPath));
 }
 
 } // namespace
