@@ -24,8 +24,16 @@ bool looksLikeHeif(const QByteArray &bytes)
 {
     if (bytes.size() < 12)
         return false;
-    return heif_check_filetype(reinterpret_cast<const uint8_t *>(bytes.constData()), int(bytes.size())) ==
-           heif_filetype_yes_supported;
+    switch (heif_check_filetype(reinterpret_cast<const uint8_t *>(bytes.constData()), int(bytes.size()))) {
+    case heif_filetype_yes_supported:
+        return true;
+    case heif_filetype_maybe:
+        // The general image brand "mif1" names no codec: libheif reads the
+        // file when it decodes the pictures inside, which only reading tells.
+        return bytes.mid(4, 8) == "ftypmif1";
+    default:
+        return false;
+    }
 }
 
 namespace {

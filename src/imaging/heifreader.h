@@ -6,7 +6,8 @@
 
 namespace vistrel {
 
-/// True when @p bytes start like a HEIF or AVIF file that libheif can decode (phone photos: .heic).
+/// True when @p bytes start like a HEIF or AVIF file that libheif can decode (phone photos: .heic), or a HEIF
+/// file of the general image brand "mif1", whose pictures libheif may decode.
 bool looksLikeHeif(const QByteArray &bytes);
 
 /// The size of the primary picture of the HEIF file in @p bytes, from its header; invalid on failure.

@@ -4,6 +4,7 @@
 #include "imaging/ffmpegpicture.h"
 #include "imaging/heifreader.h"
 #include "imaging/jpegreader.h"
+#include "imaging/webpexif.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -179,7 +180,10 @@ QImage loadPictureFile(const QString &fileName, QSize placedSize)
         return composedOverBlack(readHeif(wholeFile(file), MaxPicturePixels));
     }
     const QImage image = readWithQt(file);
-    return composedOverBlack(image.isNull() ? readThroughFfmpeg(file) : image);
+    if (image.isNull())
+        return composedOverBlack(readThroughFfmpeg(file));
+    // Qt's reader applies the orientation of the formats it knows it for, not WebP's.
+    return composedOverBlack(applyOrientation(image, webpOrientation(file)));
 }
 
 } // namespace vistrel
