@@ -39,12 +39,13 @@ int main(int argc, char **argv)
         }
         session->setIdleDelay(50);
         session->setMaxDelay(200);
-        QTimer::singleShot(0, &window, [&window] {
+        // Events run while the file loads: the edits wait until it has loaded.
+        auto *poll = new QTimer(&window);
+        QObject::connect(poll, &QTimer::timeout, &window, [&window, poll] {
             vistrel::DocumentWindow *opened = window.documentWindows().value(0);
-            if (!opened || !opened->document()) {
-                std::fputs("no document opened\n", stderr);
-                std::exit(4);
-            }
+            if (!opened || opened->isBusy() || !opened->document() || !opened->isSaved())
+                return;
+            poll->stop();
             vistrel::KbmDocument *file = opened->document();
             file->undoStack()->push(new vistrel::ChangePropertiesCommand(file, 1, 250));
             file->undoStack()->push(new vistrel::RemoveFramesCommand(file, {0}));
@@ -56,5 +57,6 @@ int main(int argc, char **argv)
             made->document()->undoStack()->push(
                 new vistrel::ChangePropertiesCommand(made->document(), 0, 333));
         });
+        poll->start(20);
     });
 }

@@ -68,10 +68,11 @@ TEST_F(RecoveryTest, CopyHoldsWhatSaveWritesInPartsOfAtMost42Frames)
                 << c.frames << " frames, part " << part + 1;
         }
         if (c.frames <= 42) {
-            // What the document's own Save writes, byte for byte.
+            // What the document's own Save writes, byte for byte (saving then removes the copy).
+            const QByteArray copy =
+                bytesOf(QDir(folder()).filePath(recovery->stem() + QStringLiteral(".1.1.kbm")));
             ASSERT_TRUE(document.save(dir.filePath(QStringLiteral("saved.kbm"))));
-            EXPECT_EQ(bytesOf(QDir(folder()).filePath(recovery->stem() + QStringLiteral(".1.1.kbm"))),
-                      bytesOf(dir.filePath(QStringLiteral("saved.kbm"))));
+            EXPECT_EQ(copy, bytesOf(dir.filePath(QStringLiteral("saved.kbm"))));
         }
     }
 }
