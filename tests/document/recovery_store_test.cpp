@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <sys/stat.h>
 
 namespace vistrel::test {
@@ -66,6 +68,28 @@ TEST_F(RecoveryTest, OnlyCopiesOfEditorsThatEndedAreListed)
     QTest::qWait(10);
     EXPECT_FALSE(other.isSessionRunning(reused));
     EXPECT_TRUE(other.isSessionRunning(other.session()));
+}
+
+TEST_F(RecoveryTest, ACopyOfMoreThan42FramesComesBackWhole)
+{
+    leaveCopy(50);
+    RecoveryStore store(folder());
+    ASSERT_TRUE(store.startSession());
+    const QList<RecoveryEntry> entries = store.entries();
+    ASSERT_EQ(entries.size(), 1);
+    ASSERT_FALSE(entries.first().isDamaged()) << entries.first().damage.toStdString();
+    EXPECT_EQ(entries.first().parts.size(), 2);
+    EXPECT_EQ(entries.first().info.frames, 50);
+
+    KbmDocument document(5);
+    EXPECT_FALSE(document.loadUnsaved(entries.first().parts));
+    std::vector<int> expected(50);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(ids(document), expected);
+    EXPECT_EQ(captions(document).last(), QStringLiteral("Image50"));
+    EXPECT_EQ(document.type(), 1);
+    EXPECT_EQ(document.interval(), 250);
+    EXPECT_FALSE(document.isSaved());
 }
 
 TEST_F(RecoveryTest, DamagedCopiesAreListedAsDamagedAndDiscarded)
