@@ -294,6 +294,7 @@ DocumentWindow *MainWindow::createDocumentWindow(const QString &nameOrPath, bool
     connect(window, &QWidget::windowTitleChanged, this, [this] { updateWindowList(); });
     connect(window->saveAction, &QAction::changed, this, [this] { updateFileCommands(); });
     connect(window->saveAsAction, &QAction::changed, this, [this] { updateFileCommands(); });
+    watchForRecovery(window);
     sub->show();
     // The new document is the one in use, also before the program's window is active.
     mdiArea->setActiveSubWindow(sub);

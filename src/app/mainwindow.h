@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -24,6 +25,8 @@ namespace vistrel {
 
 class DocumentWindow;
 class HelpSystem;
+class RecoverySession;
+struct RecoveryEntry;
 
 /**
  * The main window: an MDI frame holding one sub-window per KBM document, with
@@ -125,6 +128,19 @@ public:
      */
     void cascadeWindows();
 
+    /**
+     * Keeps recovery copies of this window's unsaved documents in @p folder from now on, in a
+     * session of its own; false when the folder cannot be made or locked (nothing is kept).
+     */
+    bool startRecovery(const QString &folder);
+    /// The recovery session (null before startRecovery succeeded); its delays can be set.
+    RecoverySession *recoverySession() const { return recovery; }
+    /**
+     * Offers the copies left by editors that ended without saving in the "Recover Unsaved Work"
+     * dialog and does what the user chooses; the number of documents recovered.
+     */
+    int offerRecovery();
+
     /// The size and place the main window opens at on a screen whose available area is @p available.
     static QRect initialGeometry(const QRect &available);
     /// The entries of the Windows menu that list the open documents, in creation order.
@@ -193,6 +209,12 @@ private:
     /// Undo and Redo follow the active document, unless an operation on it is under way.
     void updateUndoStack();
     static QStringList localFiles(const QList<QUrl> &urls);
+    /// Keeps recovery copies of @p window's document (mainwindow_recovery.cpp).
+    void watchForRecovery(DocumentWindow *window);
+    /// Opens the recovery copy @p entry as an unsaved document; false when it could not be read.
+    bool recoverCopy(const RecoveryEntry &entry);
+    /// A copy could not be written: said once in the status bar until copies are written again.
+    void reportRecoveryFailure(const QString &stem, const QString &name, const QString &reason);
 
     std::unique_ptr<HelpSystem> help;
     QString websiteBase;
@@ -200,6 +222,11 @@ private:
     QAction *windowListSeparator = nullptr;
     /// Highest number a new document was named with in this run.
     int highestUntitled = 0;
+    /// This editor's recovery session (a child, so it goes after the documents); null without one.
+    RecoverySession *recovery = nullptr;
+    /// Where a failed recovery copy is reported.
+    QLabel *recoveryStatus = nullptr;
+    bool recoveryFailureShown = false;
 };
 
 } // namespace vistrel

@@ -86,6 +86,33 @@ bool KbmDocument::load(const QString &fileName)
     return true;
 }
 
+std::optional<KbmError> KbmDocument::loadUnsaved(const QStringList &fileNames)
+{
+    if (fileNames.isEmpty())
+        return KbmError(QStringLiteral("Could not load file, it probably is corrupt!"));
+    if (!kbmFile.load(fileNames.first()))
+        return kbmFile.error();
+    for (qsizetype i = 1; i < fileNames.size(); ++i) {
+        KbmFile part;
+        if (!part.load(fileNames.at(i)))
+            return part.error();
+        if (part.width() != kbmFile.width() || part.height() != kbmFile.height() ||
+            part.frameSize() != kbmFile.frameSize() || part.typ() != kbmFile.typ() ||
+            part.interval() != kbmFile.interval())
+            return KbmError(QStringLiteral("Could not load file, it probably is corrupt!"), fileNames.at(i));
+        for (int f = 0; f < part.frames().count(); ++f)
+            kbmFile.frames().append(part.frames().at(f));
+    }
+    captions.clear();
+    for (int i = 0; i < frameCount(); ++i)
+        captions << captionFor(i + 1);
+    stack->clear();
+    stack->resetClean();
+    if (frameCount() > 0)
+        emit framesInserted(0, frameCount() - 1);
+    return std::nullopt;
+}
+
 bool KbmDocument::save(const QString &fileName)
 {
     if (!kbmFile.save(fileName))

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QUndoStack;
 
 namespace vistrel {
@@ -63,6 +65,12 @@ public:
 
     /// Reads @p fileName into this new document; captions Image1..ImageN, history emptied and clean.
     bool load(const QString &fileName);
+    /**
+     * Reads the KBM files @p fileNames, in order and all of one layout, into this new document as
+     * work not yet saved (the parts of a recovery copy): captions Image1..N, the history emptied
+     * and away from its clean state. The failure, or nothing when every file was read.
+     */
+    std::optional<KbmError> loadUnsaved(const QStringList &fileNames);
     /// Writes the document to @p fileName; on success the history's present state is the clean one.
     bool save(const QString &fileName);
 

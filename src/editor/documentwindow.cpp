@@ -71,15 +71,19 @@ QString nearestExistingFolder(QString folder)
 DocumentWindow::Busy::Busy(DocumentWindow *window) : window(window)
 {
     // Undo and Redo of the main window wait until the operation has finished.
-    if (window->busyState.enter(window))
+    if (window->busyState.enter(window)) {
         if (QUndoStack *stack = window->undoStack(); stack && stack->isActive())
             stack->setActive(false);
+        emit window->busyChanged(true);
+    }
 }
 
 DocumentWindow::Busy::~Busy()
 {
-    if (window->busyState.leave(window, window->frameList, !window->discardedFlag))
+    if (window->busyState.leave(window, window->frameList, !window->discardedFlag)) {
         window->resumeUndo();
+        emit window->busyChanged(false);
+    }
 }
 
 DocumentWindow::DocumentWindow(bool newFile, bool chooseDevice, QWidget *parent) : QWidget(parent)
@@ -424,6 +428,8 @@ bool DocumentWindow::saveDocument(bool askForName)
         return false;
     }
     QString target = documentPath;
+    if (!confirmRecoveredSave(askForName))
+        return false;
     if (askForName || documentPath.isEmpty() || !QFile::exists(documentPath)) {
         QString proposed = saveAsName;
         const QFileInfo current(documentPath);

@@ -5,9 +5,11 @@
 #include "editor/framelistview.h"
 #include "editor/previewpane.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -155,6 +157,17 @@ public:
     /// Edits type and interval in the properties dialog.
     void editProperties();
 
+    // --- recovered work (documentwindow_recovered.cpp) ---
+
+    /**
+     * Loads the parts @p parts of a recovery copy taken at @p takenAt into this new window's
+     * document as unsaved work, saved to @p originalPath (empty: asks for a name). On failure
+     * the error is shown and the window discards itself; false then.
+     */
+    bool loadRecovered(const QStringList &parts, const QString &originalPath, const QDateTime &takenAt);
+    /// When the recovery copy this document came from was taken; invalid for other documents.
+    QDateTime recoveredTime() const { return copyTime; }
+
     // --- adding frames (documentwindow_add.cpp) ---
 
     /// Adds one frame made from a picture file.
@@ -249,6 +262,8 @@ public:
 signals:
     /// The window discarded itself; its sub-window is being closed.
     void discarded();
+    /// An operation that lets events run (load, save, adding, export) began (true) or ended (false).
+    void busyChanged(bool busy);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -289,6 +304,11 @@ private:
     const DocumentWindow *windowHolding(const QString &path) const;
     /// Shows @p error with the file's path and the system's reason under its message.
     void showFileError(const KbmError &error) const;
+    /**
+     * Before recovered work replaces its original file changed on disk since the copy was
+     * taken: asks, sets @p askForName for No; false for Cancel.
+     */
+    bool confirmRecoveredSave(bool &askForName);
 
     KbmDocument *kbmDocument = nullptr;
     std::unique_ptr<DocumentActions> actions;
@@ -297,6 +317,8 @@ private:
     bool discardedFlag = false;
     /// Load, save and add operations that let events run meanwhile.
     BusyState busyState;
+    /// When the recovery copy of this document was taken; invalid once saved, and for other documents.
+    QDateTime copyTime;
     /// Name last chosen in the Save KBM as dialog, proposed the next time.
     QString saveAsName;
     /// Name of the add step under way; empty outside an add command.

@@ -93,6 +93,21 @@ KbmFile::KbmFile(quint8 version)
     frameBitmaps.onChange = [this](FrameList *sender) { imagesChange(sender); };
 }
 
+std::unique_ptr<KbmFile> KbmFile::excerpt(const KbmFile &source, int first, int count)
+{
+    auto part = std::make_unique<KbmFile>(source.version());
+    part->fileHeader = source.fileHeader;
+    part->blockSize = source.blockSize;
+    part->pixelBytes = source.pixelBytes;
+    part->groupPixels = source.groupPixels;
+    const int end = std::min(first + std::max(count, 0), source.frameBitmaps.count());
+    for (int i = std::max(first, 0); i < end; ++i)
+        part->frameBitmaps.append(source.frameBitmaps.at(i));
+    // Frame count and data length follow the frames taken, also when there are none.
+    part->imagesChange(&part->frameBitmaps);
+    return part;
+}
+
 void KbmFile::imagesChange(FrameList *)
 {
     const qint64 count = frameBitmaps.count();

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vistrel {
@@ -35,6 +36,13 @@ public:
     explicit KbmFile(quint8 version = 5);
     KbmFile(const KbmFile &) = delete;
     KbmFile &operator=(const KbmFile &) = delete;
+
+    /**
+     * A new document with the header and geometry of @p source and its frames @p first to
+     * @p first + @p count - 1, shared with it (not copied), and no callbacks: saving it writes
+     * what saving those frames of @p source would. It can be saved on another thread.
+     */
+    static std::unique_ptr<KbmFile> excerpt(const KbmFile &source, int first, int count);
 
     /// Reads and decodes @p fileName into this new document; false on failure, error() says why.
     bool load(const QString &fileName);
