@@ -12,6 +12,7 @@
 #include "format/raster.h"
 #include "imaging/cropgeometry.h"
 #include "imaging/framecapture.h"
+#include "imaging/picturefile.h"
 #include "movie/movieframes.h"
 #include "widgets/progresswindow.h"
 
@@ -237,6 +238,30 @@ void AddPictureDialog::setFrameHeight(int value)
     targetHeight = value;
 }
 
+void AddPictureDialog::setSourceFile(const QString &path, QSize size)
+{
+    sourcePath = path;
+    fullSize = size;
+}
+
+QSize AddPictureDialog::sourceFullSize() const
+{
+    return fullSize.isValid() ? fullSize : sourcePicture.size();
+}
+
+void AddPictureDialog::refineSource()
+{
+    if (!addingPicture || sourcePath.isEmpty() || sourcePicture.isNull())
+        return;
+    const QSize placed = pictureWidget->size();
+    if (decodeSuffices(sourceFullSize(), sourcePicture.size(), placed))
+        return;
+    // Rare (a photo enlarged far beyond its first placement) and short: a JPEG photo read at a smaller reduction.
+    const DecodedPicture finer = decodePictureFile(sourcePath, placed);
+    if (!finer.picture.isNull() && finer.fullSize == sourceFullSize())
+        sourcePicture = finer.picture;
+}
+
 std::unique_ptr<FrameList> AddPictureDialog::takeFrames()
 {
     return std::move(frames);
@@ -303,6 +328,7 @@ void AddPictureDialog::sizeChange(QWidget *control, int top, int left, int width
     setSpinValue(heightField, height);
     for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->repaint();
+    refineSource();
     updatePicture();
 }
 
@@ -327,7 +353,7 @@ void AddPictureDialog::restoreOriginalSize(QWidget *)
     const QPoint origin = targetOrigin();
     pictureWidget->move(origin);
     if (cropMarks)
-        cropMarks->setBounds(origin.y(), origin.x(), sourcePicture.width(), sourcePicture.height());
+        cropMarks->setBounds(origin.y(), origin.x(), sourceFullSize().width(), sourceFullSize().height());
 }
 
 void AddPictureDialog::setPlacement()
@@ -359,8 +385,8 @@ void AddPictureDialog::placeWithAspect(bool cover)
 {
     if (sourcePicture.isNull() || targetWidth <= 0 || targetHeight <= 0)
         return;
-    const double sw = sourcePicture.width();
-    const double sh = sourcePicture.height();
+    const double sw = sourceFullSize().width();
+    const double sh = sourceFullSize().height();
     const double scale =
         cover ? std::max(targetWidth / sw, targetHeight / sh) : std::min(targetWidth / sw, targetHeight / sh);
     const double width = std::round(sw * scale);

@@ -48,7 +48,7 @@ inline QByteArray blackPng(quint32 width, quint32 height, int bitDepth, int colo
     const qsizetype rowBytes = (qsizetype(width) * channels * bitDepth + 7) / 8;
     // Each row: filter byte 0 and its zero bytes.
     const QByteArray rows(qsizetype(height) * (rowBytes + 1), '\0');
-    const QByteArray zlibStream = qCompress(rows, 9).mid(4); // without qCompress's own length
+    const QByteArray zlibStream = qCompress(rows, 1).mid(4); // without qCompress's own length
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlibStream) +
            pngChunk("IEND", QByteArray());
 }
