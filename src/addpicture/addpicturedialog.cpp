@@ -256,7 +256,8 @@ void AddPictureDialog::refineSource()
     const QSize placed = pictureWidget->size();
     if (decodeSuffices(sourceFullSize(), sourcePicture.size(), placed))
         return;
-    // Rare (a photo enlarged far beyond its first placement) and short: a JPEG photo read at a smaller reduction.
+    // Rare (a photo enlarged far beyond its first placement) and short: a JPEG photo read at a smaller
+    // reduction.
     const DecodedPicture finer = decodePictureFile(sourcePath, placed);
     if (!finer.picture.isNull() && finer.fullSize == sourceFullSize())
         sourcePicture = finer.picture;

@@ -33,7 +33,8 @@ struct ChosenMovie {
     std::unique_ptr<MovieReader> reader;
 };
 
-/// Pictures of more pixels than this, or of a size their header does not tell, are read behind a progress window.
+/// Pictures of more pixels than this, or of a size their header does not tell, are read behind a progress
+/// window.
 inline constexpr qint64 LargePicturePixels = qint64(4096) * 4096;
 
 /**

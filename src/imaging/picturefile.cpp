@@ -77,7 +77,8 @@ QImage readThroughFfmpeg(QFile &file)
 }
 
 /// A JPEG picture through libjpeg; nothing when libjpeg does not take it here (Qt's reader then tries).
-std::optional<DecodedPicture> readJpeg(const QByteArray &bytes, QSize placedSize, const DecodeProgress &progress)
+std::optional<DecodedPicture> readJpeg(const QByteArray &bytes, QSize placedSize,
+                                       const DecodeProgress &progress)
 {
     JpegReader reader(bytes);
     if (!reader.readHeader())

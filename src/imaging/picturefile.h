@@ -60,7 +60,8 @@ DecodedPicture decodePictureFile(const QString &fileName, QSize placedSize = QSi
                                  const DecodeProgress &progress = {});
 
 /// The picture of decodePictureFile(); a null image on any failure.
-QImage loadPictureFile(const QString &fileName, QSize placedSize = QSize(), const DecodeProgress &progress = {});
+QImage loadPictureFile(const QString &fileName, QSize placedSize = QSize(),
+                       const DecodeProgress &progress = {});
 
 /**
  * True when a picture of @p fullSize decoded at @p decodedSize (maybe

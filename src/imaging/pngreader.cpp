@@ -142,8 +142,8 @@ bool PngReader::readHeader()
     png_set_read_fn(state->png, &state->source, readData);
     if (!readInfoGuarded(state->png, state->info))
         return false;
-    state->headerRead = png_get_image_width(state->png, state->info) > 0 &&
-                        png_get_image_height(state->png, state->info) > 0;
+    state->headerRead =
+        png_get_image_width(state->png, state->info) > 0 && png_get_image_height(state->png, state->info) > 0;
     return state->headerRead;
 }
 

@@ -2,8 +2,8 @@
 
 #include "format/kbmfile.h"
 #include "support/clirun.h"
-#include "support/testpng.h"
 #include "support/testimages.h"
+#include "support/testpng.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -19,8 +19,8 @@
 #include <functional>
 #include <vector>
 
-using vistrel::decodePictureFile;
 using vistrel::DecodedPicture;
+using vistrel::decodePictureFile;
 using vistrel::loadPictureFile;
 using vistrel::test::maxChannelDifference;
 
@@ -41,7 +41,8 @@ QImage everySixteenBitValue(bool withAlpha)
         for (int x = 0; x < 256; ++x) {
             const int v = y * 256 + x;
             const quint16 alpha = withAlpha ? quint16((v * 40503) & 0xFFFF) : 0xFFFF;
-            line[x] = QRgba64::fromRgba64(quint16(v), quint16(65535 - v), quint16((v * 7919) & 0xFFFF), alpha);
+            line[x] =
+                QRgba64::fromRgba64(quint16(v), quint16(65535 - v), quint16((v * 7919) & 0xFFFF), alpha);
         }
     }
     return image;
@@ -215,7 +216,7 @@ TEST_F(PictureDecode, AReducedDecodeKnowsItsFullSizeAndWhenItSuffices)
         {{250, 126}, {125, 62}, true},      // 1/8 for a placement that allows 1/8
         {{250, 126}, {126, 62}, false},     // a placement one pixel wider allows 1/4 only
         {{500, 251}, {126, 62}, true},
-        {{500, 251}, {500, 251}, false},    // 1/4 placed at its own size needs the full decode
+        {{500, 251}, {500, 251}, false}, // 1/4 placed at its own size needs the full decode
         {{1000, 501}, {1000, 200}, false},
         {{1000, 501}, {500, 200}, true},
     };
@@ -232,7 +233,8 @@ TEST(PngCorpus, EveryPngDecodesAsQtsReaderDecodesIt)
         GTEST_SKIP() << "NOTE: third-party corpus not found (looked in "
                      << vistrel::test::SharedCorpus::searched().toStdString() << "); PNGs not compared";
     int compared = 0;
-    for (QDirIterator it(corpus, {"*.png", "*.PNG"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    for (QDirIterator it(corpus, {"*.png", "*.PNG"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
         const QString file = it.next();
         const QImage ours = loadPictureFile(file);
         const QImage qt = qtReference(file);
