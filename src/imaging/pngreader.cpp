@@ -50,7 +50,7 @@ int startGuarded(png_structp png, png_infop info, bool *alpha)
     if (setjmp(png_jmpbuf(png)))
         return 0;
     const int colourType = png_get_color_type(png, info);
-    // The specification's scaling, round(v * 255 / 65535), not the high byte alone.
+    // The PNG standard's scaling, round(v * 255 / 65535), not the high byte alone.
     png_set_scale_16(png);
     // Palette to RGB, grey below 8 bits to 8 bits, a tRNS chunk to an alpha channel.
     png_set_expand(png);

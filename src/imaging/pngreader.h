@@ -13,7 +13,7 @@ namespace vistrel {
 /**
  * A PNG picture decoded with libpng row by row straight into Format_RGB32
  * scan lines, so that a picture of any bit depth takes 4 bytes a pixel and
- * no more: 16-bit channels are scaled to 8 bits as the PNG specification
+ * no more: 16-bit channels are scaled to 8 bits as the PNG standard
  * says (round(v * 255 / 65535)), grey, palette and low bit depths expanded,
  * and transparency (an alpha channel or a tRNS chunk) composed over black
  * in place, as the display shows it.

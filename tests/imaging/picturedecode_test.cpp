@@ -26,7 +26,7 @@ using vistrel::test::maxChannelDifference;
 
 namespace {
 
-/// The PNG specification's scaling of a 16-bit sample to 8 bits: round(v * 255 / 65535).
+/// The PNG standard's scaling of a 16-bit sample to 8 bits: round(v * 255 / 65535).
 int scaledTo8(int v)
 {
     return (v * 255 + 32767) / 65535;
@@ -131,7 +131,7 @@ TEST_F(PictureDecode, SixteenBitPngChannelsScaleExactlyToEightBits)
         const QImage decoded = loadPictureFile(path);
         ASSERT_EQ(decoded.format(), QImage::Format_RGB32);
         ASSERT_EQ(decoded.size(), QSize(256, 256));
-        // Against the specification's formula, and against Qt's own 16-bit decode brought to 8 bits.
+        // Against the standard's formula, and against Qt's own 16-bit decode brought to 8 bits.
         EXPECT_EQ(decoded, c.expected);
         EXPECT_EQ(decoded, qtReference(path));
     }
