@@ -69,7 +69,7 @@ TEST_F(AddDialogTest, ALargePictureIsReadBehindAProgressWindowWhoseCancelKeepsNo
         return file.fileName();
     };
     // A 16-bit PNG reports its rows; Qt's BMP reader does not, so its bar is busy.
-    const QString png = writeFile("large16.png", blackPng(LargeSide, LargeSide, 16, 2));
+    const QString png = writeFile("large16.png", blackPng(LargeSide, LargeSide, 16, 2, 1));
     QImage bitmap(LargeSide, LargeSide, QImage::Format_Grayscale8);
     bitmap.fill(90);
     const QString bmp = save("large.bmp", bitmap);

@@ -197,7 +197,7 @@ TEST(MakeResilience, SixteenBitPicturesTakeFourBytesAPixel)
         return file.fileName();
     };
     const QString small = write("small.png", vistrel::test::blackPng(64, 64, 16, 6));
-    const QString large = write("large.png", vistrel::test::blackPng(Side, Side, 16, 6));
+    const QString large = write("large.png", vistrel::test::blackPng(Side, Side, 16, 6, 1));
     const MeasuredRun base = runCliMeasured({"make", "-o", dir.filePath("small.kbm"), small});
     const MeasuredRun run = runCliMeasured({"make", "-o", dir.filePath("large.kbm"), large});
     ASSERT_EQ(base.exitCode, 0);

@@ -35,9 +35,10 @@ inline QByteArray pngChunk(const char *type, const QByteArray &data)
 /**
  * A black PNG of @p width x @p height pixels of @p bitDepth bits a channel and
  * PNG colour type @p colourType (0 grey, 2 RGB, 6 RGBA, ...), not interlaced:
- * every row is zero bytes, which compress to almost nothing.
+ * every row is zero bytes, which compress to almost nothing (the least at zlib's
+ * @p level 9, the fastest at 1).
  */
-inline QByteArray blackPng(quint32 width, quint32 height, int bitDepth, int colourType)
+inline QByteArray blackPng(quint32 width, quint32 height, int bitDepth, int colourType, int level = 9)
 {
     QByteArray header(13, '\0');
     qToBigEndian(width, header.data());
@@ -48,7 +49,7 @@ inline QByteArray blackPng(quint32 width, quint32 height, int bitDepth, int colo
     const qsizetype rowBytes = (qsizetype(width) * channels * bitDepth + 7) / 8;
     // Each row: filter byte 0 and its zero bytes.
     const QByteArray rows(qsizetype(height) * (rowBytes + 1), '\0');
-    const QByteArray zlibStream = qCompress(rows, 1).mid(4); // without qCompress's own length
+    const QByteArray zlibStream = qCompress(rows, level).mid(4); // without qCompress's own length
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlibStream) +
            pngChunk("IEND", QByteArray());
 }
