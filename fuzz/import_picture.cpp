@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the picture reader (which chooses its decoder by the
-// content: JPEG, HEIF, every Qt image format, then FFmpeg's image decoders), in
+// content: JPEG, PNG, HEIF, every Qt image format, then FFmpeg's image decoders), in
 // full and reduced for a small placement, and what decodes on through the
 // resampler and the frame cut. The input is named like a TGA file, the one
 // format that goes by its name: every reader that goes by the content still

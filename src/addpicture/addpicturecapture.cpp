@@ -97,6 +97,8 @@ void AddPictureDialog::apply()
         // A picture that could not be read gives no frame at all.
         if (addingPicture && sourcePicture.isNull())
             throw std::runtime_error("no picture");
+        // The pixels hold the detail the placement takes (read again finer if not).
+        refineSource();
         for (int i = first; i <= last; ++i) {
             progress->setPosition(progress->getPosition() + 1);
             if (progress->wasCanceled()) {

@@ -12,6 +12,7 @@
 #include "format/raster.h"
 #include "imaging/cropgeometry.h"
 #include "imaging/framecapture.h"
+#include "imaging/picturefile.h"
 #include "movie/movieframes.h"
 #include "widgets/progresswindow.h"
 
@@ -223,6 +224,31 @@ void AddPictureDialog::setFrameHeight(int value)
     targetHeight = value;
 }
 
+void AddPictureDialog::setSourceFile(const QString &path, QSize size)
+{
+    sourcePath = path;
+    fullSize = size;
+}
+
+QSize AddPictureDialog::sourceFullSize() const
+{
+    return fullSize.isValid() ? fullSize : sourceSize();
+}
+
+void AddPictureDialog::refineSource()
+{
+    if (!addingPicture || sourcePath.isEmpty() || sourcePicture.isNull())
+        return;
+    const QSize placed = pictureWidget->size();
+    if (decodeSuffices(sourceFullSize(), sourcePicture.size(), placed))
+        return;
+    // Rare (a photo enlarged far beyond its first placement) and short: a JPEG photo read at a smaller
+    // reduction.
+    const DecodedPicture finer = decodePictureFile(sourcePath, placed);
+    if (!finer.picture.isNull() && finer.fullSize == sourceFullSize())
+        sourcePicture = finer.picture;
+}
+
 std::unique_ptr<FrameList> AddPictureDialog::takeFrames()
 {
     return std::move(frames);
@@ -289,6 +315,7 @@ void AddPictureDialog::sizeChange(QWidget *control, int top, int left, int width
     setSpinValue(heightField, height);
     for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->repaint();
+    refineSource();
     updatePicture();
 }
 
@@ -319,7 +346,7 @@ void AddPictureDialog::restoreOriginalSize(QWidget *)
 {
     const QPoint origin = targetOrigin();
     pictureWidget->move(origin);
-    const QSize own = sourceSize();
+    const QSize own = sourceFullSize();
     if (cropMarks)
         cropMarks->setBounds(origin.y(), origin.x(), own.width(), own.height());
 }
@@ -351,7 +378,7 @@ void AddPictureDialog::fill()
 
 void AddPictureDialog::placeWithAspect(bool cover)
 {
-    const QSize own = sourceSize();
+    const QSize own = sourceFullSize();
     if (own.isEmpty() || targetWidth <= 0 || targetHeight <= 0)
         return;
     const double sw = own.width();

@@ -77,6 +77,16 @@ public:
     void setDithering(Dithering method);
     /// The frames captured by Apply; the caller owns them afterwards.
     std::unique_ptr<FrameList> takeFrames();
+    /**
+     * Names the file the still picture was read from and the picture's
+     * upright size at full scale, for a picture decoded reduced for its first
+     * placement (see decodePictureFile()): Original Size, Fit and Fill take the
+     * full size, and a placement that needs more detail than the pixels hold
+     * reads the file again, finer, before the preview or Apply uses it.
+     */
+    void setSourceFile(const QString &path, QSize fullSize);
+    /// The source's upright size at full scale: sourceSize() unless the picture was decoded reduced.
+    QSize sourceFullSize() const;
     /// The memory a movie range's frames may take (by default what the system has available).
     void setCaptureMemory(const CaptureMemory &memory) { captureMemory = memory; }
 
@@ -213,6 +223,8 @@ private:
     QSize sourceSize() const;
     /// Updates the movie bar's count of frames in the range and the room left.
     void updateRangeCount();
+    /// Reads the still picture again, finer, when the placement needs more detail than sourcePicture holds.
+    void refineSource();
 
     int targetWidth = 0;
     int targetHeight = 0;
@@ -224,6 +236,9 @@ private:
     bool deviceColoursOn = false;
     /// True on a still picture, false on the frames of movie.
     bool addingPicture = true;
+    /// The file of the still picture, when it may be read again finer, and its size at full scale.
+    QString sourcePath;
+    QSize fullSize;
     /// The movie the frames come from; owned by the caller.
     MovieFrames *movie = nullptr;
     /// Movie frame shown and frame wanted last.

@@ -29,6 +29,7 @@ class QUndoStack;
 namespace vistrel {
 
 class AddPictureDialog;
+struct ChosenPicture;
 class DocumentActions;
 class DocumentProgress;
 class FrameList;
@@ -181,8 +182,9 @@ public:
     std::function<void(int frameNumber)> appendCheck;
     /// After an add command: Play and the save commands follow the frames now listed.
     void enableCommandsAfterAdding();
-    /// Runs the Add Picture dialog on @p picture; its frames after Apply, else null.
-    std::unique_ptr<FrameList> runAddDialog(const QImage &picture);
+    /// Runs the Add Picture dialog on the picture of @p chosen, which it reads again finer when a placement
+    /// needs it; its frames after Apply, else null.
+    std::unique_ptr<FrameList> runAddDialog(const ChosenPicture &chosen);
     /// Runs the Add Picture dialog on the frames of @p movie; its frames after Apply, else null.
     std::unique_ptr<FrameList> runAddDialog(MovieFrames &movie);
     /// The progress window of the document operation under way; null while none runs.

@@ -75,9 +75,10 @@ QWidget *topLevelOwner(QWidget *window)
 
 } // namespace
 
-std::unique_ptr<FrameList> DocumentWindow::runAddDialog(const QImage &picture)
+std::unique_ptr<FrameList> DocumentWindow::runAddDialog(const ChosenPicture &chosen)
 {
-    AddPictureDialog dialog(picture, topLevelOwner(this));
+    AddPictureDialog dialog(chosen.picture, topLevelOwner(this));
+    dialog.setSourceFile(chosen.path, chosen.fullSize);
     return runDialog(dialog);
 }
 
@@ -107,7 +108,8 @@ void DocumentWindow::addPicture()
     if (!kbmDocument || isBusy())
         return;
     Busy adding(this);
-    const ChosenPicture chosen = choosePicture(topLevelOwner(this));
+    // Read once, for the dialog's first placement (the frame): a large photo is decoded reduced.
+    const ChosenPicture chosen = choosePicture(topLevelOwner(this), QSize(file()->width(), file()->height()));
     if (chosen.picture.isNull()) {
         // Cancelled, or a picture that cannot be read (refused before the dialog).
         if (!chosen.error.isEmpty())
@@ -116,7 +118,7 @@ void DocumentWindow::addPicture()
     }
     beginAddStep(QStringLiteral("Add Image"));
     try {
-        const std::unique_ptr<FrameList> frames = runAddDialog(chosen.picture);
+        const std::unique_ptr<FrameList> frames = runAddDialog(chosen);
         if (frames && frames->count() > 0)
             appendFrame(frames->at(0));
     } catch (...) {

@@ -155,13 +155,15 @@ bool startGuarded(jpeg_decompress_struct *info, ErrorManager *error, unsigned de
 }
 
 bool readRowsGuarded(jpeg_decompress_struct *info, ErrorManager *error, unsigned char *bits,
-                     qsizetype bytesPerLine)
+                     qsizetype bytesPerLine, const DecodeProgress *progress)
 {
     if (setjmp(error->jump))
         return false;
     while (info->output_scanline < info->output_height) {
         JSAMPROW row = bits + qsizetype(info->output_scanline) * bytesPerLine;
         if (jpeg_read_scanlines(info, &row, 1) != 1)
+            return false;
+        if (*progress && !(*progress)(info->output_scanline, info->output_height))
             return false;
     }
     return true;
@@ -229,7 +231,7 @@ int JpegReader::orientation() const
     return exifOrientation;
 }
 
-QImage JpegReader::read(int denominator)
+QImage JpegReader::read(int denominator, const DecodeProgress &progress)
 {
     if (!state->headerRead || (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8))
         return QImage();
@@ -238,7 +240,7 @@ QImage JpegReader::read(int denominator)
     QImage image(int(state->info.output_width), int(state->info.output_height), QImage::Format_RGB32);
     if (image.isNull())
         return QImage();
-    if (!readRowsGuarded(&state->info, &state->error, image.bits(), image.bytesPerLine()))
+    if (!readRowsGuarded(&state->info, &state->error, image.bits(), image.bytesPerLine(), &progress))
         return QImage();
     const QSizeF extent(double(state->info.image_width) / denominator,
                         double(state->info.image_height) / denominator);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/decodeprogress.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -45,9 +47,10 @@ public:
      * does not divide ends in a partial block, which libjpeg decodes as a
      * whole pixel: that side is then spread linearly by less than a pixel so
      * that it covers exactly the stored picture, as a full decode does.
-     * A null image on failure.
+     * Tells @p progress after every row; a false answer stops the decode.
+     * A null image on failure or when stopped.
      */
-    QImage read(int denominator = 1);
+    QImage read(int denominator = 1, const DecodeProgress &progress = {});
 
 private:
     struct State;

@@ -4,6 +4,7 @@
 #include "imaging/ffmpegpicture.h"
 #include "imaging/heifreader.h"
 #include "imaging/jpegreader.h"
+#include "imaging/pngreader.h"
 #include "imaging/webpexif.h"
 
 #include <QFile>
@@ -77,18 +78,43 @@ QImage readThroughFfmpeg(QFile &file)
 }
 
 /// A JPEG picture through libjpeg; nothing when libjpeg does not take it here (Qt's reader then tries).
-std::optional<QImage> readJpeg(const QByteArray &bytes, QSize placedSize)
+std::optional<DecodedPicture> readJpeg(const QByteArray &bytes, QSize placedSize,
+                                       const DecodeProgress &progress)
 {
     JpegReader reader(bytes);
     if (!reader.readHeader())
-        return reader.otherColourSpace() ? std::nullopt : std::optional<QImage>(QImage());
+        return reader.otherColourSpace() ? std::nullopt : std::optional<DecodedPicture>(DecodedPicture());
     const QSize stored = reader.size();
     if (stored.isEmpty() || qint64(stored.width()) * stored.height() > MaxPicturePixels)
-        return QImage();
+        return DecodedPicture();
     const int orientation = reader.orientation();
-    const QSize placedAsStored = orientationSwapsSides(orientation) ? placedSize.transposed() : placedSize;
-    const QImage image = reader.read(jpegReductionFor(stored, placedAsStored));
-    return applyOrientation(image, orientation);
+    const bool swaps = orientationSwapsSides(orientation);
+    const QSize placedAsStored = swaps ? placedSize.transposed() : placedSize;
+    const QImage image = reader.read(jpegReductionFor(stored, placedAsStored), progress);
+    if (image.isNull())
+        return DecodedPicture();
+    return DecodedPicture{applyOrientation(image, orientation), swaps ? stored.transposed() : stored};
+}
+
+/// A PNG picture through libpng; nothing when its header is no PNG libpng reads (Qt's reader then tries).
+std::optional<DecodedPicture> readPng(const QByteArray &bytes, const DecodeProgress &progress)
+{
+    PngReader reader(bytes);
+    if (!reader.readHeader())
+        return std::nullopt;
+    const QSize size = reader.size();
+    if (size.isEmpty() || qint64(size.width()) * size.height() > MaxPicturePixels)
+        return DecodedPicture();
+    // Damaged rows, or a decode stopped, give no picture: never a second decode.
+    QImage image = reader.read(progress);
+    return DecodedPicture{image, image.isNull() ? QSize() : size};
+}
+
+/// @p image composed over black, with its own size as the full size.
+DecodedPicture wholePicture(const QImage &image)
+{
+    const QImage picture = composedOverBlack(image);
+    return DecodedPicture{picture, picture.size()};
 }
 
 } // namespace
@@ -167,23 +193,49 @@ QSize pictureFileSize(const QString &fileName)
     return size == QSize() ? size : QSize(qAbs(size.width()), qAbs(size.height()));
 }
 
-QImage loadPictureFile(const QString &fileName, QSize placedSize)
+DecodedPicture decodePictureFile(const QString &fileName, QSize placedSize, const DecodeProgress &progress)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return QImage();
+        return DecodedPicture();
     const QByteArray head = signatureOf(file);
     if (JpegReader::looksLikeJpeg(head)) {
-        if (const std::optional<QImage> jpeg = readJpeg(wholeFile(file), placedSize))
+        if (std::optional<DecodedPicture> jpeg = readJpeg(wholeFile(file), placedSize, progress))
             return *jpeg;
+    } else if (PngReader::looksLikePng(head)) {
+        if (std::optional<DecodedPicture> png = readPng(wholeFile(file), progress))
+            return *png;
     } else if (looksLikeHeif(head)) {
-        return composedOverBlack(readHeif(wholeFile(file), MaxPicturePixels));
+        return wholePicture(readHeif(wholeFile(file), MaxPicturePixels));
     }
     const QImage image = readWithQt(file);
     if (image.isNull())
-        return composedOverBlack(readThroughFfmpeg(file));
+        return wholePicture(readThroughFfmpeg(file));
     // Qt's reader applies the orientation of the formats it knows it for, not WebP's.
-    return composedOverBlack(applyOrientation(image, webpOrientation(file)));
+    return wholePicture(applyOrientation(image, webpOrientation(file)));
+}
+
+QImage loadPictureFile(const QString &fileName, QSize placedSize, const DecodeProgress &progress)
+{
+    return decodePictureFile(fileName, placedSize, progress).picture;
+}
+
+bool decodeSuffices(QSize fullSize, QSize decodedSize, QSize placedSize)
+{
+    if (decodedSize == fullSize)
+        return true;
+    // The reduction the decode was made at: each side of the picture divided by it, rounded up.
+    const auto reducedBy = [&](int d) {
+        return decodedSize == QSize((fullSize.width() + d - 1) / d, (fullSize.height() + d - 1) / d);
+    };
+    int reduction = 8;
+    for (const int d : {2, 4, 8}) {
+        if (reducedBy(d)) {
+            reduction = d;
+            break;
+        }
+    }
+    return jpegReductionFor(fullSize, placedSize) >= reduction;
 }
 
 } // namespace vistrel

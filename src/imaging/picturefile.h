@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/decodeprogress.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -25,22 +27,48 @@ bool isPictureFile(const QString &fileName);
  */
 QSize pictureFileSize(const QString &fileName);
 
+/// A picture read from a file, and the size it has at full scale.
+struct DecodedPicture {
+    /// Format_RGB32, upright, as the display shows it; reduced when decoded for a small placement. Null on
+    /// any failure.
+    QImage picture;
+    /// The picture's upright size at full scale: picture's size unless it was decoded reduced.
+    QSize fullSize;
+};
+
 /**
  * Reads a picture as Format_RGB32, upright and as the display shows it.
  *
- * The reader is chosen by the content: libjpeg, libheif, Qt's readers, then
- * FFmpeg's image decoders for what no Qt reader takes; only TGA goes by its
- * name, see looksLikeFfmpegPicture(). The orientation a
- * camera recorded is applied; a picture with transparency is composed over
- * black. GIF and WebP give their first frame. Pictures of more than
- * MaxPicturePixels pixels are refused before their pixels are decoded.
+ * The reader is chosen by the content: libjpeg, libpng, libheif, Qt's
+ * readers, then FFmpeg's image decoders for what no Qt reader takes; only TGA
+ * goes by its name, see looksLikeFfmpegPicture(). The orientation a camera
+ * recorded is applied; a picture with transparency is composed over black.
+ * GIF and WebP give their first frame. Pictures of more than MaxPicturePixels
+ * pixels are refused before their pixels are decoded. JPEG and PNG pictures
+ * are decoded row by row straight into the result, whatever their bit depth
+ * (16-bit PNG channels scaled to 8 bits), so they take 4 bytes a pixel.
  *
  * @p placedSize is the size the picture is about to be scaled to, if known.
  * When a JPEG picture is at least four times that size on both sides, it is
  * decoded reduced by 1/2, 1/4 or 1/8, see jpegReductionFor(); the result then
- * has the reduced size, each side rounded up. Returns a null image on any failure.
+ * has the reduced size, each side rounded up.
+ *
+ * The JPEG and PNG decoders tell @p progress their rows as they go, and stop
+ * with no picture when it answers false; the other readers never call it.
  */
-QImage loadPictureFile(const QString &fileName, QSize placedSize = QSize());
+DecodedPicture decodePictureFile(const QString &fileName, QSize placedSize = QSize(),
+                                 const DecodeProgress &progress = {});
+
+/// The picture of decodePictureFile(); a null image on any failure.
+QImage loadPictureFile(const QString &fileName, QSize placedSize = QSize(),
+                       const DecodeProgress &progress = {});
+
+/**
+ * True when a picture of @p fullSize decoded at @p decodedSize (maybe
+ * reduced) holds all the detail a placement at @p placedSize takes: reading
+ * it for that placement would decode it no finer.
+ */
+bool decodeSuffices(QSize fullSize, QSize decodedSize, QSize placedSize);
 
 /**
  * The reduction 1 / d (d = 1, 2, 4 or 8) that a JPEG picture of

@@ -102,6 +102,15 @@ protected:
         return show(std::make_unique<AddPictureDialog>(loadPictureFile(path)));
     }
 
+    /// Runs the dialog on a picture chosen through choosePicture, as the document window does.
+    AddPictureDialog &openChosen(const ChosenPicture &chosen)
+    {
+        dialog.reset();
+        auto made = std::make_unique<AddPictureDialog>(chosen.picture);
+        made->setSourceFile(chosen.path, chosen.fullSize);
+        return show(std::move(made));
+    }
+
     /// Opens a movie through chooseMovie and the dialog on it, and waits for its first frame; the
     /// test owns the movie as the document window's command does.
     AddPictureDialog &openMovie(int frames)

@@ -3,13 +3,13 @@
 #include "format/kbmfile.h"
 #include "support/clirun.h"
 #include "support/testimages.h"
+#include "support/testpng.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -49,44 +49,6 @@ constexpr bool UnderAddressSanitizer =
 #else
     false;
 #endif
-
-/// The CRC-32 of a PNG chunk's type and data.
-quint32 pngCrc(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-/// A PNG chunk: length, type, data and CRC.
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    const QByteArray typed = QByteArray(type) + data;
-    QByteArray chunk(4, '\0');
-    qToBigEndian(quint32(data.size()), chunk.data());
-    chunk += typed;
-    QByteArray crc(4, '\0');
-    qToBigEndian(pngCrc(typed), crc.data());
-    return chunk + crc;
-}
-
-/// A black PNG of @p side x @p side pixels, one bit each: tens of kB on disk, 4 bytes a pixel decoded.
-QByteArray hugeBlackPng(quint32 side)
-{
-    QByteArray header(13, '\0');
-    qToBigEndian(side, header.data());
-    qToBigEndian(side, header.data() + 4);
-    header[8] = 1; // bit depth; colour type 0 (grey), no interlace
-    // Each row: filter byte 0 and side / 8 bytes of black.
-    const QByteArray rows(qsizetype(side) * (side / 8 + 1), '\0');
-    const QByteArray zlibStream = qCompress(rows, 9).mid(4); // without qCompress's own length
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlibStream) +
-           pngChunk("IEND", QByteArray());
-}
 
 /// What a run of vistrel-cli gave, with its peak resident memory.
 struct MeasuredRun {
@@ -202,7 +164,7 @@ TEST(MakeResilience, HugePicturesAreDecodedOneAtATime)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // Two small files of 16000 x 16000 pixels: about 1 GB each once decoded.
-    const QByteArray png = hugeBlackPng(16000);
+    const QByteArray png = vistrel::test::blackPng(16000, 16000, 1, 0);
     ASSERT_LT(png.size(), 100 * 1024);
     QStringList sources;
     for (const char *name : {"first.png", "second.png"}) {
@@ -218,4 +180,33 @@ TEST(MakeResilience, HugePicturesAreDecodedOneAtATime)
     EXPECT_EQ(document.frames().count(), 2);
     // One decode at a time: about 1 GB, where two at once took 2 GB.
     EXPECT_LE(run.peakKiB, qint64(1.3 * 1024 * 1024)) << run.peakKiB / 1024 << " MB";
+}
+
+TEST(MakeResilience, SixteenBitPicturesTakeFourBytesAPixel)
+{
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "peak memory is not measured under AddressSanitizer";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 16-bit RGBA: decoded at 16 bits a channel and then converted, it would take 8 + 4 bytes a pixel.
+    constexpr int Side = 4096;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return file.fileName();
+    };
+    const QString small = write("small.png", vistrel::test::blackPng(64, 64, 16, 6));
+    const QString large = write("large.png", vistrel::test::blackPng(Side, Side, 16, 6, 1));
+    const MeasuredRun base = runCliMeasured({"make", "-o", dir.filePath("small.kbm"), small});
+    const MeasuredRun run = runCliMeasured({"make", "-o", dir.filePath("large.kbm"), large});
+    ASSERT_EQ(base.exitCode, 0);
+    ASSERT_EQ(run.exitCode, 0);
+    vistrel::KbmFile document;
+    ASSERT_TRUE(document.load(dir.filePath("large.kbm")));
+    EXPECT_EQ(document.frames().count(), 1);
+    // What the large picture adds to the peak: its 8-bit pixels, 4 bytes each, and little more.
+    const qint64 pictureKiB = qint64(Side) * Side * 4 / 1024;
+    EXPECT_LE(run.peakKiB - base.peakKiB, pictureKiB + pictureKiB / 8)
+        << (run.peakKiB - base.peakKiB) / 1024 << " MB for a picture of " << pictureKiB / 1024 << " MB";
 }

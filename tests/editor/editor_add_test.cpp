@@ -105,6 +105,28 @@ TEST_F(EditorAddTest, APictureBecomesTheFirstFrameOfANewDocument)
     EXPECT_EQ(fileIds(target), std::vector<int>({7}));
 }
 
+TEST_F(EditorAddTest, APhotoIsReadOnceReducedForTheFrame)
+{
+    auto window = newWindow();
+    const QString jpeg = dir.filePath("wide.jpg");
+    QImage photo(2048, 512, QImage::Format_RGB32);
+    photo.fill(qRgb(30, 160, 90));
+    ASSERT_TRUE(photo.save(jpeg, "jpeg", 95));
+    dialogs.push(jpeg);
+    QSize decoded, fullSize;
+    whenShown<AddPictureDialog>([&](AddPictureDialog *dialog) {
+        decoded = dialog->sourcePicture.size();
+        fullSize = dialog->sourceFullSize();
+        dialog->applyButton->click();
+    });
+    window->addPicture();
+    // 1/4 of the photo still has twice the frame's 256 x 64 pixels.
+    EXPECT_EQ(decoded, QSize(512, 128));
+    EXPECT_EQ(fullSize, QSize(2048, 512));
+    ASSERT_EQ(window->file()->frames().count(), 1);
+    EXPECT_NEAR(qGreen(window->file()->frames().at(0).pixel(128, 32)), 160, 3);
+}
+
 TEST_F(EditorAddTest, AnAppendedFrameIsNumberedByTheFrameCount)
 {
     auto window = openWindow(writeKbm("three.kbm", 3));
