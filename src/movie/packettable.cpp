@@ -65,11 +65,51 @@ bool VideoStream::readIndex()
         p.size = entry->size;
         packets.push_back(p);
     }
+    dropMissingTail();
+    if (packets.empty())
+        return false;
     indexed = true;
     // The AVI index gives chunk positions; the packets are found again by their times.
     preferDts = true;
     lazyRanks = reorders;
     return true;
+}
+
+void VideoStream::dropMissingTail()
+{
+    // A file cut off (a download that stopped) keeps the index of the whole movie.
+    const int64_t fileSize = format->pb ? avio_size(format->pb) : -1;
+    if (fileSize <= 0)
+        return;
+    const bool avi = formatIs(inputFormat, "avi");
+    const int64_t header = avi ? 8 : 0; // an AVI entry points at its chunk's header
+    const auto inFile = [&](const Packet &p) { return p.pos >= 0 && p.pos + header + p.size <= fileSize; };
+    int kept = int(std::find_if_not(packets.begin(), packets.end(), inFile) - packets.begin());
+    if (avi && kept > 0 && !chunkPresent(kept - 1)) {
+        // The index may follow the cut data directly: find the last chunk still in place.
+        int low = 0;
+        int high = kept - 1; // chunkPresent(high) is false
+        if (!chunkPresent(0))
+            high = 0;
+        while (high - low > 1) {
+            const int middle = low + (high - low) / 2;
+            (chunkPresent(middle) ? low : high) = middle;
+        }
+        kept = high;
+    }
+    packets.resize(size_t(kept));
+}
+
+bool VideoStream::chunkPresent(int index)
+{
+    const Packet &p = packets[size_t(index)];
+    uint8_t header[8];
+    if (avio_seek(format->pb, p.pos, SEEK_SET) < 0 || avio_read(format->pb, header, 8) != 8)
+        return false;
+    const uint32_t size = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
+                          uint32_t(header[7]) << 24;
+    const auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
+    return digit(header[0]) && digit(header[1]) && header[2] >= 'a' && header[2] <= 'z' && int64_t(size) == p.size;
 }
 
 void VideoStream::scanPackets(const Progress &progress)
@@ -90,7 +130,8 @@ void VideoStream::scanPackets(const Progress &progress)
                 palettes.emplace_back(int(packets.size()), std::vector<uint8_t>(palette, palette + size));
             packets.push_back({packet->pos, packet->dts, packet->pts, (packet->flags & AV_PKT_FLAG_KEY) != 0,
                                (packet->flags & AV_PKT_FLAG_CORRUPT) != 0,
-                               mpeg4 ? vopCodingType(packet->data, packet->size) : -1, 0, packet->size});
+                               mpeg4 ? vopCodingType(packet->data, packet->size) : -1, 0, packet->size,
+                               (packet->flags & AV_PKT_FLAG_DISCARD) != 0});
         }
         av_packet_unref(packet);
     }
@@ -137,16 +178,50 @@ void VideoStream::mapPackets()
         indexByPos.clear();
     if (!useDts)
         indexByDts.clear();
+    // Two edits showing the same pictures hand out the same packets twice, at other times.
+    if (!usePos && !useDts) {
+        useBoth = true;
+        indexByBoth.reserve(packets.size());
+        for (int i = 0; i < int(packets.size()) && useBoth; ++i) {
+            useBoth = packets[i].pos >= 0 && packets[i].dts != AV_NOPTS_VALUE &&
+                      indexByBoth.emplace(bothKey(packets[i].pos, packets[i].dts), i).second;
+        }
+        if (!useBoth)
+            indexByBoth.clear();
+    }
 }
 
 void VideoStream::orderPackets()
 {
     std::vector<int64_t> keys(packets.size());
-    const bool haveKeys = settlePresentationTimes() && presentationKeys(keys);
-    rankByKeys(keys, haveKeys);
     keepFirstKeyframeOnly();
+    const bool haveKeys = settlePresentationTimes() && presentationKeys(keys);
+    if (haveKeys)
+        followRestarts(keys);
+    rankByKeys(keys, haveKeys);
     if (haveKeys)
         dropBeforeFirstKeyframe();
+    for (Packet &p : packets) {
+        if (p.hidden)
+            p.rank = NotAFrame;
+    }
+}
+
+void VideoStream::followRestarts(std::vector<int64_t> &keys) const
+{
+    // A keyframe shown before a picture decoded ahead of it starts the times
+    // again (recordings joined into one file): its pictures come after all
+    // those before it, as the decoder puts them out.
+    int64_t shift = 0;
+    int64_t highest = std::numeric_limits<int64_t>::min();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == std::numeric_limits<int64_t>::max())
+            continue; // shown last
+        if (packets[i].key && keys[i] + shift <= highest)
+            shift = highest + 1 - keys[i];
+        keys[i] += shift;
+        highest = std::max(highest, keys[i]);
+    }
 }
 
 bool VideoStream::settlePresentationTimes()
@@ -355,7 +430,9 @@ int VideoStream::identify(const AVPacket *read) const
         return found == map.end() ? -1 : found->second;
     };
     int index = -1;
-    if (useDts && (preferDts || !usePos))
+    if (useBoth)
+        index = find(indexByBoth, int64_t(bothKey(read->pos, read->dts)));
+    else if (useDts && (preferDts || !usePos))
         index = find(indexByDts, read->dts);
     else if (usePos)
         index = find(indexByPos, read->pos);

@@ -239,7 +239,7 @@ QString TestMovies::makeMovie(const QString &dir, const QString &name, const Mov
                   << "passthrough"
                   << "-r" << options.rate;
     }
-    arguments << codecArguments(options.codec) << "-an" << path;
+    arguments << codecArguments(options.codec) << options.extra << "-an" << path;
     if (!runFfmpeg(arguments, input))
         return QString();
     return path;

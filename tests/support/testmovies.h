@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace vistrel::test {
 
@@ -34,6 +35,8 @@ struct MovieOptions {
     int hold = 1;
     /// Pictures last 20 and 60 ms in turn (40 ms on average) instead of the rate's duration.
     bool variableRate = false;
+    /// Further ffmpeg output options (muxer flags, encoder settings), after the codec's own.
+    QStringList extra;
 };
 
 /**
