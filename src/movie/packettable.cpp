@@ -30,6 +30,9 @@ int vopCodingType(const uint8_t *data, int size)
     return -1;
 }
 
+/// Demuxers of bare video streams: every time they give is worked out from the pictures.
+const char *const BareStreamFormats[] = {"mpegvideo", "h264", "hevc", "m4v", "cavsvideo", "vc1", "h261", "h263"};
+
 } // namespace
 
 bool VideoStream::readIndex()
@@ -104,7 +107,11 @@ bool VideoStream::chunkPresent(int index)
 {
     const Packet &p = packets[size_t(index)];
     uint8_t header[8];
-    if (avio_seek(format->pb, p.pos, SEEK_SET) < 0 || avio_read(format->pb, header, 8) != 8)
+    // The demuxer goes on from where it was.
+    const int64_t was = avio_tell(format->pb);
+    const bool read = avio_seek(format->pb, p.pos, SEEK_SET) >= 0 && avio_read(format->pb, header, 8) == 8;
+    avio_seek(format->pb, was, SEEK_SET);
+    if (!read)
         return false;
     const uint32_t size = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
                           uint32_t(header[7]) << 24;
@@ -112,14 +119,40 @@ bool VideoStream::chunkPresent(int index)
     return digit(header[0]) && digit(header[1]) && header[2] >= 'a' && header[2] <= 'z' && int64_t(size) == p.size;
 }
 
+int64_t VideoStream::indexedDataEnd()
+{
+    // The index of a file read through still says where the data a cut-off file lost begins.
+    AVStream *stream = format->streams[streamIndex];
+    const int count = avformat_index_get_entries_count(stream);
+    if (count <= 0 || size_t(count) > MaxPackets || !(formatIs(inputFormat, "avi") || formatIs(inputFormat, "mov")))
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry *entry = avformat_index_get_entry(stream, i);
+        if (entry && entry->size > 0)
+            packets.push_back({entry->pos, entry->timestamp, AV_NOPTS_VALUE, false, false, -1, 0, entry->size});
+    }
+    const size_t listed = packets.size();
+    dropMissingTail();
+    int64_t end = -1;
+    if (packets.size() < listed)
+        end = packets.empty() ? 0 : packets.back().pos + packets.back().size;
+    packets.clear();
+    return end;
+}
+
 void VideoStream::scanPackets(const Progress &progress)
 {
+    const int64_t dataEnd = indexedDataEnd();
     const bool mpeg4 = decoder->codec_id == AV_CODEC_ID_MPEG4;
     const qint64 total = format->pb ? std::max<int64_t>(avio_size(format->pb), 0) : 0;
     while (packets.size() < MaxPackets) {
         // At the end of the file, or where the rest is unreadable, the frames so far are the movie.
         if (!readStreamPacket(packet))
             break;
+        if (dataEnd >= 0 && packet->pos >= dataEnd) {
+            av_packet_unref(packet);
+            break; // what the demuxer finds past the cut is no packet of the movie
+        }
         ++scanned;
         if (progress && scanned % 64 == 0)
             progress(format->pb ? std::max<int64_t>(avio_tell(format->pb), 0) : 0, total);
@@ -228,8 +261,14 @@ bool VideoStream::settlePresentationTimes()
 {
     const AVCodecDescriptor *descriptor = avcodec_descriptor_get(decoder->codec_id);
     const bool reorders = descriptor && (descriptor->props & AV_CODEC_PROP_REORDER);
-    const bool noPts =
-        std::all_of(packets.begin(), packets.end(), [](const Packet &p) { return p.pts == AV_NOPTS_VALUE; });
+    // A stream of pictures without a container has no times of its own; those
+    // the parser works out go wrong where pictures repeat fields.
+    const bool bareStream = std::any_of(std::begin(BareStreamFormats), std::end(BareStreamFormats),
+                                        [this](const char *name) { return formatIs(inputFormat, name); });
+    if (bareStream && !reorders)
+        return false; // decode order is presentation order
+    const bool noPts = bareStream || std::all_of(packets.begin(), packets.end(),
+                                                 [](const Packet &p) { return p.pts == AV_NOPTS_VALUE; });
     // MPEG-4 part 2 in AVI: B-frames are shown when decoded, the other pictures when the next one is.
     const bool somePtsMissing =
         std::any_of(packets.begin(), packets.end(), [](const Packet &p) { return p.pts == AV_NOPTS_VALUE; });

@@ -111,6 +111,8 @@ private:
     /// True when the AVI chunk the index puts at packet @p index is there, of the index's size.
     bool chunkPresent(int index);
     void scanPackets(const Progress &progress);
+    /// Where the data of a cut-off file whose index lists more than it holds ends; -1 when whole.
+    int64_t indexedDataEnd();
     void mapPackets();
     void orderPackets();
     /**

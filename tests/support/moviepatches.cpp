@@ -258,8 +258,13 @@ QString MoviePatches::aviCutKeepingIndex(const QString &source, const QString &t
     const qsizetype index = bytes.indexOf("idx1", moviEnd);
     if (index < 0)
         return failed(QStringLiteral("no idx1 in ") + source);
-    qsizetype cut = movi + 4 + qsizetype(double(moviEnd - movi - 4) * fraction);
-    cut -= cut & 1;
+    // The cut falls between two chunks, so that no chunk runs on into the index.
+    const qsizetype wanted = movi + 4 + qsizetype(double(moviEnd - movi - 4) * fraction);
+    qsizetype cut = movi + 4;
+    while (cut < wanted && cut + 8 <= moviEnd) {
+        const qsizetype size = bytes.mid(cut, 4) == "LIST" ? 4 : qsizetype(littleEndian(bytes, cut + 4));
+        cut += 8 + size + (size & 1);
+    }
     QByteArray copy = bytes.left(cut) + bytes.mid(index, 8 + qsizetype(littleEndian(bytes, index + 4)));
     putLittleEndian(copy, movi - 4, quint32(cut - movi));
     putLittleEndian(copy, 4, quint32(copy.size() - 8));
