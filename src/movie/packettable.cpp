@@ -31,7 +31,8 @@ int vopCodingType(const uint8_t *data, int size)
 }
 
 /// Demuxers of bare video streams: every time they give is worked out from the pictures.
-const char *const BareStreamFormats[] = {"mpegvideo", "h264", "hevc", "m4v", "cavsvideo", "vc1", "h261", "h263"};
+const char *const BareStreamFormats[] = {"mpegvideo", "h264", "hevc", "m4v",
+                                         "cavsvideo", "vc1",  "h261", "h263"};
 
 } // namespace
 
@@ -116,7 +117,8 @@ bool VideoStream::chunkPresent(int index)
     const uint32_t size = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
                           uint32_t(header[7]) << 24;
     const auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
-    return digit(header[0]) && digit(header[1]) && header[2] >= 'a' && header[2] <= 'z' && int64_t(size) == p.size;
+    return digit(header[0]) && digit(header[1]) && header[2] >= 'a' && header[2] <= 'z' &&
+           int64_t(size) == p.size;
 }
 
 int64_t VideoStream::indexedDataEnd()
@@ -124,12 +126,14 @@ int64_t VideoStream::indexedDataEnd()
     // The index of a file read through still says where the data a cut-off file lost begins.
     AVStream *stream = format->streams[streamIndex];
     const int count = avformat_index_get_entries_count(stream);
-    if (count <= 0 || size_t(count) > MaxPackets || !(formatIs(inputFormat, "avi") || formatIs(inputFormat, "mov")))
+    if (count <= 0 || size_t(count) > MaxPackets ||
+        !(formatIs(inputFormat, "avi") || formatIs(inputFormat, "mov")))
         return -1;
     for (int i = 0; i < count; ++i) {
         const AVIndexEntry *entry = avformat_index_get_entry(stream, i);
         if (entry && entry->size > 0)
-            packets.push_back({entry->pos, entry->timestamp, AV_NOPTS_VALUE, false, false, -1, 0, entry->size});
+            packets.push_back(
+                {entry->pos, entry->timestamp, AV_NOPTS_VALUE, false, false, -1, 0, entry->size});
     }
     const size_t listed = packets.size();
     dropMissingTail();

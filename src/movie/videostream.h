@@ -121,7 +121,8 @@ private:
      * counted from their keyframe instead.
      */
     bool settlePresentationTimes();
-    /// Where the times of the stream start again at a keyframe, moves the later @p keys after the earlier ones.
+    /// Where the times of the stream start again at a keyframe, moves the later @p keys after the earlier
+    /// ones.
     void followRestarts(std::vector<int64_t> &keys) const;
     /// Puts the presentation sort key of every packet in @p keys; false when some packet has none.
     bool presentationKeys(std::vector<int64_t> &keys) const;
@@ -195,7 +196,10 @@ private:
     /// By position and decode time together, where neither alone tells the packets apart (the
     /// same picture shown by two edits).
     std::unordered_map<int64_t, int> indexByBoth;
-    static int64_t bothKey(int64_t pos, int64_t dts) { return int64_t(uint64_t(pos) * 0x9E3779B97F4A7C15ull ^ uint64_t(dts)); }
+    static int64_t bothKey(int64_t pos, int64_t dts)
+    {
+        return int64_t(uint64_t(pos) * 0x9E3779B97F4A7C15ull ^ uint64_t(dts));
+    }
     /// Colour tables carried by packets: (decode index, table), in decode order.
     std::vector<std::pair<int, std::vector<uint8_t>>> palettes;
     /// No presentation times at all for a codec that reorders: the pictures

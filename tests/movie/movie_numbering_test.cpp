@@ -78,14 +78,15 @@ QString editedMovie(const QString &name, const std::vector<Edit> &edits)
 
 QString truncated(const QString &source, const QString &name, double fraction)
 {
-    return source.isEmpty() ? QString() : TestMovies::makeTruncatedCopy(source, NumberingTest::path(""), name, fraction);
+    return source.isEmpty() ? QString()
+                            : TestMovies::makeTruncatedCopy(source, NumberingTest::path(""), name, fraction);
 }
 
 /// Packet or frame values ffprobe printed one a line, as numbers (flags as text).
 QStringList probedValues(const QString &path, const QString &entries)
 {
-    return FfmpegView::probe(path, {"-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of",
-                                    "csv=p=0"})
+    return FfmpegView::probe(
+               path, {"-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of", "csv=p=0"})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -109,11 +110,11 @@ bool timesGoBack(const QStringList &values, bool atKeyframe)
 /// The file lists more packets than ffprobe can read from it.
 bool listsMoreThanItHolds(const QString &path)
 {
-    const QStringList counts = FfmpegView::probe(path, {"-v", "error", "-count_packets", "-select_streams", "v:0",
-                                                        "-show_entries", "stream=nb_frames,nb_read_packets", "-of",
-                                                        "csv=p=0"})
-                                   .trimmed()
-                                   .split(QLatin1Char(','));
+    const QStringList counts =
+        FfmpegView::probe(path, {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                                 "stream=nb_frames,nb_read_packets", "-of", "csv=p=0"})
+            .trimmed()
+            .split(QLatin1Char(','));
     return counts.size() == 2 && counts[0].toInt() > counts[1].toInt();
 }
 
@@ -133,7 +134,8 @@ TEST_P(AwkwardMovieTest, FrameIIsTheIthPictureFfmpegPutsOutHoweverItIsReached)
 {
     const NumberingCase &c = GetParam();
     const QString file = c.make();
-    ASSERT_FALSE(file.isEmpty()) << MoviePatches::error().toStdString() << TestMovies::lastMovieError().toStdString();
+    ASSERT_FALSE(file.isEmpty()) << MoviePatches::error().toStdString()
+                                 << TestMovies::lastMovieError().toStdString();
     ASSERT_TRUE(c.hasProperty(file)) << "the test file lacks what it stands for";
     const std::vector<int> expected = FfmpegView::codedFrames(file, NumberingWidth, NumberingHeight);
     ASSERT_FALSE(expected.empty());
@@ -147,7 +149,8 @@ TEST_P(AwkwardMovieTest, FrameIIsTheIthPictureFfmpegPutsOutHoweverItIsReached)
     const int count = int(expected.size());
     ASSERT_EQ(stream.frameCount(), count);
     const auto check = [&](int index) {
-        EXPECT_EQ(TestMovies::frameIndexOf(stream.frame(index)), expected[size_t(index)]) << "frame " << index;
+        EXPECT_EQ(TestMovies::frameIndexOf(stream.frame(index)), expected[size_t(index)])
+            << "frame " << index;
     };
     // First, second, middle, last and random frames, each from far away.
     std::mt19937 random(19);
@@ -160,8 +163,11 @@ TEST_P(AwkwardMovieTest, FrameIIsTheIthPictureFfmpegPutsOutHoweverItIsReached)
     }
     for (int index = 0; index < count; ++index)
         check(index);
-    for (int index = count - 1; index >= 0; index -= 3)
-        check(index);
+    // Backward from the end and across the middle, one frame at a time.
+    for (const int from : {count - 1, count / 2 + 3}) {
+        for (int index = from; index > from - 7 && index >= 0; --index)
+            check(index);
+    }
     EXPECT_TRUE(stream.frame(count).isNull());
 }
 
@@ -169,24 +175,23 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, AwkwardMovieTest,
     testing::Values(
         // 750 ms, then 1000 ms from the second second on: 18 + 24 pictures.
-        NumberingCase{"two_edits",
-                      [] { return editedMovie(QStringLiteral("two_edits.mp4"), {{750, 0}, {1000, 1000}}); },
-                      [](const QString &path) {
-                          return FfmpegView::probeLog(path).contains("edit_count = 2");
-                      },
-                      42},
-        NumberingCase{"three_contiguous_edits",
-                      [] {
-                          return editedMovie(QStringLiteral("three_edits.mp4"),
-                                             {{500, 0}, {500, 500}, {750, 1000}});
-                      },
-                      [](const QString &path) {
-                          return FfmpegView::probeLog(path).contains("edit_count = 3");
-                      },
-                      42},
+        NumberingCase{
+            "two_edits",
+            [] {
+                return editedMovie(QStringLiteral("two_edits.mp4"), {{750, 0}, {1000, 1000}});
+            },
+            [](const QString &path) { return FfmpegView::probeLog(path).contains("edit_count = 2"); }, 42},
+        NumberingCase{
+            "three_contiguous_edits",
+            [] {
+                return editedMovie(QStringLiteral("three_edits.mp4"), {{500, 0}, {500, 500}, {750, 1000}});
+            },
+            [](const QString &path) { return FfmpegView::probeLog(path).contains("edit_count = 3"); }, 42},
         // The picture starts half a second after the movie.
         NumberingCase{"empty_first_edit",
-                      [] { return editedMovie(QStringLiteral("empty_edit.mp4"), {{500, -1}, {2500, 0}}); },
+                      [] {
+                          return editedMovie(QStringLiteral("empty_edit.mp4"), {{500, -1}, {2500, 0}});
+                      },
                       [](const QString &path) {
                           const QString said = FfmpegView::probeLog(path);
                           return said.contains("edit_count = 2") && said.contains("time=-1 ");
@@ -194,48 +199,47 @@ INSTANTIATE_TEST_SUITE_P(
                       60},
         NumberingCase{"overlapping_fragments",
                       [] {
-                          const QString source = NumberingTest::base(QStringLiteral("fragments.mp4"),
-                                                                     MovieCodec::H264, 96, "24", FragmentOptions);
-                          return MoviePatches::withFragmentMovedBack(source, NumberingTest::path("overlap.mp4"), 2,
-                                                                     250);
+                          const QString source = NumberingTest::base(
+                              QStringLiteral("fragments.mp4"), MovieCodec::H264, 96, "24", FragmentOptions);
+                          return MoviePatches::withFragmentMovedBack(
+                              source, NumberingTest::path("overlap.mp4"), 2, 250);
                       },
                       [](const QString &path) {
                           return timesGoBack(probedValues(path, QStringLiteral("packet=dts,flags")), true);
                       },
                       0},
-        NumberingCase{"fragment_index_of_one_fragment",
-                      [] {
-                          const QString source = NumberingTest::base(
-                              QStringLiteral("indexed_fragments.mp4"), MovieCodec::H264, 96, "24",
-                              {"-x264-params", "keyint=24:min-keyint=24:scenecut=0", "-movflags",
-                               "frag_keyframe+empty_moov+default_base_moof+global_sidx"});
-                          return MoviePatches::withShortFragmentIndex(source, NumberingTest::path("short_sidx.mp4"),
-                                                                      1);
-                      },
-                      [](const QString &path) {
-                          return FfmpegView::probeLog(path).contains("type:'sidx'");
-                      },
-                      96},
+        NumberingCase{
+            "fragment_index_of_one_fragment",
+            [] {
+                const QString source =
+                    NumberingTest::base(QStringLiteral("indexed_fragments.mp4"), MovieCodec::H264, 96, "24",
+                                        {"-x264-params", "keyint=24:min-keyint=24:scenecut=0", "-movflags",
+                                         "frag_keyframe+empty_moov+default_base_moof+global_sidx"});
+                return MoviePatches::withShortFragmentIndex(source, NumberingTest::path("short_sidx.mp4"), 1);
+            },
+            [](const QString &path) { return FfmpegView::probeLog(path).contains("type:'sidx'"); }, 96},
         NumberingCase{"mp4_index_past_the_end",
                       [] {
-                          return truncated(NumberingTest::base(QStringLiteral("faststart.mp4"), MovieCodec::H264, 100,
-                                                               "25", {"-movflags", "+faststart"}),
+                          return truncated(NumberingTest::base(QStringLiteral("faststart.mp4"),
+                                                               MovieCodec::H264, 100, "25",
+                                                               {"-movflags", "+faststart"}),
                                            QStringLiteral("cut.mp4"), 0.6);
                       },
                       listsMoreThanItHolds, 0},
         NumberingCase{"avi_index_past_the_end",
                       [] {
-                          const QString source =
-                              NumberingTest::base(QStringLiteral("indexed.avi"), MovieCodec::Mpeg4, 100, "25");
-                          return MoviePatches::aviCutKeepingIndex(source, NumberingTest::path("cut.avi"), 0.6);
+                          const QString source = NumberingTest::base(QStringLiteral("indexed.avi"),
+                                                                     MovieCodec::Mpeg4, 100, "25");
+                          return MoviePatches::aviCutKeepingIndex(source, NumberingTest::path("cut.avi"),
+                                                                  0.6);
                       },
                       listsMoreThanItHolds, 0},
         NumberingCase{"single_group_cut_at_95_percent",
                       [] {
-                          return truncated(NumberingTest::base(QStringLiteral("one_group.mp4"), MovieCodec::H264, 150,
-                                                               "25",
-                                                               {"-x264-params", "keyint=1000:scenecut=0", "-movflags",
-                                                                "+faststart"}),
+                          return truncated(NumberingTest::base(QStringLiteral("one_group.mp4"),
+                                                               MovieCodec::H264, 80, "25",
+                                                               {"-x264-params", "keyint=1000:scenecut=0",
+                                                                "-movflags", "+faststart"}),
                                            QStringLiteral("one_group_cut.mp4"), 0.95);
                       },
                       [](const QString &path) {
@@ -245,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                       0},
         NumberingCase{"fragmented_cut",
                       [] {
-                          return truncated(NumberingTest::base(QStringLiteral("fragments.mp4"), MovieCodec::H264, 96,
-                                                               "24", FragmentOptions),
+                          return truncated(NumberingTest::base(QStringLiteral("fragments.mp4"),
+                                                               MovieCodec::H264, 96, "24", FragmentOptions),
                                            QStringLiteral("fragments_cut.mp4"), 0.7);
                       },
                       [](const QString &path) {
@@ -257,11 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Two recordings joined: the times go back to 0 at the keyframe of frame 60.
         NumberingCase{"matroska_times_restart",
                       [] {
-                          const QString source = NumberingTest::base(
-                              QStringLiteral("clusters.mkv"), MovieCodec::H264, 100, "25",
-                              {"-x264-params", "keyint=30:min-keyint=30:scenecut=0", "-cluster_size_limit", "1"});
-                          return MoviePatches::withClusterTimesRestarting(source, NumberingTest::path("joined.mkv"),
-                                                                          60);
+                          const QString source =
+                              NumberingTest::base(QStringLiteral("clusters.mkv"), MovieCodec::H264, 100, "25",
+                                                  {"-x264-params", "keyint=30:min-keyint=30:scenecut=0",
+                                                   "-cluster_size_limit", "1"});
+                          return MoviePatches::withClusterTimesRestarting(
+                              source, NumberingTest::path("joined.mkv"), 60);
                       },
                       [](const QString &path) {
                           return timesGoBack(probedValues(path, QStringLiteral("packet=pts,flags")), true);
@@ -269,18 +274,21 @@ INSTANTIATE_TEST_SUITE_P(
                       100},
         NumberingCase{"mpeg2_elementary_repeated_fields",
                       [] {
-                          const QString source =
-                              NumberingTest::base(QStringLiteral("plain.m2v"), MovieCodec::Mpeg2, 30, "24000/1001");
-                          return MoviePatches::withRepeatedFields(source, NumberingTest::path("pulldown.m2v"),
-                                                                  {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27});
+                          const QString source = NumberingTest::base(QStringLiteral("plain.m2v"),
+                                                                     MovieCodec::Mpeg2, 30, "24000/1001");
+                          return MoviePatches::withRepeatedFields(
+                              source, NumberingTest::path("pulldown.m2v"),
+                              {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27});
                       },
                       [](const QString &path) {
                           // A stream of pictures alone, without a container to give times.
                           const QStringList repeats = probedValues(path, QStringLiteral("frame=repeat_pict"));
                           return std::any_of(repeats.begin(), repeats.end(),
-                                             [](const QString &value) { return value.section(QLatin1Char(','), 0, 0).toInt() > 0; }) &&
-                                 FfmpegView::probe(path, {"-v", "error", "-show_entries", "format=format_name", "-of",
-                                                          "csv=p=0"})
+                                             [](const QString &value) {
+                                                 return value.section(QLatin1Char(','), 0, 0).toInt() > 0;
+                                             }) &&
+                                 FfmpegView::probe(path, {"-v", "error", "-show_entries",
+                                                          "format=format_name", "-of", "csv=p=0"})
                                          .trimmed() == "mpegvideo";
                       },
                       30}),

@@ -154,14 +154,16 @@ std::optional<QByteArray> output(const QString &program, const QStringList &argu
     if (!process.waitForStarted(30000))
         return std::nullopt;
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return std::nullopt;
     return process.readAllStandardOutput();
 }
 
 } // namespace
 
-QString MoviePatches::withEditList(const QString &source, const QString &target, const std::vector<Edit> &edits)
+QString MoviePatches::withEditList(const QString &source, const QString &target,
+                                   const std::vector<Edit> &edits)
 {
     auto read = readAll(source);
     if (!read)
@@ -209,7 +211,8 @@ QString MoviePatches::withEditList(const QString &source, const QString &target,
     return writeAll(target, bytes);
 }
 
-QString MoviePatches::withFragmentMovedBack(const QString &source, const QString &target, int fragment, int backMs)
+QString MoviePatches::withFragmentMovedBack(const QString &source, const QString &target, int fragment,
+                                            int backMs)
 {
     auto read = readAll(source);
     if (!read)
@@ -357,8 +360,8 @@ QString MoviePatches::error()
 std::vector<int> FfmpegView::codedFrames(const QString &path, int width, int height)
 {
     const auto raw = output(QStringLiteral("ffmpeg"),
-                            {"-nostdin", "-v", "error", "-fflags", "+discardcorrupt", "-i", path, "-map", "0:v:0",
-                             "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                            {"-nostdin", "-v", "error", "-fflags", "+discardcorrupt", "-i", path, "-map",
+                             "0:v:0", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
                             false);
     std::vector<int> frames;
     const qsizetype frameBytes = qsizetype(width) * height * 3;
@@ -367,7 +370,8 @@ std::vector<int> FfmpegView::codedFrames(const QString &path, int width, int hei
     for (qsizetype at = 0; at + frameBytes <= raw->size(); at += frameBytes) {
         QImage image(width, height, QImage::Format_RGB32);
         for (int y = 0; y < height; ++y) {
-            const auto *in = reinterpret_cast<const uchar *>(raw->constData() + at + qsizetype(y) * width * 3);
+            const auto *in =
+                reinterpret_cast<const uchar *>(raw->constData() + at + qsizetype(y) * width * 3);
             QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = 0; x < width; ++x)
                 line[x] = qRgb(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
@@ -379,7 +383,8 @@ std::vector<int> FfmpegView::codedFrames(const QString &path, int width, int hei
 
 QString FfmpegView::probe(const QString &path, const QStringList &arguments)
 {
-    const auto said = output(QStringLiteral("ffprobe"), QStringList{"-hide_banner"} + arguments + QStringList{path}, false);
+    const auto said =
+        output(QStringLiteral("ffprobe"), QStringList{"-hide_banner"} + arguments + QStringList{path}, false);
     return said ? QString::fromUtf8(*said) : QString();
 }
 

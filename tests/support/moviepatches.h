@@ -28,7 +28,8 @@ public:
     /// Media times count from the media time of the file's own first edit.
     static QString withEditList(const QString &source, const QString &target, const std::vector<Edit> &edits);
     /// Moves the decode time ("tfdt") of fragment @p fragment (0-based) of @p source back by @p backMs.
-    static QString withFragmentMovedBack(const QString &source, const QString &target, int fragment, int backMs);
+    static QString withFragmentMovedBack(const QString &source, const QString &target, int fragment,
+                                         int backMs);
     /// Lets the "sidx" of @p source list only its first @p count fragments.
     static QString withShortFragmentIndex(const QString &source, const QString &target, int count);
     /// Keeps the first @p fraction of the "movi" data of the AVI @p source, then its whole "idx1".
@@ -36,7 +37,8 @@ public:
     /// Makes the cluster times of the Matroska @p source start again from 0 at its cluster @p cluster.
     static QString withClusterTimesRestarting(const QString &source, const QString &target, int cluster);
     /// Sets repeat_first_field on the MPEG-2 pictures of @p source whose place in the file is in @p pictures.
-    static QString withRepeatedFields(const QString &source, const QString &target, const std::vector<int> &pictures);
+    static QString withRepeatedFields(const QString &source, const QString &target,
+                                      const std::vector<int> &pictures);
 
     /// Why the last function failed.
     static QString error();
