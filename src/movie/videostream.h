@@ -38,6 +38,13 @@ namespace vistrel {
  * reading its packets once through a second demuxer. Other files are read
  * packet by packet once while opening, with progress reported.
  *
+ * Packets the demuxer marks as discarded (pictures outside every edit of an
+ * edit list, pictures an overlapping fragment repeats) are decoded but are no
+ * frames. An index that lists more than a cut-off file holds is cut where the
+ * data ends. Where the times of a stream start again at a keyframe (joined
+ * recordings), its pictures follow those before it; bare streams, whose times
+ * the parser works out, number pictures in the order the decoder puts them out.
+ *
  * In an AVI file the index is the stream position counted from the first
  * picture, so that empty chunks (repeated pictures) keep the movie's timing.
  * Packets before the first keyframe, and pictures shown before the first
