@@ -89,12 +89,12 @@ void VideoStream::dropMissingTail()
     const int64_t header = avi ? 8 : 0; // an AVI entry points at its chunk's header
     const auto inFile = [&](const Packet &p) { return p.pos >= 0 && p.pos + header + p.size <= fileSize; };
     int kept = int(std::find_if_not(packets.begin(), packets.end(), inFile) - packets.begin());
-    if (avi && kept > 0 && !chunkPresent(kept - 1)) {
-        // The index may follow the cut data directly: find the last chunk still in place.
+    // The index may follow the cut data directly: find the last chunk still in
+    // place (unless not even the first is where the index says: then the
+    // chunks cannot be checked this way).
+    if (avi && kept > 1 && !chunkPresent(kept - 1) && chunkPresent(0)) {
         int low = 0;
         int high = kept - 1; // chunkPresent(high) is false
-        if (!chunkPresent(0))
-            high = 0;
         while (high - low > 1) {
             const int middle = low + (high - low) / 2;
             (chunkPresent(middle) ? low : high) = middle;
