@@ -462,7 +462,7 @@ void VideoStream::rankAround(int rank)
     const int end = groupEnd(start);
     if (end < int(packets.size()))
         rankGroup(end);
-    if (start > 0 && packets[start].rank > rank)
+    if (start > 0 && (packets[start].rank > rank || packets[start].rank == NotAFrame))
         rankGroup(groupStart(start - 1));
 }
 
@@ -493,7 +493,11 @@ int VideoStream::startKeyframe(int rank) const
         return group > 0 ? groupStart(group - 1) : 0;
     }
     int key = keyAtOrBefore[target];
-    // Frames shown before their keyframe belong to the group before it.
+    // Frames shown before their keyframe belong to the group before it. A
+    // keyframe that is no frame (past the end of an edit) tells nothing of
+    // where it is shown: the group before it is decoded too.
+    if (key > 0 && packets[key].rank == NotAFrame)
+        key = keyAtOrBefore[key - 1];
     while (key > 0 && packets[key].rank > rank)
         key = keyAtOrBefore[key - 1];
     return key < 0 ? 0 : key;

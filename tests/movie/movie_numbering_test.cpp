@@ -70,9 +70,10 @@ std::unique_ptr<QTemporaryDir> NumberingTest::dir;
 const QStringList FragmentOptions{"-x264-params", "keyint=24:min-keyint=24:scenecut=0", "-movflags",
                                   "frag_keyframe+empty_moov+default_base_moof"};
 
-QString editedMovie(const QString &name, const std::vector<Edit> &edits)
+QString editedMovie(const QString &name, const std::vector<Edit> &edits, MovieCodec codec = MovieCodec::H264)
 {
-    const QString source = NumberingTest::base(QStringLiteral("edit_source.mp4"), MovieCodec::H264, 72, "24");
+    const QString source =
+        NumberingTest::base(QStringLiteral("edit_source_%1.mp4").arg(int(codec)), codec, 72, "24");
     return MoviePatches::withEditList(source, NumberingTest::path(name), edits);
 }
 
@@ -191,6 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
         NumberingCase{"empty_first_edit",
                       [] {
                           return editedMovie(QStringLiteral("empty_edit.mp4"), {{500, -1}, {2500, 0}});
+                      },
+                      [](const QString &path) {
+                          const QString said = FfmpegView::probeLog(path);
+                          return said.contains("edit_count = 2") && said.contains("time=-1 ");
+                      },
+                      60},
+        NumberingCase{"empty_first_edit_open_gop",
+                      [] {
+                          return editedMovie(QStringLiteral("empty_edit_open.mp4"), {{500, -1}, {2500, 0}},
+                                             MovieCodec::H264OpenGop);
                       },
                       [](const QString &path) {
                           const QString said = FfmpegView::probeLog(path);
