@@ -254,10 +254,15 @@ void VideoStream::followRestarts(std::vector<int64_t> &keys) const
     for (size_t i = 0; i < keys.size(); ++i) {
         if (keys[i] == std::numeric_limits<int64_t>::max())
             continue; // shown last
-        if (packets[i].key && keys[i] + shift <= highest)
-            shift = highest + 1 - keys[i];
-        keys[i] += shift;
-        highest = std::max(highest, keys[i]);
+        int64_t key = 0;
+        if (__builtin_add_overflow(keys[i], shift, &key))
+            return; // times no movie has: left as they are
+        if (packets[i].key && key <= highest) {
+            if (__builtin_add_overflow(highest, 1, &key) || __builtin_sub_overflow(key, keys[i], &shift))
+                return;
+        }
+        keys[i] = key;
+        highest = std::max(highest, key);
     }
 }
 
