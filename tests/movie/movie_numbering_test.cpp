@@ -219,13 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
                           return timesGoBack(probedValues(path, QStringLiteral("packet=dts,flags")), true);
                       },
                       0},
+        // Four fragments, a "sidx" that lists only the first, and no "mfra" at the end (as
+        // streaming tools write them).
         NumberingCase{
             "fragment_index_of_one_fragment",
             [] {
-                const QString source =
-                    NumberingTest::base(QStringLiteral("indexed_fragments.mp4"), MovieCodec::H264, 96, "24",
-                                        {"-x264-params", "keyint=24:min-keyint=24:scenecut=0", "-movflags",
-                                         "frag_keyframe+empty_moov+default_base_moof+global_sidx"});
+                const QString source = NumberingTest::base(
+                    QStringLiteral("indexed_fragments.mp4"), MovieCodec::H264, 96, "24",
+                    {"-x264-params", "keyint=24:min-keyint=24:scenecut=0", "-movflags",
+                     "frag_keyframe+empty_moov+default_base_moof+global_sidx+skip_trailer"});
                 return MoviePatches::withShortFragmentIndex(source, NumberingTest::path("short_sidx.mp4"), 1);
             },
             [](const QString &path) { return FfmpegView::probeLog(path).contains("type:'sidx'"); }, 96},
