@@ -30,6 +30,10 @@ int vopCodingType(const uint8_t *data, int size)
     return -1;
 }
 
+/// Demuxers of bare video streams: every time they give is worked out from the pictures.
+const char *const BareStreamFormats[] = {"mpegvideo", "h264", "hevc", "m4v",
+                                         "cavsvideo", "vc1",  "h261", "h263"};
+
 } // namespace
 
 bool VideoStream::readIndex()
@@ -65,6 +69,9 @@ bool VideoStream::readIndex()
         p.size = entry->size;
         packets.push_back(p);
     }
+    dropMissingTail();
+    if (packets.empty())
+        return false;
     indexed = true;
     // The AVI index gives chunk positions; the packets are found again by their times.
     preferDts = true;
@@ -72,14 +79,84 @@ bool VideoStream::readIndex()
     return true;
 }
 
+void VideoStream::dropMissingTail()
+{
+    // A file cut off (a download that stopped) keeps the index of the whole movie.
+    const int64_t fileSize = format->pb ? avio_size(format->pb) : -1;
+    if (fileSize <= 0)
+        return;
+    const bool avi = formatIs(inputFormat, "avi");
+    const int64_t header = avi ? 8 : 0; // an AVI entry points at its chunk's header
+    const auto inFile = [&](const Packet &p) { return p.pos >= 0 && p.pos + header + p.size <= fileSize; };
+    int kept = int(std::find_if_not(packets.begin(), packets.end(), inFile) - packets.begin());
+    // The index may follow the cut data directly: find the last chunk still in
+    // place (unless not even the first is where the index says: then the
+    // chunks cannot be checked this way).
+    if (avi && kept > 1 && !chunkPresent(kept - 1) && chunkPresent(0)) {
+        int low = 0;
+        int high = kept - 1; // chunkPresent(high) is false
+        while (high - low > 1) {
+            const int middle = low + (high - low) / 2;
+            (chunkPresent(middle) ? low : high) = middle;
+        }
+        kept = high;
+    }
+    packets.resize(size_t(kept));
+}
+
+bool VideoStream::chunkPresent(int index)
+{
+    const Packet &p = packets[size_t(index)];
+    uint8_t header[8];
+    // The demuxer goes on from where it was.
+    const int64_t was = avio_tell(format->pb);
+    const bool read = avio_seek(format->pb, p.pos, SEEK_SET) >= 0 && avio_read(format->pb, header, 8) == 8;
+    avio_seek(format->pb, was, SEEK_SET);
+    if (!read)
+        return false;
+    const uint32_t size = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
+                          uint32_t(header[7]) << 24;
+    const auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
+    return digit(header[0]) && digit(header[1]) && header[2] >= 'a' && header[2] <= 'z' &&
+           int64_t(size) == p.size;
+}
+
+int64_t VideoStream::indexedDataEnd()
+{
+    // The index of a file read through still says where the data a cut-off file lost begins.
+    AVStream *stream = format->streams[streamIndex];
+    const int count = avformat_index_get_entries_count(stream);
+    if (count <= 0 || size_t(count) > MaxPackets ||
+        !(formatIs(inputFormat, "avi") || formatIs(inputFormat, "mov")))
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry *entry = avformat_index_get_entry(stream, i);
+        if (entry && entry->size > 0)
+            packets.push_back(
+                {entry->pos, entry->timestamp, AV_NOPTS_VALUE, false, false, -1, 0, entry->size});
+    }
+    const size_t listed = packets.size();
+    dropMissingTail();
+    int64_t end = -1;
+    if (packets.size() < listed)
+        end = packets.empty() ? 0 : packets.back().pos + packets.back().size;
+    packets.clear();
+    return end;
+}
+
 void VideoStream::scanPackets(const Progress &progress)
 {
+    const int64_t dataEnd = indexedDataEnd();
     const bool mpeg4 = decoder->codec_id == AV_CODEC_ID_MPEG4;
     const qint64 total = format->pb ? std::max<int64_t>(avio_size(format->pb), 0) : 0;
     while (packets.size() < MaxPackets) {
         // At the end of the file, or where the rest is unreadable, the frames so far are the movie.
         if (!readStreamPacket(packet))
             break;
+        if (dataEnd >= 0 && packet->pos >= dataEnd) {
+            av_packet_unref(packet);
+            break; // what the demuxer finds past the cut is no packet of the movie
+        }
         ++scanned;
         if (progress && scanned % 64 == 0)
             progress(format->pb ? std::max<int64_t>(avio_tell(format->pb), 0) : 0, total);
@@ -90,7 +167,8 @@ void VideoStream::scanPackets(const Progress &progress)
                 palettes.emplace_back(int(packets.size()), std::vector<uint8_t>(palette, palette + size));
             packets.push_back({packet->pos, packet->dts, packet->pts, (packet->flags & AV_PKT_FLAG_KEY) != 0,
                                (packet->flags & AV_PKT_FLAG_CORRUPT) != 0,
-                               mpeg4 ? vopCodingType(packet->data, packet->size) : -1, 0, packet->size});
+                               mpeg4 ? vopCodingType(packet->data, packet->size) : -1, 0, packet->size,
+                               (packet->flags & AV_PKT_FLAG_DISCARD) != 0});
         }
         av_packet_unref(packet);
     }
@@ -137,24 +215,69 @@ void VideoStream::mapPackets()
         indexByPos.clear();
     if (!useDts)
         indexByDts.clear();
+    // Two edits showing the same pictures hand out the same packets twice, at other times.
+    if (!usePos && !useDts) {
+        useBoth = true;
+        indexByBoth.reserve(packets.size());
+        for (int i = 0; i < int(packets.size()) && useBoth; ++i) {
+            useBoth = packets[i].pos >= 0 && packets[i].dts != AV_NOPTS_VALUE &&
+                      indexByBoth.emplace(bothKey(packets[i].pos, packets[i].dts), i).second;
+        }
+        if (!useBoth)
+            indexByBoth.clear();
+    }
 }
 
 void VideoStream::orderPackets()
 {
     std::vector<int64_t> keys(packets.size());
-    const bool haveKeys = settlePresentationTimes() && presentationKeys(keys);
-    rankByKeys(keys, haveKeys);
     keepFirstKeyframeOnly();
+    const bool haveKeys = settlePresentationTimes() && presentationKeys(keys);
+    if (haveKeys)
+        followRestarts(keys);
+    rankByKeys(keys, haveKeys);
     if (haveKeys)
         dropBeforeFirstKeyframe();
+    for (Packet &p : packets) {
+        if (p.hidden)
+            p.rank = NotAFrame;
+    }
+}
+
+void VideoStream::followRestarts(std::vector<int64_t> &keys) const
+{
+    // A keyframe shown before a picture decoded ahead of it starts the times
+    // again (recordings joined into one file): its pictures come after all
+    // those before it, as the decoder puts them out.
+    int64_t shift = 0;
+    int64_t highest = std::numeric_limits<int64_t>::min();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == std::numeric_limits<int64_t>::max())
+            continue; // shown last
+        int64_t key = 0;
+        if (__builtin_add_overflow(keys[i], shift, &key))
+            return; // times no movie has: left as they are
+        if (packets[i].key && key <= highest) {
+            if (__builtin_add_overflow(highest, 1, &key) || __builtin_sub_overflow(key, keys[i], &shift))
+                return;
+        }
+        keys[i] = key;
+        highest = std::max(highest, key);
+    }
 }
 
 bool VideoStream::settlePresentationTimes()
 {
     const AVCodecDescriptor *descriptor = avcodec_descriptor_get(decoder->codec_id);
     const bool reorders = descriptor && (descriptor->props & AV_CODEC_PROP_REORDER);
-    const bool noPts =
-        std::all_of(packets.begin(), packets.end(), [](const Packet &p) { return p.pts == AV_NOPTS_VALUE; });
+    // A stream of pictures without a container has no times of its own; those
+    // the parser works out go wrong where pictures repeat fields.
+    const bool bareStream = std::any_of(std::begin(BareStreamFormats), std::end(BareStreamFormats),
+                                        [this](const char *name) { return formatIs(inputFormat, name); });
+    if (bareStream && !reorders)
+        return false; // decode order is presentation order
+    const bool noPts = bareStream || std::all_of(packets.begin(), packets.end(),
+                                                 [](const Packet &p) { return p.pts == AV_NOPTS_VALUE; });
     // MPEG-4 part 2 in AVI: B-frames are shown when decoded, the other pictures when the next one is.
     const bool somePtsMissing =
         std::any_of(packets.begin(), packets.end(), [](const Packet &p) { return p.pts == AV_NOPTS_VALUE; });
@@ -344,7 +467,7 @@ void VideoStream::rankAround(int rank)
     const int end = groupEnd(start);
     if (end < int(packets.size()))
         rankGroup(end);
-    if (start > 0 && packets[start].rank > rank)
+    if (start > 0 && (packets[start].rank > rank || packets[start].rank == NotAFrame))
         rankGroup(groupStart(start - 1));
 }
 
@@ -355,7 +478,9 @@ int VideoStream::identify(const AVPacket *read) const
         return found == map.end() ? -1 : found->second;
     };
     int index = -1;
-    if (useDts && (preferDts || !usePos))
+    if (useBoth)
+        index = find(indexByBoth, int64_t(bothKey(read->pos, read->dts)));
+    else if (useDts && (preferDts || !usePos))
         index = find(indexByDts, read->dts);
     else if (usePos)
         index = find(indexByPos, read->pos);
@@ -373,7 +498,11 @@ int VideoStream::startKeyframe(int rank) const
         return group > 0 ? groupStart(group - 1) : 0;
     }
     int key = keyAtOrBefore[target];
-    // Frames shown before their keyframe belong to the group before it.
+    // Frames shown before their keyframe belong to the group before it. A
+    // keyframe that is no frame (past the end of an edit) tells nothing of
+    // where it is shown: the group before it is decoded too.
+    if (key > 0 && packets[key].rank == NotAFrame)
+        key = keyAtOrBefore[key - 1];
     while (key > 0 && packets[key].rank > rank)
         key = keyAtOrBefore[key - 1];
     return key < 0 ? 0 : key;

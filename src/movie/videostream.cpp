@@ -230,7 +230,7 @@ bool VideoStream::seekToPacket(int index)
     runStartRank = packets[index].rank;
 
     bool positioned = false;
-    if (format && packets[index].dts != AV_NOPTS_VALUE && (usePos || useDts)) {
+    if (format && packets[index].dts != AV_NOPTS_VALUE && identifiable()) {
         positioned = av_seek_frame(format, streamIndex, packets[index].dts, AVSEEK_FLAG_BACKWARD) >= 0;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -249,7 +249,7 @@ bool VideoStream::seekToPacket(int index)
         while (true) {
             if (!readStreamPacket(pending))
                 break;
-            const int found = (usePos || useDts) ? identify(pending) : skipped;
+            const int found = identifiable() ? identify(pending) : skipped;
             ++skipped;
             if (found == index) {
                 pendingValid = true;
@@ -387,7 +387,7 @@ VideoStream::DecodeStep VideoStream::feedDecoder(int received)
         }
         return DecodeStep::Again;
     }
-    const int index = (usePos || useDts) ? identify(packet) : lastFed + 1;
+    const int index = identifiable() ? identify(packet) : lastFed + 1;
     if (index < 0 || index >= int(packets.size())) {
         av_packet_unref(packet); // not a packet of the table (the cut end of the file)
         return DecodeStep::Again;

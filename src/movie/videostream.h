@@ -38,6 +38,13 @@ namespace vistrel {
  * reading its packets once through a second demuxer. Other files are read
  * packet by packet once while opening, with progress reported.
  *
+ * Packets the demuxer marks as discarded (pictures outside every edit of an
+ * edit list, pictures an overlapping fragment repeats) are decoded but are no
+ * frames. An index that lists more than a cut-off file holds is cut where the
+ * data ends. Where the times of a stream start again at a keyframe (joined
+ * recordings), its pictures follow those before it; bare streams, whose times
+ * the parser works out, number pictures in the order the decoder puts them out.
+ *
  * In an AVI file the index is the stream position counted from the first
  * picture, so that empty chunks (repeated pictures) keep the movie's timing.
  * Packets before the first keyframe, and pictures shown before the first
@@ -97,6 +104,7 @@ private:
         int vopType;  ///< MPEG-4 part 2: coding type of the picture (2 = B), else -1
         int rank = 0; ///< place in presentation order; NotAFrame for a packet that shows nothing
         int size = 0;
+        bool hidden = false; ///< decoded for the pictures after it, never shown (outside every edit)
     };
     static constexpr int NotAFrame = -1;
 
@@ -105,7 +113,13 @@ private:
     void findVideoStream();
     void openDecoder();
     bool readIndex();
+    /// Keeps the index entries whose data the file holds wholly, up to the first one it does not.
+    void dropMissingTail();
+    /// True when the AVI chunk the index puts at packet @p index is there, of the index's size.
+    bool chunkPresent(int index);
     void scanPackets(const Progress &progress);
+    /// Where the data of a cut-off file whose index lists more than it holds ends; -1 when whole.
+    int64_t indexedDataEnd();
     void mapPackets();
     void orderPackets();
     /**
@@ -114,6 +128,9 @@ private:
      * counted from their keyframe instead.
      */
     bool settlePresentationTimes();
+    /// Where the times of the stream start again at a keyframe, moves the later @p keys after the earlier
+    /// ones.
+    void followRestarts(std::vector<int64_t> &keys) const;
     /// Puts the presentation sort key of every packet in @p keys; false when some packet has none.
     bool presentationKeys(std::vector<int64_t> &keys) const;
     /// Ranks the packets by @p keys, or in decode order when not @p sorted, and fills byRank.
@@ -134,6 +151,8 @@ private:
     QImage picture(int rank);
 
     int identify(const AVPacket *packet) const;
+    /// Packets read again after a seek can be told apart.
+    bool identifiable() const { return usePos || useDts || useBoth; }
     int startKeyframe(int rank) const;
     int countedRank(int64_t index);
     bool seekToPacket(int index);
@@ -181,6 +200,13 @@ private:
     std::vector<int> keyAtOrBefore; ///< decode index -> last keyframe at or before it, -1 for none
     std::unordered_map<int64_t, int> indexByPos;
     std::unordered_map<int64_t, int> indexByDts;
+    /// By position and decode time together, where neither alone tells the packets apart (the
+    /// same picture shown by two edits).
+    std::unordered_map<int64_t, int> indexByBoth;
+    static int64_t bothKey(int64_t pos, int64_t dts)
+    {
+        return int64_t(uint64_t(pos) * 0x9E3779B97F4A7C15ull ^ uint64_t(dts));
+    }
     /// Colour tables carried by packets: (decode index, table), in decode order.
     std::vector<std::pair<int, std::vector<uint8_t>>> palettes;
     /// No presentation times at all for a codec that reorders: the pictures
@@ -190,6 +216,7 @@ private:
     bool countFromKeyframe = false;
     bool usePos = false;
     bool useDts = false;
+    bool useBoth = false;
     bool preferDts = false; ///< the index gives chunk positions, not packet positions (AVI)
     bool intraOnly = false; ///< every picture is decoded on its own, at once
 
