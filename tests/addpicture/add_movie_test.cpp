@@ -113,9 +113,11 @@ TEST_F(AddDialogTest, APortraitPhoneMovieIsShownAndCapturedUpright)
     dialog->show();
     AddPictureDialog &d = *dialog;
 
+    ASSERT_TRUE(waitForFrame(0));
     EXPECT_EQ(d.sourcePicture.size(), QSize(options.width, options.height));
     EXPECT_EQ(TestMovies::frameIndexOf(d.sourcePicture), 0);
     d.movieBar->slider->setValue(6);
+    ASSERT_TRUE(waitForFrame(6));
     EXPECT_EQ(TestMovies::frameIndexOf(d.sourcePicture), 6);
     QTest::mouseClick(d.movieBar->setInButton, Qt::LeftButton);
     d.movieBar->slider->setValue(2);
