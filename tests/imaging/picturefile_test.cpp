@@ -35,6 +35,7 @@ using vistrel::resampleRegion;
 using vistrel::test::allOpaque;
 using vistrel::test::maxChannelDifference;
 using vistrel::test::overBlack;
+using vistrel::test::storedPixelOf;
 
 namespace {
 
@@ -148,30 +149,6 @@ QByteArray withExifOrientation(const QByteArray &bytes, int orientation, bool bi
     QByteArray segment("\xFF\xE1", 2);
     segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
     return bytes.left(2) + segment + payload + bytes.mid(2);
-}
-
-/// The stored pixel that position (x, y) of the upright picture shows, for EXIF @p orientation.
-QPoint storedPixelOf(int orientation, int x, int y, int storedWidth, int storedHeight)
-{
-    const int w = storedWidth - 1, h = storedHeight - 1;
-    switch (orientation) {
-    case 2:
-        return {w - x, y};
-    case 3:
-        return {w - x, h - y};
-    case 4:
-        return {x, h - y};
-    case 5:
-        return {y, x};
-    case 6:
-        return {y, h - x};
-    case 7:
-        return {w - y, h - x};
-    case 8:
-        return {w - y, x};
-    default:
-        return {x, y};
-    }
 }
 
 /// A photo-like picture: soft gradients, round shapes with sharp and soft edges, fine stripes.

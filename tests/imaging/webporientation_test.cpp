@@ -1,6 +1,7 @@
 // The orientation a camera records in a WebP picture's EXIF chunk turns the picture upright.
 
 #include "imaging/picturefile.h"
+#include "support/testimages.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 using vistrel::isPictureFile;
 using vistrel::loadPictureFile;
+using vistrel::test::storedPixelOf;
 
 namespace {
 
@@ -63,30 +65,6 @@ QByteArray withWebpExif(const QByteArray &plain, QSize size, const QByteArray &e
     return QByteArray("RIFF") + QByteArray(riffSize, 4) + body;
 }
 
-/// The stored pixel that (x, y) of the upright picture shows, for EXIF @p orientation.
-QPoint storedPixelForOrientation(int orientation, int x, int y, QSize stored)
-{
-    const int w = stored.width() - 1, h = stored.height() - 1;
-    switch (orientation) {
-    case 2:
-        return {w - x, y};
-    case 3:
-        return {w - x, h - y};
-    case 4:
-        return {x, h - y};
-    case 5:
-        return {y, x};
-    case 6:
-        return {y, h - x};
-    case 7:
-        return {w - y, h - x};
-    case 8:
-        return {w - y, x};
-    default:
-        return {x, y};
-    }
-}
-
 TEST(WebpOrientation, EveryOrientationTurnsThePictureUpright)
 {
     // Every pixel of its own colour, wider than high: any turn or mirror shows.
@@ -128,7 +106,7 @@ TEST(WebpOrientation, EveryOrientationTurnsThePictureUpright)
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
                     ASSERT_EQ(image.pixel(x, y),
-                              stored.pixel(storedPixelForOrientation(orientation, x, y, stored.size())))
+                              stored.pixel(storedPixelOf(orientation, x, y, stored.width(), stored.height())))
                         << "at " << x << ", " << y;
         }
     }

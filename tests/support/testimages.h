@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -19,6 +20,30 @@ inline QImage randomImage(int width, int height, quint32 seed)
             line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
     }
     return image;
+}
+
+/// The stored pixel that position (x, y) of the upright picture shows, for EXIF @p orientation.
+inline QPoint storedPixelOf(int orientation, int x, int y, int storedWidth, int storedHeight)
+{
+    const int w = storedWidth - 1, h = storedHeight - 1;
+    switch (orientation) {
+    case 2:
+        return {w - x, y};
+    case 3:
+        return {w - x, h - y};
+    case 4:
+        return {x, h - y};
+    case 5:
+        return {y, x};
+    case 6:
+        return {y, h - x};
+    case 7:
+        return {w - y, h - x};
+    case 8:
+        return {w - y, x};
+    default:
+        return {x, y};
+    }
 }
 
 /// True when every pixel of a 32-bit @p image is fully opaque.
