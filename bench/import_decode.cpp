@@ -8,12 +8,9 @@
 #include "format/devicecolours.h"
 #include "imaging/picturefile.h"
 #include "imaging/resample.h"
+#include "photolike.h"
 
 #include <QDir>
-#include <QImageWriter>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QRadialGradient>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -38,27 +35,8 @@ QStringList photos()
                 return files;
         }
         made = std::make_unique<QTemporaryDir>();
-        QImage image(4000, 3000, QImage::Format_RGB32);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient sky(0, 0, 0, 3000);
-        sky.setColorAt(0, QColor(40, 90, 170));
-        sky.setColorAt(1, QColor(200, 170, 120));
-        painter.fillRect(image.rect(), sky);
-        for (int i = 0; i < 60; ++i) {
-            const QPointF centre(40.0 * ((i * 37) % 100), 30.0 * ((i * 61) % 100));
-            QRadialGradient glow(centre, 80 + (i % 7) * 60);
-            glow.setColorAt(0, QColor::fromHsv((i * 47) % 360, 200, 250));
-            glow.setColorAt(1, Qt::transparent);
-            painter.setBrush(glow);
-            painter.setPen(Qt::NoPen);
-            painter.drawEllipse(centre, 80 + (i % 7) * 60, 80 + (i % 7) * 60);
-        }
-        painter.end();
         const QString path = made->filePath(QStringLiteral("photo.jpg"));
-        QImageWriter writer(path, "jpeg");
-        writer.setQuality(90);
-        writer.write(image);
+        vistrel::bench::writePhotoLikeJpeg(path);
         return QStringList{path};
     }();
     return list;

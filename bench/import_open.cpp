@@ -5,12 +5,9 @@
 
 #include "addpicture/addpicturedialog.h"
 #include "imaging/picturefile.h"
+#include "photolike.h"
 
 #include <QApplication>
-#include <QImageWriter>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QRadialGradient>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -26,28 +23,8 @@ const QString &photoFile()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
-        QImage image(4000, 3000, QImage::Format_RGB32);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient sky(0, 0, 0, 3000);
-        sky.setColorAt(0, QColor(40, 90, 170));
-        sky.setColorAt(1, QColor(200, 170, 120));
-        painter.fillRect(image.rect(), sky);
-        for (int i = 0; i < 60; ++i) {
-            const QPointF centre(40.0 * ((i * 37) % 100), 30.0 * ((i * 61) % 100));
-            const qreal radius = 80 + (i % 7) * 60;
-            QRadialGradient glow(centre, radius);
-            glow.setColorAt(0, QColor::fromHsv((i * 47) % 360, 200, 250));
-            glow.setColorAt(1, Qt::transparent);
-            painter.setBrush(glow);
-            painter.setPen(Qt::NoPen);
-            painter.drawEllipse(centre, radius, radius);
-        }
-        painter.end();
         const QString file = dir.filePath(QStringLiteral("photo.jpg"));
-        QImageWriter writer(file, "jpeg");
-        writer.setQuality(90);
-        writer.write(image);
+        vistrel::bench::writePhotoLikeJpeg(file);
         return file;
     }();
     return path;
