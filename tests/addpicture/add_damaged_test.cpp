@@ -21,16 +21,7 @@ protected:
             EXPECT_FALSE(path.isEmpty()) << TestMovies::lastMovieError().toStdString();
         }
         moviePath = path;
-        dialogs.push(moviePath);
-        ChosenMovie chosen = chooseMovie(nullptr);
-        EXPECT_NE(chosen.reader, nullptr);
-        movie = std::make_unique<MovieFrames>(std::move(chosen.reader));
-        dialog = std::make_unique<AddPictureDialog>(*movie);
-        dialog->setFrameHeight(TH);
-        dialog->setFrameWidth(TW);
-        dialog->applyFrameSize();
-        dialog->show();
-        return *dialog;
+        return openMovieFile();
     }
 
     void setRange(int in, int out)

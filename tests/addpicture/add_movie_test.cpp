@@ -102,16 +102,7 @@ TEST_F(AddDialogTest, APortraitPhoneMovieIsShownAndCapturedUpright)
     ASSERT_FALSE(moviePath.isEmpty()) << TestMovies::lastMovieError().toStdString();
     constexpr qint32 One = 0x10000, Weight = 0x40000000;
     ASSERT_TRUE(TestMovies::setTrackMatrix(moviePath, {0, One, 0, -One, 0, 0, 0, 0, Weight}));
-    dialogs.push(moviePath);
-    ChosenMovie chosen = chooseMovie(nullptr);
-    ASSERT_NE(chosen.reader, nullptr);
-    movie = std::make_unique<MovieFrames>(std::move(chosen.reader));
-    dialog = std::make_unique<AddPictureDialog>(*movie);
-    dialog->setFrameHeight(TH);
-    dialog->setFrameWidth(TW);
-    dialog->applyFrameSize();
-    dialog->show();
-    AddPictureDialog &d = *dialog;
+    AddPictureDialog &d = openMovieFile();
 
     ASSERT_TRUE(waitForFrame(0));
     EXPECT_EQ(d.sourcePicture.size(), QSize(options.width, options.height));

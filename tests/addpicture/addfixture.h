@@ -119,14 +119,21 @@ protected:
         options.frames = frames;
         moviePath = TestMovies::makeMovie(dir.path(), QStringLiteral("m%1.avi").arg(frames), options);
         EXPECT_FALSE(moviePath.isEmpty()) << TestMovies::lastMovieError().toStdString();
+        AddPictureDialog &shown = openMovieFile();
+        EXPECT_TRUE(waitForFrame(0));
+        return shown;
+    }
+
+    /// Opens the movie at moviePath through chooseMovie and the dialog on it, without waiting for
+    /// a frame; the test owns the movie as the document window's command does.
+    AddPictureDialog &openMovieFile()
+    {
         dialogs.push(moviePath);
         ChosenMovie chosen = chooseMovie(nullptr);
         EXPECT_NE(chosen.reader, nullptr);
         dialog.reset();
         movie = std::make_unique<MovieFrames>(std::move(chosen.reader));
-        AddPictureDialog &shown = show(std::make_unique<AddPictureDialog>(*movie));
-        EXPECT_TRUE(waitForFrame(0));
-        return shown;
+        return show(std::make_unique<AddPictureDialog>(*movie));
     }
 
     /// Waits, running events, until the preview shows movie frame @p index; false after 5 s.
