@@ -175,8 +175,12 @@ TEST_F(AddAdjustTest, MakeAdjustGivesTheFramesOfTheDialog)
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0], picture->at(0));
 
-    // A movie range, its levels measured over all its frames.
-    AddPictureDialog &m = openMovie(8);
+    // A movie range that fades in, its levels measured over all its frames: frame by frame
+    // they would be other levels.
+    MovieOptions fading;
+    fading.frames = 8;
+    fading.filter = QStringLiteral("fade=type=in:start_frame=0:nb_frames=8");
+    AddPictureDialog &m = openMovie(fading);
     m.setDithering(Dithering::Ordered);
     m.movieBar->slider->setValue(2);
     ASSERT_TRUE(waitForFrame(2));
