@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <vector>
 
 namespace vistrel {
 
@@ -84,6 +85,7 @@ void AddPictureDialog::apply()
     setEnabled(false);
     QPointer<ProgressWindow> progress;
     QList<int> undecodable;
+    std::vector<QImage> cuts;
     bool canceled = false;
     try {
         frames = std::make_unique<FrameList>();
@@ -118,12 +120,17 @@ void AddPictureDialog::apply()
                 for (const MovieError &error : movie->errors())
                     Messages::error(error.message());
             }
-            const FrameCapture capture = FrameCapture::capture(sourcePicture, placement(),
-                                                               QSize(targetWidth, targetHeight), dithering());
+            // Adjusted and dithered together below: auto levels spans the whole range.
+            const FrameCapture capture = FrameCapture::capture(
+                sourcePicture, placement(), QSize(targetWidth, targetHeight), Dithering::None);
             if (!capture.ok())
                 throw std::bad_alloc();
-            frames->append(capture.frame());
+            cuts.push_back(capture.frame());
         }
+        if (!FrameCapture::finishRange(cuts, placement(), adjustment(), dithering()))
+            throw std::bad_alloc();
+        for (const QImage &cut : cuts)
+            frames->append(cut);
     } catch (...) {
         // A range is added whole or not at all.
         frames.reset();

@@ -1,5 +1,6 @@
 #include "addpicture/addpicturedialog.h"
 
+#include "addpicture/adjustmentpanel.h"
 #include "addpicture/cropmarks.h"
 #include "addpicture/dialogparts.h"
 #include "addpicture/movierangebar.h"
@@ -66,7 +67,8 @@ void AddPictureDialog::setUp()
     palette.setColor(QPalette::Window, DialogColor);
     setPalette(palette);
     buildLayout();
-    resize(653, 557);
+    // The adjustment bar comes on top of the window's first size: the picture area keeps its size.
+    resize(653, 557 + AdjustmentPanel::BarHeight);
     initialise();
 }
 
@@ -85,6 +87,8 @@ void AddPictureDialog::buildLayout()
     movieBar = new MovieRangeBar(this);
     movieBar->onShowFrame = [this](int index) { showMovieFrame(index); };
     root->addWidget(movieBar);
+    adjustmentPanel = new AdjustmentPanel(this);
+    root->addWidget(adjustmentPanel);
 
     bottomPanel = makePanel(this, BarColor, "bottomPanel");
     bottomPanel->setFixedHeight(81);
@@ -176,6 +180,7 @@ void AddPictureDialog::connectControls()
     connect(cancelButton, &QPushButton::clicked, this, &AddPictureDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &AddPictureDialog::apply);
     connect(ditherBox, &QComboBox::currentIndexChanged, this, &AddPictureDialog::paintPicture);
+    connect(adjustmentPanel, &AdjustmentPanel::adjustmentChanged, this, &AddPictureDialog::paintPicture);
 }
 
 void AddPictureDialog::initialise()
@@ -212,6 +217,16 @@ Dithering AddPictureDialog::dithering() const
 void AddPictureDialog::setDithering(Dithering method)
 {
     ditherBox->setCurrentIndex(int(method));
+}
+
+PictureAdjustment AddPictureDialog::adjustment() const
+{
+    return adjustmentPanel->adjustment();
+}
+
+void AddPictureDialog::setAdjustment(const PictureAdjustment &settings)
+{
+    adjustmentPanel->setAdjustment(settings);
 }
 
 void AddPictureDialog::setFrameWidth(int value)

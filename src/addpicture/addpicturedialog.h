@@ -4,6 +4,7 @@
 #include "format/dither.h"
 #include "format/framelist.h"
 #include "imaging/capturememory.h"
+#include "imaging/pictureadjustment.h"
 
 #include <QDialog>
 #include <QImage>
@@ -24,6 +25,7 @@ class QVBoxLayout;
 
 namespace vistrel {
 
+class AdjustmentPanel;
 class MovieFrames;
 class PictureWidget;
 class CropMarks;
@@ -75,6 +77,10 @@ public:
     Dithering dithering() const;
     /// Chooses @p method in ditherBox.
     void setDithering(Dithering method);
+    /// How Apply adjusts the frames for the display before dithering: the settings of adjustmentPanel.
+    PictureAdjustment adjustment() const;
+    /// Shows @p settings in adjustmentPanel.
+    void setAdjustment(const PictureAdjustment &settings);
     /// The frames captured by Apply; the caller owns them afterwards.
     std::unique_ptr<FrameList> takeFrames();
     /**
@@ -158,6 +164,8 @@ public:
     PictureWidget *pictureWidget = nullptr;
     /// The movie bar with the In and Out marks.
     MovieRangeBar *movieBar = nullptr;
+    /// Brightness, contrast, saturation, gamma and auto levels of the cut frame.
+    AdjustmentPanel *adjustmentPanel = nullptr;
     QFrame *bottomPanel = nullptr;
     QFrame *leftPanel = nullptr;
     QLabel *previewStrip = nullptr;

@@ -9,6 +9,7 @@
 #include "format/dither.h"
 #include "format/raster.h"
 #include "imaging/cropgeometry.h"
+#include "imaging/pictureadjustment.h"
 #include "imaging/resample.h"
 
 #include <QFrame>
@@ -85,6 +86,9 @@ void AddPictureDialog::paintPicture()
         const QRect crop = frameCrop();
         if (crop.intersects(QRect(previewOrigin, shownPicture.size()))) {
             QImage frame = cutFrame(scaledPart, previewOrigin, crop);
+            // Adjusted as Apply adjusts it; auto levels of a movie range measured on the frame shown.
+            if (!frame.isNull())
+                adjustFrame(frame, adjustment(), placement());
             if (deviceColoursOn && !frame.isNull())
                 frame = toDithered(frame, dithering());
             if (!frame.isNull())

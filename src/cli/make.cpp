@@ -8,6 +8,7 @@
 #include "format/kbmfile.h"
 #include "imaging/cropgeometry.h"
 #include "imaging/framecapture.h"
+#include "imaging/pictureadjustment.h"
 #include "imaging/picturefile.h"
 #include "movie/moviereader.h"
 
@@ -42,6 +43,7 @@ struct Source {
     bool wholeMovie = true;
     int in = 0, out = 0;
     QRect placement;
+    PictureAdjustment adjustment;
 };
 
 /// Parses "X,Y,W,H"; nothing when it is not four integers.
@@ -120,23 +122,11 @@ bool openMovie(MovieReader &movie, const Source &source)
 /// The message of a frame that could not be made.
 const QString CaptureError = QStringLiteral("Error while capturing the frames!");
 
-/// @p picture placed on a frame of @p frameSize and dithered; a null image when that fails.
-QImage placedFrame(const QImage &picture, QRect placement, QSize frameSize, Dithering dithering)
+/// @p picture placed on a frame of @p frameSize, adjusted and dithered; a null image when that fails.
+QImage placedFrame(const QImage &picture, QRect placement, QSize frameSize, Dithering dithering,
+                   const PictureAdjustment &adjustment = {})
 {
-    return FrameCapture::capture(picture, placement, frameSize, dithering).frame();
-}
-
-/// Adds @p picture placed on the frame and dithered to @p document; false after a message.
-bool addPlaced(KbmFile &document, const QImage &picture, QRect placement, Dithering dithering)
-{
-    const QImage frame =
-        placedFrame(picture, placement, QSize(document.width(), document.height()), dithering);
-    if (frame.isNull()) {
-        Messages::error(CaptureError);
-        return false;
-    }
-    document.frames().append(frame);
-    return true;
+    return FrameCapture::capture(picture, placement, frameSize, dithering, adjustment).frame();
 }
 
 /// The frame made from one picture source.
@@ -171,7 +161,7 @@ PictureFrame pictureFrame(const Source &source, QSize frameSize, Dithering dithe
         PictureFrame result;
         result.loaded = !picture.isNull();
         if (result.loaded)
-            result.frame = placedFrame(picture, source.placement, frameSize, dithering);
+            result.frame = placedFrame(picture, source.placement, frameSize, dithering, source.adjustment);
         return result;
     } catch (...) {
         // Memory ran out (bad_alloc): the picture cannot be had, like a damaged one. Nothing
@@ -265,18 +255,36 @@ std::optional<int> readOptionValue(const QString &name, const QString &value, Ma
     return std::nullopt;
 }
 
+/// Reads the value of --adjust into @p adjustment (auto levels kept); the exit code when it is refused.
+std::optional<int> readAdjustment(const QString &value, PictureAdjustment &adjustment)
+{
+    QString problem;
+    std::optional<PictureAdjustment> parsed = PictureAdjustment::fromText(value, &problem);
+    if (!parsed)
+        return usageError(problem);
+    parsed->autoLevels = adjustment.autoLevels;
+    adjustment = *parsed;
+    return std::nullopt;
+}
+
 /// Reads the command line of make into @p options; the exit code when it is refused.
 std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &options)
 {
     QRect placement(0, 0, 256, 64);
+    PictureAdjustment adjustment;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool takesValue = arg == QLatin1String("-o") || arg == QLatin1String("--type") ||
                                 arg == QLatin1String("--interval") || arg == QLatin1String("--place") ||
-                                arg == QLatin1String("--dither");
+                                arg == QLatin1String("--dither") || arg == QLatin1String("--adjust");
         if (takesValue && i + 1 >= args.size())
             return usageError(QStringLiteral("%1 needs a value").arg(arg));
-        if (takesValue) {
+        if (arg == QLatin1String("--adjust")) {
+            if (const std::optional<int> refused = readAdjustment(args[++i], adjustment))
+                return refused;
+        } else if (arg == QLatin1String("--auto-levels")) {
+            adjustment.autoLevels = true;
+        } else if (takesValue) {
             if (const std::optional<int> refused = readOptionValue(arg, args[++i], options, placement))
                 return refused;
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
@@ -287,6 +295,7 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
             if (!source)
                 return usageError(problem);
             source->placement = placement;
+            source->adjustment = adjustment;
             options.sources.push_back(*source);
         }
     }
@@ -362,15 +371,27 @@ void applyMovieDefaults(MakeOptions &options, const MovieList &movies)
 /// Adds the frames of movie @p source to @p document; false after a message.
 bool addMovieFrames(KbmFile &document, const Source &source, MovieReader &movie, Dithering dithering)
 {
+    const QSize frameSize(document.width(), document.height());
+    std::vector<QImage> cuts;
     for (int index = source.in; index <= source.out; ++index) {
         const QImage frame = movie.frame(index);
         showErrors(movie.errors());
         if (frame.isNull())
             return false;
-        if (!addPlaced(document, frame, source.placement, dithering))
+        cuts.push_back(placedFrame(frame, source.placement, frameSize, Dithering::None));
+        if (cuts.back().isNull()) {
+            Messages::error(CaptureError);
             return false;
+        }
     }
     movie.close();
+    // Adjusted and dithered together: auto levels spans the whole range, as in the dialog.
+    if (!FrameCapture::finishRange(cuts, source.placement, source.adjustment, dithering)) {
+        Messages::error(CaptureError);
+        return false;
+    }
+    for (const QImage &cut : cuts)
+        document.frames().append(cut);
     return true;
 }
 
@@ -451,6 +472,12 @@ VISTREL_CLI_COMMAND(
                 {"--dither", "none|ordered|diffusion",
                  "how colours reach 12 bits in every frame: rounded, a fixed threshold matrix, or "
                  "error diffusion (default none)"},
+                {"--adjust", "brightness=B,contrast=C,saturation=S,gamma=G",
+                 "adjust the sources after it for the display before dithering, any subset, the rest "
+                 "neutral: B, C, S from -100 to 100 (0 neutral), G from 0.2 to 5.0 (1 neutral)"},
+                {"--auto-levels", nullptr,
+                 "stretch the luma of the sources after it, 0.5 % to 99.5 %, over the full range "
+                 "(a movie range as a whole), before --adjust"},
             },
         .operands = {{"SOURCE...", nullptr,
                       "a picture (any format, by its content; GIF and WebP give their first frame), a movie "

@@ -8,7 +8,8 @@ TEST_F(AddDialogTest, ShowsTheLayoutAndPutsThePictureOverTheTargetWindow)
 {
     AddPictureDialog &d = open(save("p.bmp", patternPicture(400, 200)));
     EXPECT_EQ(d.windowTitle(), "Add Picture");
-    EXPECT_EQ(d.size(), QSize(653, 557));
+    // 653 x 557 with the adjustment bar's height on top.
+    EXPECT_EQ(d.size(), QSize(653, 557 + 52));
     EXPECT_EQ(d.property("helpTopic").toInt(), 322);
     EXPECT_EQ(background(&d), QColor(0xCA, 0xE4, 0xFF));
     EXPECT_EQ(background(d.bottomPanel), QColor(0xBF, 0xDF, 0xFF));

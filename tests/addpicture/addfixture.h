@@ -117,6 +117,13 @@ protected:
     {
         MovieOptions options;
         options.frames = frames;
+        return openMovie(options);
+    }
+
+    /// openMovie on a test movie made with @p options.
+    AddPictureDialog &openMovie(const MovieOptions &options)
+    {
+        const int frames = options.frames;
         moviePath = TestMovies::makeMovie(dir.path(), QStringLiteral("m%1.avi").arg(frames), options);
         EXPECT_FALSE(moviePath.isEmpty()) << TestMovies::lastMovieError().toStdString();
         AddPictureDialog &shown = openMovieFile();

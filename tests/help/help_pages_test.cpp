@@ -80,6 +80,7 @@ TEST(HelpPages, KeywordsLeadToTheirSections)
     const Case cases[] = {
         {"Export Animation", "pages/document.html#animation", "Export Animation"},
         {"Pictures and movies", "pages/addpicture.html#sources", "Pictures and movies"},
+        {"Auto levels", "pages/addpicture.html#adjust", "Adjusting for the display"},
         {"Undo", "pages/mainwindow.html#edit", "Edit menu"},
         {"Edit menu", "pages/mainwindow.html#edit", "Edit menu"},
         {"File menu", "pages/mainwindow.html#file", "File menu"},
