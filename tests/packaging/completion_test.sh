@@ -78,6 +78,8 @@ vistrel-cli make --|--dither --help --interval --place --type
 vistrel-cli make --dither |diffusion none ordered
 vistrel-cli make --dither o|ordered
 vistrel-cli make --dither ordered |$sources
+vistrel-cli make --place |auto
+vistrel-cli make --place auto |$sources
 vistrel-cli thumbnail -|--help -s
 vistrel-cli probe |$movies
 vistrel-cli grab |$movies
