@@ -137,6 +137,7 @@ void AddPictureDialog::buildPlacementPanel(QHBoxLayout *bottomLayout)
     setButton = panel->setButton;
     fitButton = panel->fitButton;
     fillButton = panel->fillButton;
+    autoButton = panel->autoButton;
     for (QSpinBox *spin : {xField, yField, widthField, heightField})
         spin->installEventFilter(this);
 }
@@ -177,6 +178,7 @@ void AddPictureDialog::connectControls()
     connect(setButton, &QPushButton::clicked, this, &AddPictureDialog::setPlacement);
     connect(fitButton, &QPushButton::clicked, this, &AddPictureDialog::fit);
     connect(fillButton, &QPushButton::clicked, this, &AddPictureDialog::fill);
+    connect(autoButton, &QPushButton::clicked, this, &AddPictureDialog::autoPlace);
     connect(cancelButton, &QPushButton::clicked, this, &AddPictureDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &AddPictureDialog::apply);
     connect(ditherBox, &QComboBox::currentIndexChanged, this, &AddPictureDialog::paintPicture);

@@ -111,6 +111,12 @@ public:
     void fit();
     /// Covers the whole target window with the picture, its aspect kept, centred.
     void fill();
+    /**
+     * Covers the whole target window with the picture, its aspect kept,
+     * shifted so that the window holds what draws the eye (SubjectFinder): in
+     * the picture, or in a few frames sampled across the movie range.
+     */
+    void autoPlace();
     /// Attaches the crop marks to pictureWidget, or removes them when they exist.
     void toggleMarks();
     /// Removes the crop marks and empties the fields.
@@ -181,6 +187,7 @@ public:
     QPushButton *setButton = nullptr;
     QPushButton *fitButton = nullptr;
     QPushButton *fillButton = nullptr;
+    QPushButton *autoButton = nullptr;
     QFrame *rightPanel = nullptr;
     QLabel *completeStrip = nullptr;
     QPushButton *cancelButton = nullptr;

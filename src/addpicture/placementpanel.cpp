@@ -80,6 +80,11 @@ void PlacementPanel::buildButtons()
         makeButton(this, QStringLiteral("Fill"),
                    QStringLiteral("cover the whole target window with the picture, keeping its proportions"),
                    {348, 48, 49, 22});
+    autoButton =
+        makeButton(this, QStringLiteral("Auto"),
+                   QStringLiteral("cover the whole target window with the picture where it shows what "
+                                  "draws the eye"),
+                   {401, 36, 49, 22});
     makeLine(this, {201, 34, 12, 2}); // shp1: from W
     makeLine(this, {201, 58, 12, 2}); // shp2: from H
     makeLine(this, {211, 34, 2, 26}); // shp3: joins them

@@ -12,7 +12,7 @@ namespace vistrel {
 /**
  * The "Preview (Cropping) Control" panel of the Add Picture dialog: the X, Y,
  * W and H fields of the picture's placement, Keep proportions with its
- * bracket, and the Set, Fit and Fill buttons.
+ * bracket, and the Set, Fit, Fill and Auto buttons.
  *
  * The panel only builds its controls; the dialog connects them and acts on
  * them. The fields and the check box start disabled. W and H take a typed
@@ -42,11 +42,12 @@ public:
     QPushButton *setButton = nullptr;
     QPushButton *fitButton = nullptr;
     QPushButton *fillButton = nullptr;
+    QPushButton *autoButton = nullptr;
 
 private:
     /// The X, Y, W and H labels and fields.
     void buildFields();
-    /// Fit and Fill, the bracket from W and H over Keep proportions to Set.
+    /// Fit, Fill and Auto, the bracket from W and H over Keep proportions to Set.
     void buildButtons();
 };
 

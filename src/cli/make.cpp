@@ -1,6 +1,7 @@
 // vistrel-cli make: a new KBM file from pictures and movie frames, each
 // placed over the frame like Apply in the Add Picture dialog.
 
+#include "cli/autoplacement.h"
 #include "cli/command.h"
 #include "core/limits.h"
 #include "core/messages.h"
@@ -42,6 +43,7 @@ struct Source {
     bool movie = false;
     bool wholeMovie = true;
     int in = 0, out = 0;
+    /// Null for `--place auto`: placed where it shows what draws the eye.
     QRect placement;
     PictureAdjustment adjustment;
 };
@@ -157,11 +159,19 @@ PictureFrame pictureFrame(const Source &source, QSize frameSize, Dithering dithe
         if (decodedAlone(source.path))
             alone.lock();
         // Photos far larger than their place are decoded reduced, which the resampler then finishes.
-        const QImage picture = loadPictureFile(source.path, source.placement.size());
+        QRect placement = source.placement;
+        QImage picture;
+        if (placement.isNull()) {
+            AutoPlacedPicture placed = autoPlacePicture(source.path, frameSize);
+            picture = std::move(placed.picture);
+            placement = placed.placement;
+        } else {
+            picture = loadPictureFile(source.path, placement.size());
+        }
         PictureFrame result;
         result.loaded = !picture.isNull();
-        if (result.loaded)
-            result.frame = placedFrame(picture, source.placement, frameSize, dithering, source.adjustment);
+        if (result.loaded && !placement.isNull())
+            result.frame = placedFrame(picture, placement, frameSize, dithering, source.adjustment);
         return result;
     } catch (...) {
         // Memory ran out (bad_alloc): the picture cannot be had, like a damaged one. Nothing
@@ -206,9 +216,13 @@ struct MakeOptions {
 /// Reads the value of --place into @p placement; the exit code when it is refused.
 std::optional<int> readPlacement(const QString &value, QRect &placement)
 {
+    if (value == QLatin1String("auto")) {
+        placement = QRect();
+        return std::nullopt;
+    }
     const std::optional<QRect> parsed = parsePlacement(value);
     if (!parsed)
-        return usageError(QStringLiteral("--place takes X,Y,W,H"));
+        return usageError(QStringLiteral("--place takes X,Y,W,H or auto"));
     if (parsed->width() < MinPlacementSide || parsed->height() < MinPlacementSide) {
         Messages::information(QStringLiteral("Please set H and W values higher than 19 pixels!"));
         return ExitUsage;
@@ -373,12 +387,21 @@ bool addMovieFrames(KbmFile &document, const Source &source, MovieReader &movie,
 {
     const QSize frameSize(document.width(), document.height());
     std::vector<QImage> cuts;
+    QRect placement = source.placement;
+    if (placement.isNull()) {
+        placement = autoPlaceMovie(movie, source.in, source.out, frameSize);
+        if (placement.isNull()) {
+            showErrors(movie.errors());
+            Messages::error(CaptureError);
+            return false;
+        }
+    }
     for (int index = source.in; index <= source.out; ++index) {
         const QImage frame = movie.frame(index);
         showErrors(movie.errors());
         if (frame.isNull())
             return false;
-        cuts.push_back(placedFrame(frame, source.placement, frameSize, Dithering::None));
+        cuts.push_back(placedFrame(frame, placement, frameSize, Dithering::None));
         if (cuts.back().isNull()) {
             Messages::error(CaptureError);
             return false;
@@ -386,7 +409,7 @@ bool addMovieFrames(KbmFile &document, const Source &source, MovieReader &movie,
     }
     movie.close();
     // Adjusted and dithered together: auto levels spans the whole range, as in the dialog.
-    if (!FrameCapture::finishRange(cuts, source.placement, source.adjustment, dithering)) {
+    if (!FrameCapture::finishRange(cuts, placement, source.adjustment, dithering)) {
         Messages::error(CaptureError);
         return false;
     }
@@ -466,9 +489,10 @@ VISTREL_CLI_COMMAND(
                 {"--interval", "MS",
                  "the time between frames, 0 to 65535 ms (default the first movie's frame time, "
                  "at least 40, when every source is a movie, else 100)"},
-                {"--place", "X,Y,W,H",
+                {"--place", "X,Y,W,H|auto",
                  "scale the sources after it to W x H with the upper left corner at X,Y "
-                 "(default 0,0,256,64)"},
+                 "(default 0,0,256,64); auto covers the frame with each picture (a movie range: "
+                 "its frames taken together) where it shows what draws the eye, as Auto in Add Picture"},
                 {"--dither", "none|ordered|diffusion",
                  "how colours reach 12 bits in every frame: rounded, a fixed threshold matrix, or "
                  "error diffusion (default none)"},

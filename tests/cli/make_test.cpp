@@ -96,6 +96,39 @@ TEST_F(MakeCommand, TypeIntervalAndPlacementsAreApplied)
               twelveBit(CropGeometry::placeOnFrame(picture, QRect(-20, 10, 300, 100), QSize(256, 64))));
 }
 
+TEST_F(MakeCommand, PlaceAutoAppliesToTheSourcesAfterItUntilTheNextPlace)
+{
+    // A plain picture with one object in its bottom rows: auto covers the frame (256 x 192) and
+    // moves up to show them; the sources before and after keep the stretched placement.
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 200, 200));
+    for (int y = 250; y < 290; ++y)
+        for (int x = 180; x < 220; ++x)
+            reinterpret_cast<QRgb *>(picture.scanLine(y))[x] =
+                (x / 4 + y / 4) % 2 ? qRgb(200, 0, 0) : qRgb(0, 0, 0);
+    const QString bmp = writePicture("object.bmp", picture, "bmp");
+    const CliRun run =
+        runCli({"make", "-o", path("auto.kbm"), bmp, "--place", "auto", bmp, "--place", "0,0,256,64", bmp});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    KbmFile document;
+    ASSERT_TRUE(document.load(path("auto.kbm")));
+    ASSERT_EQ(document.frames().count(), 3);
+    const QImage stretched = twelveBit(resample(picture, QSize(256, 64)));
+    EXPECT_EQ(document.frames().at(0), stretched);
+    EXPECT_EQ(document.frames().at(2), stretched);
+    // Scaled by 0.64 to cover the frame (256 x 192), the object spans some 26 rows: the frame
+    // holds every one of them.
+    const auto objectRows = [](const QImage &image) {
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += qGreen(reinterpret_cast<const QRgb *>(image.constScanLine(y))[128]) < 150;
+        return rows;
+    };
+    const int rows = objectRows(resample(picture, QSize(256, 192)));
+    EXPECT_GE(rows, 25);
+    EXPECT_EQ(objectRows(document.frames().at(1)), rows);
+}
+
 TEST_F(MakeCommand, FortyTwoFramesAreWrittenAndFortyThreeRefused)
 {
     const QString bmp = writePicture("one.bmp", randomImage(30, 20, 4), "bmp");
@@ -154,6 +187,7 @@ TEST_F(MakeCommand, BadUsageExitsWithTwo)
          "Please set H and W values higher than 19 pixels!"},
         {{"make", "-o", out, "--place", "0,0,256", bmp}, "X,Y,W,H"},
         {{"make", "-o", out, "--place", "a,0,256,64", bmp}, "X,Y,W,H"},
+        {{"make", "-o", out, "--place", "automatic", bmp}, "X,Y,W,H or auto"},
         {{"make", "-o", out, "--place", "0,0,20000,20000", bmp}, "too large"},
         {{"make", "-o", out, "--interval", "65536", bmp}, "65535"},
         {{"make", "-o", out, "--interval", "-1", bmp}, "65535"},

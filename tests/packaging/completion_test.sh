@@ -81,6 +81,8 @@ vistrel-cli make --adjust gamma=2 |$sources
 vistrel-cli make --dither |diffusion none ordered
 vistrel-cli make --dither o|ordered
 vistrel-cli make --dither ordered |$sources
+vistrel-cli make --place |auto
+vistrel-cli make --place auto |$sources
 vistrel-cli thumbnail -|--help -s
 vistrel-cli probe |$movies
 vistrel-cli grab |$movies

@@ -243,8 +243,14 @@ int TestMovies::frameIndexOf(const QImage &source)
     return index;
 }
 
-QString TestMovies::makeMovie(const QString &dir, const QString &name, const MovieOptions &options)
+QString TestMovies::makeMovie(const QString &dir, const QString &name, const MovieOptions &given)
 {
+    MovieOptions options = given;
+    if (!options.pictures.isEmpty()) {
+        options.frames = int(options.pictures.size());
+        options.width = options.pictures.first().width();
+        options.height = options.pictures.first().height();
+    }
     if (options.frames < 0 || options.frames > (1 << BitCount) || options.width < GridSize ||
         options.height < GridSize)
         return fail(QStringLiteral("unsuitable movie options"));
@@ -252,7 +258,9 @@ QString TestMovies::makeMovie(const QString &dir, const QString &name, const Mov
     QByteArray input;
     input.reserve(qsizetype(options.frames) * options.width * options.height * 3);
     for (int i = 0; i < options.frames; ++i) {
-        const QImage frame = codedFrame(i, options.width, options.height);
+        const QImage frame = options.pictures.isEmpty()
+                                 ? codedFrame(i, options.width, options.height)
+                                 : options.pictures[i].convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < options.height; ++y) {
             const QRgb *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
             for (int x = 0; x < options.width; ++x) {

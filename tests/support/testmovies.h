@@ -45,6 +45,8 @@ struct MovieOptions {
     QString filter;
     /// More ffmpeg output options, given just before the file name ("-bsf:v", "...").
     QStringList outputArguments;
+    /// Pictures the movie shows instead of the coded frames (frames, width and height then follow them).
+    QList<QImage> pictures;
 };
 
 /**
