@@ -1,5 +1,5 @@
-// Apply of the Add Picture dialog: the capture of the picture or of every frame of the movie
-// range, cancellable for a range, and what becomes of frames that cannot be decoded. The
+// Apply of the Add Picture dialog: the capture of the picture or of the frames chosen from the
+// movie range, cancellable for a range, and what becomes of frames that cannot be decoded. The
 // dialog's other members are in addpicturedialog.cpp.
 #include "addpicture/addpicturedialog.h"
 
@@ -68,14 +68,12 @@ bool addDecodableFrames(const QList<int> &undecodable, qsizetype decodable, cons
 
 void AddPictureDialog::apply()
 {
-    int first = 0;
-    int last = 0;
+    QList<int> chosen = {0};
     if (!addingPicture) {
         // Declining keeps the dialog open with nothing captured.
         if (!movieBar->prepareCapture(QSize(targetWidth, targetHeight), captureMemory))
             return;
-        first = movieBar->rangeStart;
-        last = movieBar->rangeEnd;
+        chosen = movieBar->chosenFrames();
     }
 
     // Frames the preview still waits for are not shown over the capture.
@@ -91,7 +89,7 @@ void AddPictureDialog::apply()
         // A range can be stopped (Cancel, Escape, the close box); a picture is a single frame.
         progress->setCancellable(!addingPicture);
         progress->showCentred();
-        progress->setMax(last - first);
+        progress->setMax(int(chosen.size()) - 1);
         progress->setActionText(QStringLiteral("Capturing Frames..."));
         progress->setPosition(0);
         // A picture that could not be read gives no frame at all.
@@ -99,12 +97,21 @@ void AddPictureDialog::apply()
             throw std::runtime_error("no picture");
         // The pixels hold the detail the placement takes (read again finer if not).
         refineSource();
-        for (int i = first; i <= last; ++i) {
+        // A frame taken again (a spread over more frames than the range) repeats the frame made.
+        int madeIndex = -1;
+        QImage made;
+        for (const int i : chosen) {
             progress->setPosition(progress->getPosition() + 1);
             if (progress->wasCanceled()) {
                 canceled = true;
                 break;
             }
+            if (!addingPicture && i == madeIndex) {
+                frames->append(made);
+                continue;
+            }
+            if (!addingPicture && !undecodable.isEmpty() && undecodable.last() == i)
+                continue;
             if (!addingPicture) {
                 // The preview follows the capture; events run in the progress step only. A frame
                 // that cannot be decoded is left out and named once, after the capture.
@@ -122,7 +129,9 @@ void AddPictureDialog::apply()
                                                                QSize(targetWidth, targetHeight), dithering());
             if (!capture.ok())
                 throw std::bad_alloc();
-            frames->append(capture.frame());
+            made = capture.frame();
+            madeIndex = i;
+            frames->append(made);
         }
     } catch (...) {
         // A range is added whole or not at all.

@@ -1,11 +1,13 @@
 #include "addpicture/movierangebar.h"
 
 #include "addpicture/dialogparts.h"
+#include "addpicture/framechoicepanel.h"
 #include "addpicture/rangeslider.h"
 #include "core/limits.h"
 #include "core/messages.h"
 #include "imaging/capturememory.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,16 +35,23 @@ MovieRangeBar::MovieRangeBar(QWidget *parent) : QFrame(parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, BarColor);
     setPalette(palette);
-    setFixedHeight(57);
+    setFixedHeight(ControlsHeight + FrameChoicePanel::PanelHeight);
     // The bar's own hint is not shown as a tool tip, only the hints of its controls.
     setStatusTip(QStringLiteral("Movie Control Bar"));
-    auto *movieLayout = new QHBoxLayout(this);
+    auto *barLayout = new QVBoxLayout(this);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(0);
+    auto *movieLayout = new QHBoxLayout;
     movieLayout->setContentsMargins(0, 0, 0, 0);
     movieLayout->setSpacing(0);
+    barLayout->addLayout(movieLayout);
+    choicePanel = new FrameChoicePanel(this);
+    barLayout->addWidget(choicePanel);
 
     buildControls(movieLayout);
     buildInfo(movieLayout);
     updateCount();
+    connect(choicePanel, &FrameChoicePanel::choiceChanged, this, &MovieRangeBar::updateCount);
 
     connect(slider, &QSlider::valueChanged, this, &MovieRangeBar::sliderChanged);
     connect(setInButton, &QPushButton::clicked, this, &MovieRangeBar::setIn);
@@ -126,7 +135,30 @@ void MovieRangeBar::setFrameCount(int count)
 void MovieRangeBar::setDocumentFrameCount(int count)
 {
     documentFrames = count;
+    // A spread fills the room left unless the user asks for more.
+    choicePanel->setSpreadCount(Limits::MaxFrames - documentFrames);
     updateCount();
+}
+
+void MovieRangeBar::setFrameTime(int milliseconds)
+{
+    frameTime = milliseconds;
+    updateCount();
+}
+
+QList<int> MovieRangeBar::chosenFrames() const
+{
+    return choicePanel->choice().frames(rangeStart, rangeEnd);
+}
+
+DocumentChanges MovieRangeBar::documentChanges() const
+{
+    DocumentChanges changes;
+    if (choicePanel->setIntervalBox->isChecked())
+        changes.interval = quint16(choicePanel->interval());
+    if (choicePanel->setMovieTypeBox->isChecked())
+        changes.type = 1;
+    return changes;
 }
 
 int MovieRangeBar::rangeFrameCount() const
@@ -147,11 +179,13 @@ std::pair<int, int> MovieRangeBar::orderedRange() const
 void MovieRangeBar::updateCount()
 {
     const auto [first, last] = orderedRange();
-    const int count = last - first + 1;
+    const FrameChoice choice = choicePanel->choice();
+    const qint64 count = choice.count(first, last);
     QString range = QStringLiteral("Frames %1 to %2").arg(first).arg(last);
-    if (count > 1)
-        range += QStringLiteral(": %1 frames").arg(count);
+    if (count > 1 || last > first)
+        range += count == 1 ? QStringLiteral(": 1 frame") : QStringLiteral(": %1 frames").arg(count);
     countLabel->setText(range);
+    choicePanel->showInterval(choice.interval(frameTime, first, last));
     const int room = std::max(Limits::MaxFrames - documentFrames, 0);
     roomLabel->setText(room == 1 ? QStringLiteral("room for 1 frame")
                                  : QStringLiteral("room for %1 frames").arg(room));
@@ -184,7 +218,7 @@ bool MovieRangeBar::prepareCapture(QSize frameSize, const CaptureMemory &memory)
         rangeStart = slider->value();
         rangeEnd = rangeStart;
     }
-    const qint64 count = qint64(rangeEnd) - rangeStart + 1;
+    const qint64 count = choicePanel->choice().count(rangeStart, rangeEnd);
     const qint64 bytes = CaptureMemory::bytesFor(count, frameSize);
     const qint64 megabytes = CaptureMemory::megabytes(bytes);
     if (!memory.fits(bytes)) {
@@ -192,7 +226,7 @@ bool MovieRangeBar::prepareCapture(QSize frameSize, const CaptureMemory &memory)
             QStringLiteral("Not enough memory for %1 frames (about %2 MB)!").arg(count).arg(megabytes));
         return false;
     }
-    return rangeEnd - rangeStart <= LongRange ||
+    return count - 1 <= LongRange ||
            Messages::current().ask(
                MessageIcon::Warning, QStringLiteral("Do you really want to add that many frames?"),
                QStringLiteral("These %1 frames need about %2 MB of memory.").arg(count).arg(megabytes));
