@@ -66,8 +66,8 @@ std::optional<QRect> parsePlacement(const QString &text)
 
 /**
  * Parses a source argument: a movie range by its trailing "@IN-OUT" (0-based,
- * inclusive, either order) with every STEP-th frame for "@IN-OUT/STEP", a picture when a picture reader takes its content,
- * anything else a movie candidate that the movie reader decides on.
+ * inclusive, either order) with every STEP-th frame for "@IN-OUT/STEP", a picture when a picture reader takes
+ * its content, anything else a movie candidate that the movie reader decides on.
  */
 std::optional<Source> parseSource(const QString &arg, QString *problem)
 {
@@ -499,8 +499,8 @@ VISTREL_CLI_COMMAND(
             },
         .operands = {{"SOURCE...", nullptr,
                       "a picture (any format, by its content; GIF and WebP give their first frame), a movie "
-                      "(every frame) or MOVIE@IN-OUT (frames IN to OUT, 0-based, inclusive) or MOVIE@IN-OUT/STEP "
-                      "(every STEP-th frame from IN up to OUT)"}},
+                      "(every frame) or MOVIE@IN-OUT (frames IN to OUT, 0-based, inclusive; "
+                      "MOVIE@IN-OUT/STEP: every STEP-th of them)"}},
         .run = runMake,
     });
 

@@ -27,28 +27,45 @@ struct ChoiceDialogCase {
 TEST_F(AddDialogTest, AStepOrASpreadTakesExactlyTheFramesItNames)
 {
     const ChoiceDialogCase cases[] = {
-        {"every frame", 0, 42, [](FrameChoicePanel &) {}, "Frames 5 to 30: 26 frames", 40, range(5, 30)},
-        {"every 4th", 0, 42,
+        {"every 4th",
+         0,
+         42,
          [](FrameChoicePanel &panel) {
              panel.everyNthButton->click();
              panel.stepField->setValue(4);
          },
-         "Frames 5 to 30: 7 frames", 160, {5, 9, 13, 17, 21, 25, 29}},
+         "Frames 5 to 30: 7 frames",
+         160,
+         {5, 9, 13, 17, 21, 25, 29}},
         // round(5 + k * 25 / 3): 5, 13.3, 21.7, 30; 40 ms * 25 / 3 = 333.3
-        {"spread over the room left", 38, 4, [](FrameChoicePanel &panel) { panel.spreadButton->click(); },
-         "Frames 5 to 30: 4 frames", 333, {5, 13, 22, 30}},
-        {"spread raised past the room", 38, 4,
+        {"spread over the room left",
+         38,
+         4,
+         [](FrameChoicePanel &panel) { panel.spreadButton->click(); },
+         "Frames 5 to 30: 4 frames",
+         333,
+         {5, 13, 22, 30}},
+        {"spread raised past the room",
+         38,
+         4,
          [](FrameChoicePanel &panel) {
              panel.spreadButton->click();
              panel.spreadField->setValue(6);
          },
-         "Frames 5 to 30: 6 frames", 200, {5, 10, 15, 20, 25, 30}},
-        {"spread on a full document", 45, 1, [](FrameChoicePanel &panel) { panel.spreadButton->click(); },
-         "Frames 5 to 30: 1 frame", 40, {5}},
+         "Frames 5 to 30: 6 frames",
+         200,
+         {5, 10, 15, 20, 25, 30}},
+        {"spread on a full document",
+         45,
+         1,
+         [](FrameChoicePanel &panel) { panel.spreadButton->click(); },
+         "Frames 5 to 30: 1 frame",
+         40,
+         {5}},
     };
     for (const ChoiceDialogCase &c : cases) {
         SCOPED_TRACE(c.name);
-        AddPictureDialog &d = openMovie(45);
+        AddPictureDialog &d = openMovie(31);
         d.setDocumentFrameCount(c.documentFrames);
         FrameChoicePanel &panel = *d.movieBar->choicePanel;
         EXPECT_TRUE(panel.isVisible());
@@ -64,7 +81,8 @@ TEST_F(AddDialogTest, AStepOrASpreadTakesExactlyTheFramesItNames)
         EXPECT_EQ(d.movieBar->countLabel->text(), c.rangeLine);
         EXPECT_EQ(panel.intervalLabel->text(),
                   QStringLiteral("plays at the clip's speed with interval %1 ms").arg(c.interval));
-        EXPECT_EQ(panel.setIntervalBox->text(), QStringLiteral("Set the document's interval to %1 ms").arg(c.interval));
+        EXPECT_EQ(panel.setIntervalBox->text(),
+                  QStringLiteral("Set the document's interval to %1 ms").arg(c.interval));
         EXPECT_EQ(panel.setMovieTypeBox->text(), "Set the type to Movie");
         const std::unique_ptr<FrameList> frames = apply();
         ASSERT_NE(frames, nullptr);

@@ -114,8 +114,9 @@ TEST(FrameChoice, DecodingTheFramesTakenSeeksToLaterGroupsAndDecodesThroughOther
         for (const int frame : c.choice.frames(c.first, c.last)) {
             const int keyframe = frame / KeyframeInterval * KeyframeInterval;
             if (frame != previous)
-                expected += previous >= 0 && keyframe <= previous + 1 && frame > previous ? frame - previous
-                                                                                          : frame - keyframe + 1;
+                expected += previous >= 0 && keyframe <= previous + 1 && frame > previous
+                                ? frame - previous
+                                : frame - keyframe + 1;
             EXPECT_EQ(TestMovies::frameIndexOf(stream.frame(frame)), frame);
             previous = frame;
         }
