@@ -74,7 +74,9 @@ vistrel-cli export intro.kbm --animation anim.w|anim.webp
 vistrel-cli make -o |$kbm
 vistrel-cli make --type |movie still
 vistrel-cli make -o out.kbm |$sources
-vistrel-cli make --|--dither --help --interval --place --type
+vistrel-cli make --|--dither --help --interval --place --spread --type
+vistrel-cli make --spread |
+vistrel-cli make --spread 42 |$sources
 vistrel-cli make --dither |diffusion none ordered
 vistrel-cli make --dither o|ordered
 vistrel-cli make --dither ordered |$sources
