@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -68,6 +69,11 @@ FrameChoicePanel::FrameChoicePanel(QWidget *parent) : QFrame(parent)
     modeRow->addWidget(spreadField);
     modeRow->addWidget(spreadSuffix);
     modeRow->addStretch(1);
+    previewButton = new QPushButton(QStringLiteral("Preview"), this);
+    previewButton->setObjectName(QStringLiteral("previewButton"));
+    previewButton->setAutoDefault(false);
+    setHint(previewButton, QStringLiteral("play the chosen frames at the interval shown"));
+    modeRow->addWidget(previewButton);
 
     intervalLabel = new QLabel(this);
     intervalLabel->setObjectName(QStringLiteral("intervalLabel"));

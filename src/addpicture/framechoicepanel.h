@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
@@ -14,8 +15,9 @@ namespace vistrel {
 /**
  * The row of the movie bar that chooses which frames of the range Apply
  * takes: every frame, every N-th frame, or M frames spread over the range;
- * beside it the interval at which they play at the clip's speed and the two
- * changes of the document Apply may make with them (its interval, its type).
+ * beside it the interval at which they play at the clip's speed, the two
+ * changes of the document Apply may make with them (its interval, its type)
+ * and Preview, which plays them.
  *
  * The panel keeps the choice; the movie bar tells it the interval to show.
  */
@@ -52,6 +54,8 @@ public:
     QCheckBox *setIntervalBox = nullptr;
     /// "Set the type to Movie".
     QCheckBox *setMovieTypeBox = nullptr;
+    /// "Preview": plays the chosen frames at the interval shown.
+    QPushButton *previewButton = nullptr;
 
 signals:
     /// The choice of frames changed (mode, step or count).

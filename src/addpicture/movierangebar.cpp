@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,6 +53,10 @@ MovieRangeBar::MovieRangeBar(QWidget *parent) : QFrame(parent)
     buildInfo(movieLayout);
     updateCount();
     connect(choicePanel, &FrameChoicePanel::choiceChanged, this, &MovieRangeBar::updateCount);
+    connect(choicePanel, &FrameChoicePanel::choiceChanged, this, &MovieRangeBar::stopPreview);
+    previewTimer = new QTimer(this);
+    connect(previewTimer, &QTimer::timeout, this, &MovieRangeBar::showNextPreviewFrame);
+    connect(choicePanel->previewButton, &QPushButton::clicked, this, &MovieRangeBar::playPreview);
 
     connect(slider, &QSlider::valueChanged, this, &MovieRangeBar::sliderChanged);
     connect(setInButton, &QPushButton::clicked, this, &MovieRangeBar::setIn);
@@ -201,8 +206,41 @@ void MovieRangeBar::setLabelTag(QLabel *label, int value)
     label->setProperty("Tag", value);
 }
 
+void MovieRangeBar::playPreview()
+{
+    const auto [first, last] = orderedRange();
+    previewFrames = choicePanel->choice().frames(first, last);
+    previewPosition = 0;
+    previewTimer->start(choicePanel->interval());
+    if (onShowFrame)
+        onShowFrame(previewFrames.front());
+}
+
+void MovieRangeBar::stopPreview()
+{
+    previewTimer->stop();
+    previewFrames.clear();
+}
+
+bool MovieRangeBar::isPreviewing() const
+{
+    return previewTimer->isActive();
+}
+
+void MovieRangeBar::showNextPreviewFrame()
+{
+    ++previewPosition;
+    const bool ended = previewPosition >= previewFrames.size();
+    const int index = ended ? slider->value() : previewFrames[previewPosition];
+    if (ended)
+        stopPreview();
+    if (onShowFrame)
+        onShowFrame(index);
+}
+
 bool MovieRangeBar::prepareCapture(QSize frameSize, const CaptureMemory &memory)
 {
+    stopPreview();
     const int in = labelTag(inLabel);
     const int out = labelTag(outLabel);
     if (in > out) {
@@ -236,6 +274,7 @@ void MovieRangeBar::sliderChanged()
 {
     // The number follows the track bar at once; showing the frame lets events
     // run, among them later moves of the track bar, which must not be undone.
+    stopPreview();
     const int position = slider->value();
     currentLabel->setText(QString::number(position));
     setLabelTag(currentLabel, position);
@@ -246,6 +285,7 @@ void MovieRangeBar::sliderChanged()
 
 void MovieRangeBar::setIn()
 {
+    stopPreview();
     const int position = slider->value();
     inLabel->setText(QString::number(position));
     setLabelTag(inLabel, position);
@@ -257,6 +297,7 @@ void MovieRangeBar::setIn()
 
 void MovieRangeBar::setOut()
 {
+    stopPreview();
     const int position = slider->value();
     outLabel->setText(QString::number(position));
     setLabelTag(outLabel, position);

@@ -12,6 +12,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace vistrel {
 
@@ -65,6 +66,13 @@ public:
     /// Raised with the track bar's position after the frame number shows it: the dialog shows that frame.
     std::function<void(int index)> onShowFrame;
 
+    /// Plays the chosen frames of the range at the interval shown, then shows the slider's frame again.
+    void playPreview();
+    /// Stops the playing of the chosen frames; the frame shown stays.
+    void stopPreview();
+    /// True while Preview plays the chosen frames.
+    bool isPreviewing() const;
+
     // Handlers.
     void sliderChanged();
     void setIn();
@@ -111,6 +119,12 @@ private:
     static int labelTag(const QLabel *label);
     static void setLabelTag(QLabel *label, int value);
 
+    /// Shows the next frame Preview plays, or the slider's frame after the last one.
+    void showNextPreviewFrame();
+
+    QTimer *previewTimer = nullptr;
+    QList<int> previewFrames;
+    qsizetype previewPosition = 0;
     bool inSet = false;
     bool outSet = false;
     int documentFrames = 0;

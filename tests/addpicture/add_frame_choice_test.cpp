@@ -6,6 +6,7 @@
 #include "addpicture/framechoicepanel.h"
 
 #include <QRadioButton>
+#include <QTimer>
 
 #include <functional>
 
@@ -116,6 +117,44 @@ TEST_F(AddDialogTest, TheCheckBoxesAskForTheIntervalShownAndTheMovieType)
     const std::unique_ptr<FrameList> frames = apply();
     ASSERT_NE(frames, nullptr);
     EXPECT_EQ(indexesOf(*frames), range(1, 10));
+}
+
+TEST_F(AddDialogTest, PreviewPlaysTheChosenFramesAtTheIntervalShown)
+{
+    AddPictureDialog &d = openMovie(12);
+    MovieRangeBar &bar = *d.movieBar;
+    bar.slider->setValue(9);
+    QTest::mouseClick(bar.setOutButton, Qt::LeftButton);
+    bar.slider->setValue(1);
+    QTest::mouseClick(bar.setInButton, Qt::LeftButton);
+    bar.choicePanel->everyNthButton->click();
+    bar.choicePanel->stepField->setValue(4);
+    bar.slider->setValue(0);
+    ASSERT_TRUE(waitForFrame(0));
+    EXPECT_EQ(bar.choicePanel->previewButton->text(), "Preview");
+
+    std::vector<int> shown;
+    QObject::connect(movie.get(), &MovieFrames::previewReady, &d, [&shown](int, const QImage &frame) {
+        shown.push_back(TestMovies::frameIndexOf(frame));
+    });
+    QTest::mouseClick(bar.choicePanel->previewButton, Qt::LeftButton);
+    EXPECT_TRUE(bar.isPreviewing());
+    auto *timer = bar.findChild<QTimer *>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 160);
+    // The chosen frames in turn, then the slider's frame again.
+    ASSERT_TRUE(runEventsUntil([&] { return !bar.isPreviewing() && d.shownMovieFrame() == 0; }));
+    EXPECT_EQ(shown, (std::vector<int>{1, 5, 9, 0}));
+
+    // The slider and Apply stop it.
+    QTest::mouseClick(bar.choicePanel->previewButton, Qt::LeftButton);
+    bar.slider->setValue(3);
+    EXPECT_FALSE(bar.isPreviewing());
+    QTest::mouseClick(bar.choicePanel->previewButton, Qt::LeftButton);
+    const std::unique_ptr<FrameList> frames = apply();
+    EXPECT_FALSE(bar.isPreviewing());
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(indexesOf(*frames), (std::vector<int>{1, 5, 9}));
 }
 
 /// A long range spread over few frames needs no question: the count asked about is what is added.
