@@ -10,8 +10,11 @@ namespace vistrel {
 struct DocumentChanges {
     /// The interval to set, when the user asked for it.
     std::optional<quint16> interval;
-    /// The type to set (1, Movie), when the user asked for it.
+    /// The type to set, when the user asked for it.
     std::optional<quint8> type;
+
+    /// The type of a file that plays as a movie.
+    static constexpr quint8 MovieType = 1;
 
     bool isEmpty() const { return !interval && !type; }
 };

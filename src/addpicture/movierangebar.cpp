@@ -162,7 +162,7 @@ DocumentChanges MovieRangeBar::documentChanges() const
     if (choicePanel->setIntervalBox->isChecked())
         changes.interval = quint16(choicePanel->interval());
     if (choicePanel->setMovieTypeBox->isChecked())
-        changes.type = 1;
+        changes.type = DocumentChanges::MovieType;
     return changes;
 }
 
