@@ -1,5 +1,5 @@
-// Apply of the Add Picture dialog: the capture of the picture or of every frame of the movie
-// range, cancellable for a range, and what becomes of frames that cannot be decoded. The
+// Apply of the Add Picture dialog: the capture of the picture or of the frames chosen from the
+// movie range, cancellable for a range, and what becomes of frames that cannot be decoded. The
 // dialog's other members are in addpicturedialog.cpp.
 #include "addpicture/addpicturedialog.h"
 
@@ -69,14 +69,12 @@ bool addDecodableFrames(const QList<int> &undecodable, qsizetype decodable, cons
 
 void AddPictureDialog::apply()
 {
-    int first = 0;
-    int last = 0;
+    QList<int> chosen = {0};
     if (!addingPicture) {
         // Declining keeps the dialog open with nothing captured.
         if (!movieBar->prepareCapture(QSize(targetWidth, targetHeight), captureMemory))
             return;
-        first = movieBar->rangeStart;
-        last = movieBar->rangeEnd;
+        chosen = movieBar->chosenFrames();
     }
 
     // Frames the preview still waits for are not shown over the capture.
@@ -93,7 +91,7 @@ void AddPictureDialog::apply()
         // A range can be stopped (Cancel, Escape, the close box); a picture is a single frame.
         progress->setCancellable(!addingPicture);
         progress->showCentred();
-        progress->setMax(last - first);
+        progress->setMax(int(chosen.size()) - 1);
         progress->setActionText(QStringLiteral("Capturing Frames..."));
         progress->setPosition(0);
         // A picture that could not be read gives no frame at all.
@@ -101,12 +99,20 @@ void AddPictureDialog::apply()
             throw std::runtime_error("no picture");
         // The pixels hold the detail the placement takes (read again finer if not).
         refineSource();
-        for (int i = first; i <= last; ++i) {
+        // A frame taken again (a spread over more frames than the range) repeats the frame made.
+        int madeIndex = -1;
+        for (const int i : chosen) {
             progress->setPosition(progress->getPosition() + 1);
             if (progress->wasCanceled()) {
                 canceled = true;
                 break;
             }
+            if (!addingPicture && i == madeIndex) {
+                cuts.push_back(cuts.back());
+                continue;
+            }
+            if (!addingPicture && !undecodable.isEmpty() && undecodable.last() == i)
+                continue;
             if (!addingPicture) {
                 // The preview follows the capture; events run in the progress step only. A frame
                 // that cannot be decoded is left out and named once, after the capture.
@@ -126,6 +132,7 @@ void AddPictureDialog::apply()
             if (!capture.ok())
                 throw std::bad_alloc();
             cuts.push_back(capture.frame());
+            madeIndex = i;
         }
         if (!FrameCapture::finishRange(cuts, placement(), adjustment(), dithering()))
             throw std::bad_alloc();

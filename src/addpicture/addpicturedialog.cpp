@@ -3,6 +3,7 @@
 #include "addpicture/adjustmentpanel.h"
 #include "addpicture/cropmarks.h"
 #include "addpicture/dialogparts.h"
+#include "addpicture/framechoicepanel.h"
 #include "addpicture/movierangebar.h"
 #include "addpicture/picturewidget.h"
 #include "addpicture/placementpanel.h"
@@ -194,6 +195,9 @@ void AddPictureDialog::initialise()
         movieBar->setEnabled(true);
         movieBar->show();
         movieBar->setFrameCount(movie ? movie->frameCount() : 0);
+        movieBar->setFrameTime(movie ? movie->frameTime() : 0);
+        // The choice of frames takes its own row; the picture area keeps its size.
+        resize(width(), height() + FrameChoicePanel::PanelHeight);
         showMovieFrame(0);
     }
 }
@@ -201,6 +205,11 @@ void AddPictureDialog::initialise()
 void AddPictureDialog::setDocumentFrameCount(int count)
 {
     movieBar->setDocumentFrameCount(count);
+}
+
+DocumentChanges AddPictureDialog::documentChanges() const
+{
+    return addingPicture ? DocumentChanges() : movieBar->documentChanges();
 }
 
 void AddPictureDialog::setDeviceColours(bool on)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addpicture/documentchanges.h"
 #include "addpicture/placementpanel.h"
 #include "format/dither.h"
 #include "format/framelist.h"
@@ -70,6 +71,8 @@ public:
     void applyFrameSize();
     /// Number of frames the document holds already (for the room left in a movie range).
     void setDocumentFrameCount(int count);
+    /// The changes of the document's interval and type Apply on a movie range asks for.
+    DocumentChanges documentChanges() const;
     /// Shows the cut area in the colours the head unit shows: as the chosen dithering stores them.
     void setDeviceColours(bool on);
     bool deviceColours() const { return deviceColoursOn; }

@@ -1,14 +1,17 @@
 #include "addpicture/movierangebar.h"
 
 #include "addpicture/dialogparts.h"
+#include "addpicture/framechoicepanel.h"
 #include "addpicture/rangeslider.h"
 #include "core/limits.h"
 #include "core/messages.h"
 #include "imaging/capturememory.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,16 +36,27 @@ MovieRangeBar::MovieRangeBar(QWidget *parent) : QFrame(parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, BarColor);
     setPalette(palette);
-    setFixedHeight(57);
+    setFixedHeight(ControlsHeight + FrameChoicePanel::PanelHeight);
     // The bar's own hint is not shown as a tool tip, only the hints of its controls.
     setStatusTip(QStringLiteral("Movie Control Bar"));
-    auto *movieLayout = new QHBoxLayout(this);
+    auto *barLayout = new QVBoxLayout(this);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(0);
+    auto *movieLayout = new QHBoxLayout;
     movieLayout->setContentsMargins(0, 0, 0, 0);
     movieLayout->setSpacing(0);
+    barLayout->addLayout(movieLayout);
+    choicePanel = new FrameChoicePanel(this);
+    barLayout->addWidget(choicePanel);
 
     buildControls(movieLayout);
     buildInfo(movieLayout);
     updateCount();
+    connect(choicePanel, &FrameChoicePanel::choiceChanged, this, &MovieRangeBar::updateCount);
+    connect(choicePanel, &FrameChoicePanel::choiceChanged, this, &MovieRangeBar::stopPreview);
+    previewTimer = new QTimer(this);
+    connect(previewTimer, &QTimer::timeout, this, &MovieRangeBar::showNextPreviewFrame);
+    connect(choicePanel->previewButton, &QPushButton::clicked, this, &MovieRangeBar::playPreview);
 
     connect(slider, &QSlider::valueChanged, this, &MovieRangeBar::sliderChanged);
     connect(setInButton, &QPushButton::clicked, this, &MovieRangeBar::setIn);
@@ -126,7 +140,30 @@ void MovieRangeBar::setFrameCount(int count)
 void MovieRangeBar::setDocumentFrameCount(int count)
 {
     documentFrames = count;
+    // A spread fills the room left unless the user asks for more.
+    choicePanel->setSpreadCount(Limits::MaxFrames - documentFrames);
     updateCount();
+}
+
+void MovieRangeBar::setFrameTime(int milliseconds)
+{
+    frameTime = milliseconds;
+    updateCount();
+}
+
+QList<int> MovieRangeBar::chosenFrames() const
+{
+    return choicePanel->choice().frames(rangeStart, rangeEnd);
+}
+
+DocumentChanges MovieRangeBar::documentChanges() const
+{
+    DocumentChanges changes;
+    if (choicePanel->setIntervalBox->isChecked())
+        changes.interval = quint16(choicePanel->interval());
+    if (choicePanel->setMovieTypeBox->isChecked())
+        changes.type = DocumentChanges::MovieType;
+    return changes;
 }
 
 int MovieRangeBar::rangeFrameCount() const
@@ -147,11 +184,13 @@ std::pair<int, int> MovieRangeBar::orderedRange() const
 void MovieRangeBar::updateCount()
 {
     const auto [first, last] = orderedRange();
-    const int count = last - first + 1;
+    const FrameChoice choice = choicePanel->choice();
+    const qint64 count = choice.count(first, last);
     QString range = QStringLiteral("Frames %1 to %2").arg(first).arg(last);
-    if (count > 1)
-        range += QStringLiteral(": %1 frames").arg(count);
+    if (count > 1 || last > first)
+        range += count == 1 ? QStringLiteral(": 1 frame") : QStringLiteral(": %1 frames").arg(count);
     countLabel->setText(range);
+    choicePanel->showInterval(choice.interval(frameTime, first, last));
     const int room = std::max(Limits::MaxFrames - documentFrames, 0);
     roomLabel->setText(room == 1 ? QStringLiteral("room for 1 frame")
                                  : QStringLiteral("room for %1 frames").arg(room));
@@ -167,8 +206,41 @@ void MovieRangeBar::setLabelTag(QLabel *label, int value)
     label->setProperty("Tag", value);
 }
 
+void MovieRangeBar::playPreview()
+{
+    const auto [first, last] = orderedRange();
+    previewFrames = choicePanel->choice().frames(first, last);
+    previewPosition = 0;
+    previewTimer->start(choicePanel->interval());
+    if (onShowFrame)
+        onShowFrame(previewFrames.front());
+}
+
+void MovieRangeBar::stopPreview()
+{
+    previewTimer->stop();
+    previewFrames.clear();
+}
+
+bool MovieRangeBar::isPreviewing() const
+{
+    return previewTimer->isActive();
+}
+
+void MovieRangeBar::showNextPreviewFrame()
+{
+    ++previewPosition;
+    const bool ended = previewPosition >= previewFrames.size();
+    const int index = ended ? slider->value() : previewFrames[previewPosition];
+    if (ended)
+        stopPreview();
+    if (onShowFrame)
+        onShowFrame(index);
+}
+
 bool MovieRangeBar::prepareCapture(QSize frameSize, const CaptureMemory &memory)
 {
+    stopPreview();
     const int in = labelTag(inLabel);
     const int out = labelTag(outLabel);
     if (in > out) {
@@ -184,7 +256,7 @@ bool MovieRangeBar::prepareCapture(QSize frameSize, const CaptureMemory &memory)
         rangeStart = slider->value();
         rangeEnd = rangeStart;
     }
-    const qint64 count = qint64(rangeEnd) - rangeStart + 1;
+    const qint64 count = choicePanel->choice().count(rangeStart, rangeEnd);
     const qint64 bytes = CaptureMemory::bytesFor(count, frameSize);
     const qint64 megabytes = CaptureMemory::megabytes(bytes);
     if (!memory.fits(bytes)) {
@@ -192,7 +264,7 @@ bool MovieRangeBar::prepareCapture(QSize frameSize, const CaptureMemory &memory)
             QStringLiteral("Not enough memory for %1 frames (about %2 MB)!").arg(count).arg(megabytes));
         return false;
     }
-    return rangeEnd - rangeStart <= LongRange ||
+    return count - 1 <= LongRange ||
            Messages::current().ask(
                MessageIcon::Warning, QStringLiteral("Do you really want to add that many frames?"),
                QStringLiteral("These %1 frames need about %2 MB of memory.").arg(count).arg(megabytes));
@@ -202,6 +274,7 @@ void MovieRangeBar::sliderChanged()
 {
     // The number follows the track bar at once; showing the frame lets events
     // run, among them later moves of the track bar, which must not be undone.
+    stopPreview();
     const int position = slider->value();
     currentLabel->setText(QString::number(position));
     setLabelTag(currentLabel, position);
@@ -212,6 +285,7 @@ void MovieRangeBar::sliderChanged()
 
 void MovieRangeBar::setIn()
 {
+    stopPreview();
     const int position = slider->value();
     inLabel->setText(QString::number(position));
     setLabelTag(inLabel, position);
@@ -223,6 +297,7 @@ void MovieRangeBar::setIn()
 
 void MovieRangeBar::setOut()
 {
+    stopPreview();
     const int position = slider->value();
     outLabel->setText(QString::number(position));
     setLabelTag(outLabel, position);

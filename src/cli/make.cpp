@@ -11,6 +11,7 @@
 #include "imaging/framecapture.h"
 #include "imaging/pictureadjustment.h"
 #include "imaging/picturefile.h"
+#include "movie/framechoice.h"
 #include "movie/moviereader.h"
 
 #include <QFileInfo>
@@ -43,6 +44,9 @@ struct Source {
     bool movie = false;
     bool wholeMovie = true;
     int in = 0, out = 0;
+    /// The frames taken from IN to OUT: its own /STEP, else the --spread in force.
+    FrameChoice choice;
+    bool ownStep = false;
     /// Null for `--place auto`: placed where it shows what draws the eye.
     QRect placement;
     PictureAdjustment adjustment;
@@ -66,13 +70,13 @@ std::optional<QRect> parsePlacement(const QString &text)
 
 /**
  * Parses a source argument: a movie range by its trailing "@IN-OUT" (0-based,
- * inclusive, either order), a picture when a picture reader takes its content,
- * anything else a movie candidate that the movie reader decides on.
+ * inclusive, either order) with every STEP-th frame for "@IN-OUT/STEP", a picture when a picture reader takes
+ * its content, anything else a movie candidate that the movie reader decides on.
  */
 std::optional<Source> parseSource(const QString &arg, QString *problem)
 {
     Source source;
-    static const QRegularExpression range(QStringLiteral("^(.+)@(\\d+)-(\\d+)$"));
+    static const QRegularExpression range(QStringLiteral("^(.+)@(\\d+)-(\\d+)(?:/(\\d+))?$"));
     const QRegularExpressionMatch match = range.match(arg);
     if (match.hasMatch() && !QFileInfo::exists(arg)) {
         bool inOk = false, outOk = false;
@@ -87,6 +91,15 @@ std::optional<Source> parseSource(const QString &arg, QString *problem)
         }
         if (source.in > source.out)
             std::swap(source.in, source.out);
+        if (match.hasCaptured(4)) {
+            const int step = match.captured(4).toInt(&inOk);
+            if (!inOk || step < 1) {
+                *problem = QStringLiteral("the step of '%1' is a number from 1 up").arg(arg);
+                return std::nullopt;
+            }
+            source.choice = FrameChoice::everyNth(step);
+            source.ownStep = true;
+        }
         return source;
     }
     source.path = arg;
@@ -281,16 +294,30 @@ std::optional<int> readAdjustment(const QString &value, PictureAdjustment &adjus
     return std::nullopt;
 }
 
+/// Reads the value of --spread into @p spread; the exit code when it is refused.
+std::optional<int> readSpread(const QString &value, FrameChoice &spread)
+{
+    bool ok = false;
+    const int count = value.toInt(&ok);
+    if (!ok || count < 1)
+        return usageError(QStringLiteral("--spread takes a number of frames from 1 up"));
+    spread = FrameChoice::spread(count);
+    return std::nullopt;
+}
+
 /// Reads the command line of make into @p options; the exit code when it is refused.
 std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &options)
 {
     QRect placement(0, 0, 256, 64);
     PictureAdjustment adjustment;
+    // Every frame of a movie until --spread says otherwise.
+    FrameChoice spread;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool takesValue = arg == QLatin1String("-o") || arg == QLatin1String("--type") ||
                                 arg == QLatin1String("--interval") || arg == QLatin1String("--place") ||
-                                arg == QLatin1String("--dither") || arg == QLatin1String("--adjust");
+                                arg == QLatin1String("--dither") || arg == QLatin1String("--adjust") ||
+                                arg == QLatin1String("--spread");
         if (takesValue && i + 1 >= args.size())
             return usageError(QStringLiteral("%1 needs a value").arg(arg));
         if (arg == QLatin1String("--adjust")) {
@@ -298,6 +325,9 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
                 return refused;
         } else if (arg == QLatin1String("--auto-levels")) {
             adjustment.autoLevels = true;
+        } else if (arg == QLatin1String("--spread")) {
+            if (const std::optional<int> refused = readSpread(args[++i], spread))
+                return refused;
         } else if (takesValue) {
             if (const std::optional<int> refused = readOptionValue(arg, args[++i], options, placement))
                 return refused;
@@ -310,6 +340,8 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
                 return usageError(problem);
             source->placement = placement;
             source->adjustment = adjustment;
+            if (!source->ownStep)
+                source->choice = spread;
             options.sources.push_back(*source);
         }
     }
@@ -353,7 +385,7 @@ std::optional<int> openMovies(std::vector<Source> &sources, MovieList &movies)
         }
         if (source.out >= count)
             return usageError(QStringLiteral("%1 has frames 0 to %2 only").arg(source.path).arg(count - 1));
-        total += source.out - source.in + 1;
+        total += source.choice.count(source.in, source.out);
     }
     if (total > Limits::MaxFrames) {
         Messages::error(
@@ -366,9 +398,10 @@ std::optional<int> openMovies(std::vector<Source> &sources, MovieList &movies)
 }
 
 /**
- * A file made from movies alone plays as a movie at the first movie's pace,
- * with the Properties dialog's floor for the interval, unless the command
- * line says otherwise.
+ * A file made from movies alone plays as a movie at the first movie's pace
+ * (its frame time times the step between the frames taken), with the
+ * Properties dialog's floor for the interval, unless the command line says
+ * otherwise.
  */
 void applyMovieDefaults(MakeOptions &options, const MovieList &movies)
 {
@@ -378,8 +411,10 @@ void applyMovieDefaults(MakeOptions &options, const MovieList &movies)
         std::all_of(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
     if (moviesOnly && !options.type)
         options.type = MovieType;
-    if (moviesOnly && !options.interval)
-        options.interval = quint16(std::clamp((*firstMovie)->frameTime(), Limits::MinInterval, 65535));
+    if (moviesOnly && !options.interval) {
+        const Source &first = options.sources[size_t(firstMovie - movies.begin())];
+        options.interval = quint16(first.choice.interval((*firstMovie)->frameTime(), first.in, first.out));
+    }
 }
 
 /// Adds the frames of movie @p source to @p document; false after a message.
@@ -396,7 +431,13 @@ bool addMovieFrames(KbmFile &document, const Source &source, MovieReader &movie,
             return false;
         }
     }
-    for (int index = source.in; index <= source.out; ++index) {
+    int previous = -1;
+    for (const int index : source.choice.frames(source.in, source.out)) {
+        // A frame taken again (a spread over more frames than the range) repeats the frame made.
+        if (index == previous) {
+            cuts.push_back(cuts.back());
+            continue;
+        }
         const QImage frame = movie.frame(index);
         showErrors(movie.errors());
         if (frame.isNull())
@@ -406,6 +447,7 @@ bool addMovieFrames(KbmFile &document, const Source &source, MovieReader &movie,
             Messages::error(CaptureError);
             return false;
         }
+        previous = index;
     }
     movie.close();
     // Adjusted and dithered together: auto levels spans the whole range, as in the dialog.
@@ -487,12 +529,15 @@ VISTREL_CLI_COMMAND(
                 {"--type", "still|movie",
                  "the file's type (default movie when every source is a movie, else still)"},
                 {"--interval", "MS",
-                 "the time between frames, 0 to 65535 ms (default the first movie's frame time, "
-                 "at least 40, when every source is a movie, else 100)"},
+                 "the time between frames, 0 to 65535 ms (default the first movie's frame time "
+                 "times its step, at least 40, when every source is a movie, else 100)"},
                 {"--place", "X,Y,W,H|auto",
                  "scale the sources after it to W x H with the upper left corner at X,Y "
                  "(default 0,0,256,64); auto covers the frame with each picture (a movie range: "
                  "its frames taken together) where it shows what draws the eye, as Auto in Add Picture"},
+                {"--spread", "M",
+                 "take M frames spread evenly over each movie or range after it, its first and "
+                 "last frame included (a source's own /STEP goes first)"},
                 {"--dither", "none|ordered|diffusion",
                  "how colours reach 12 bits in every frame: rounded, a fixed threshold matrix, or "
                  "error diffusion (default none)"},
@@ -505,7 +550,8 @@ VISTREL_CLI_COMMAND(
             },
         .operands = {{"SOURCE...", nullptr,
                       "a picture (any format, by its content; GIF and WebP give their first frame), a movie "
-                      "(every frame) or MOVIE@IN-OUT (frames IN to OUT, 0-based, inclusive)"}},
+                      "(every frame) or MOVIE@IN-OUT (frames IN to OUT, 0-based, inclusive; "
+                      "MOVIE@IN-OUT/STEP: every STEP-th of them)"}},
         .run = runMake,
     });
 

@@ -31,6 +31,7 @@ namespace vistrel {
 class AddPictureDialog;
 struct ChosenPicture;
 class DocumentActions;
+struct DocumentChanges;
 class DocumentProgress;
 class FrameList;
 class FrameListModel;
@@ -185,8 +186,9 @@ public:
     /// Runs the Add Picture dialog on the picture of @p chosen, which it reads again finer when a placement
     /// needs it; its frames after Apply, else null.
     std::unique_ptr<FrameList> runAddDialog(const ChosenPicture &chosen);
-    /// Runs the Add Picture dialog on the frames of @p movie; its frames after Apply, else null.
-    std::unique_ptr<FrameList> runAddDialog(MovieFrames &movie);
+    /// Runs the Add Picture dialog on the frames of @p movie; its frames after Apply, else null. The changes
+    /// of the document's interval and type asked for with them go to @p changes when given.
+    std::unique_ptr<FrameList> runAddDialog(MovieFrames &movie, DocumentChanges *changes = nullptr);
     /// The progress window of the document operation under way; null while none runs.
     ProgressWindow *progressWindow() const;
 
@@ -300,6 +302,8 @@ private:
     void beginAddStep(const QString &text);
     /// Ends the add step; without appended frames there is no step.
     void endAddStep();
+    /// Sets the interval and type @p changes asks for as part of the add step under way, which has frames.
+    void applyDocumentChanges(const DocumentChanges &changes);
     /// Number of frames in the document (0 without one).
     int frameCount() const;
     /// Another document window of the same workspace whose file is @p path; null when none.

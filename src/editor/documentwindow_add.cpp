@@ -6,6 +6,7 @@
 #include "addpicture/addsource.h"
 #include "core/messages.h"
 #include "document/addframescommand.h"
+#include "document/changepropertiescommand.h"
 #include "document/kbmdocument.h"
 #include "editor/documentprogress.h"
 #include "format/kbmfile.h"
@@ -54,6 +55,17 @@ void DocumentWindow::endAddStep()
     addStepOpen = false;
 }
 
+void DocumentWindow::applyDocumentChanges(const DocumentChanges &changes)
+{
+    // Only with frames added: the changes join their step.
+    if (!addStepOpen || changes.isEmpty())
+        return;
+    const quint8 type = changes.type.value_or(kbmDocument->type());
+    const quint16 interval = changes.interval.value_or(kbmDocument->interval());
+    if (type != kbmDocument->type() || interval != kbmDocument->interval())
+        kbmDocument->undoStack()->push(new ChangePropertiesCommand(kbmDocument, type, interval));
+}
+
 void DocumentWindow::enableCommandsAfterAdding()
 {
     if (frameList->rowCount() >= 1) {
@@ -82,10 +94,13 @@ std::unique_ptr<FrameList> DocumentWindow::runAddDialog(const ChosenPicture &cho
     return runDialog(dialog);
 }
 
-std::unique_ptr<FrameList> DocumentWindow::runAddDialog(MovieFrames &movie)
+std::unique_ptr<FrameList> DocumentWindow::runAddDialog(MovieFrames &movie, DocumentChanges *changes)
 {
     AddPictureDialog dialog(movie, topLevelOwner(this));
-    return runDialog(dialog);
+    std::unique_ptr<FrameList> frames = runDialog(dialog);
+    if (frames && changes)
+        *changes = dialog.documentChanges();
+    return frames;
 }
 
 std::unique_ptr<FrameList> DocumentWindow::runDialog(AddPictureDialog &dialog)
@@ -141,7 +156,8 @@ void DocumentWindow::addMovieFrames()
     MovieFrames movie(std::move(chosen.reader));
     beginAddStep(QStringLiteral("Add Frames"));
     try {
-        const std::unique_ptr<FrameList> frames = runAddDialog(movie);
+        DocumentChanges changes;
+        const std::unique_ptr<FrameList> frames = runAddDialog(movie, &changes);
         if (frames) {
             DocumentProgress progress(this);
             if (ProgressWindow *window = progress.window()) {
@@ -155,6 +171,7 @@ void DocumentWindow::addMovieFrames()
                 if (ProgressWindow *window = progress.window())
                     window->setPosition(i);
             }
+            applyDocumentChanges(changes);
         }
     } catch (...) {
         // The frames appended so far stay in the document.

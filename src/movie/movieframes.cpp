@@ -11,6 +11,7 @@ MovieFrames::MovieFrames(std::unique_ptr<MovieReader> reader, QObject *parent)
 {
     if (this->reader) {
         count = this->reader->frameCount();
+        time = this->reader->frameTime();
         size = this->reader->frameSize();
         path = this->reader->fileName();
     }

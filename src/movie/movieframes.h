@@ -55,6 +55,8 @@ public:
     QSize frameSize() const { return size; }
     /// The movie's path.
     QString fileName() const { return path; }
+    /// Duration of one frame in whole milliseconds.
+    int frameTime() const { return time; }
 
     /// Asks for frame @p index for the preview, in place of any preview request not yet started.
     void requestPreview(int index);
@@ -84,6 +86,7 @@ private:
 
     std::unique_ptr<MovieReader> reader;
     int count = 0;
+    int time = 0;
     QSize size;
     QString path;
     QList<MovieError> captureErrors;

@@ -2,6 +2,8 @@
 
 #include "addpicture/addfixture.h"
 
+#include "addpicture/framechoicepanel.h"
+
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -33,7 +35,8 @@ TEST_F(AddDialogTest, MovieBarShowsTheFramesAndTheMarks)
     AddPictureDialog &d = openMovie(45);
     EXPECT_TRUE(d.movieBar->isVisible());
     EXPECT_TRUE(d.movieBar->isEnabled());
-    EXPECT_EQ(d.movieBar->height(), 57);
+    EXPECT_EQ(d.movieBar->movieControls->height(), MovieRangeBar::ControlsHeight);
+    EXPECT_EQ(d.movieBar->height(), MovieRangeBar::ControlsHeight + FrameChoicePanel::PanelHeight);
     EXPECT_EQ(background(d.movieBar), QColor(0xBF, 0xDF, 0xFF));
     EXPECT_EQ(d.movieBar->movieValues->text(), "Movie Control");
     EXPECT_EQ(d.movieBar->infoValues->text(), "Info");

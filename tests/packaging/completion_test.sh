@@ -74,10 +74,12 @@ vistrel-cli export intro.kbm --animation anim.w|anim.webp
 vistrel-cli make -o |$kbm
 vistrel-cli make --type |movie still
 vistrel-cli make -o out.kbm |$sources
-vistrel-cli make --|--adjust --auto-levels --dither --help --interval --place --type
+vistrel-cli make --|--adjust --auto-levels --dither --help --interval --place --spread --type
 vistrel-cli make --adjust |brightness= contrast= gamma= saturation=
 vistrel-cli make --adjust g|gamma=
 vistrel-cli make --adjust gamma=2 |$sources
+vistrel-cli make --spread |
+vistrel-cli make --spread 42 |$sources
 vistrel-cli make --dither |diffusion none ordered
 vistrel-cli make --dither o|ordered
 vistrel-cli make --dither ordered |$sources
