@@ -40,7 +40,7 @@ QImage everySixteenBitValue(bool withAlpha)
         auto *line = reinterpret_cast<QRgba64 *>(image.scanLine(y));
         for (int x = 0; x < 256; ++x) {
             const int v = y * 256 + x;
-            const quint16 alpha = withAlpha ? quint16((v * 40503) & 0xFFFF) : 0xFFFF;
+            const quint16 alpha = withAlpha ? quint16((quint32(v) * 40503u) & 0xFFFFu) : 0xFFFF;
             line[x] =
                 QRgba64::fromRgba64(quint16(v), quint16(65535 - v), quint16((v * 7919) & 0xFFFF), alpha);
         }
