@@ -6,6 +6,7 @@
 #include "format/kbmfile.h"
 #include "imaging/subjectfinder.h"
 #include "support/clirun.h"
+#include "support/twelvebit.h"
 
 namespace vistrel::test {
 
@@ -33,20 +34,6 @@ bool autoBoxInside(QRect box, QSize pictureSize, QRect placement)
     const QRectF seen(placement.x() + box.x() * sx, placement.y() + box.y() * sy, box.width() * sx,
                       box.height() * sy);
     return QRectF(0, 0, TW, TH).contains(seen);
-}
-
-/// @p frame as a KBM file stores it: each channel rounded to 4 bits.
-QImage autoTwelveBit(const QImage &frame)
-{
-    QImage result = frame.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x)
-            line[x] = qRgb(KbmFile::roundChannel(quint8(qRed(line[x]))),
-                           KbmFile::roundChannel(quint8(qGreen(line[x]))),
-                           KbmFile::roundChannel(quint8(qBlue(line[x]))));
-    }
-    return result;
 }
 
 } // namespace
@@ -96,7 +83,7 @@ TEST_F(AddAuto, PlacesTheObjectOfAPictureInsideTheWindowAsMakeDoes)
         ASSERT_EQ(frames->count(), 1);
         const std::vector<QImage> made = madeFrames(path);
         ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(made[0], autoTwelveBit(frames->at(0)));
+        EXPECT_EQ(made[0], twelveBit(frames->at(0)));
     }
 }
 
@@ -138,7 +125,7 @@ TEST_F(AddAuto, HoldsTheMovingObjectOfEveryFrameOfTheRangeAsMakeDoes)
     const std::vector<QImage> made = madeFrames(moviePath + QStringLiteral("@1-8"));
     ASSERT_EQ(made.size(), size_t(frames->count()));
     for (int i = 0; i < frames->count(); ++i)
-        EXPECT_EQ(made[size_t(i)], autoTwelveBit(frames->at(i))) << "frame " << i + 1;
+        EXPECT_EQ(made[size_t(i)], twelveBit(frames->at(i))) << "frame " << i + 1;
 }
 
 } // namespace vistrel::test

@@ -8,6 +8,7 @@
 #include "support/clirun.h"
 #include "support/testimages.h"
 #include "support/testmovies.h"
+#include "support/twelvebit.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -23,22 +24,9 @@ using vistrel::test::randomImage;
 
 using vistrel::test::CliRun;
 using vistrel::test::runCli;
+using vistrel::test::twelveBit;
 
 namespace {
-
-/// @p frame as it reads back from a KBM file: every channel moved to a multiple of 17.
-QImage twelveBit(const QImage &frame)
-{
-    QImage result = frame.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x)
-            line[x] = qRgb(KbmFile::roundChannel(quint8(qRed(line[x]))),
-                           KbmFile::roundChannel(quint8(qGreen(line[x]))),
-                           KbmFile::roundChannel(quint8(qBlue(line[x]))));
-    }
-    return result;
-}
 
 class MakeCommand : public testing::Test {
 protected:
