@@ -38,6 +38,15 @@ void watchReadProgress(std::function<bool(ProgressWindow *)> ready, bool cancel,
     whenShown<ProgressWindow>([ready, cancel, seen](ProgressWindow *progress) {
         seen->shown = true;
         seen->cancellable = progress->isCancellable() && progress->cancelButton->isVisible();
+        if (!cancel) {
+            // Left to run, a quick read may end between two polls: every step of the bar is noted.
+            QObject::connect(progress->progressBar, &QProgressBar::valueChanged, progress, [=](int value) {
+                if (progress->progressBar->maximum() > 0 && value > 0) {
+                    seen->maximum = progress->progressBar->maximum();
+                    seen->value = value;
+                }
+            });
+        }
         auto *poll = new QTimer(progress);
         QObject::connect(poll, &QTimer::timeout, progress, [=] {
             if (!ready(progress))
