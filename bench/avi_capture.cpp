@@ -1,10 +1,13 @@
 // Capturing a range of movie frames through MovieReader beside FFmpeg's bare
-// decoding of the same frames, and random access by index.
+// decoding of the same frames, placing them over a KBM frame on one thread and
+// on two, and random access by index.
 //
 // The movie (640 x 480 MPEG-4 with B-frames, 250 frames) is made with the
 // ffmpeg command in a temporary folder when the program starts.
 
+#include "imaging/framecapture.h"
 #include "movie/moviereader.h"
+#include "movie/rangecapture.h"
 
 #include <QDir>
 #include <QImage>
@@ -19,6 +22,7 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -84,6 +88,54 @@ void BM_CaptureRange(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * CaptureFrames);
 }
 BENCHMARK(BM_CaptureRange)->ArgName("keep")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+/// Frames placed over a KBM frame, adjusted and dithered as make and Apply
+/// capture them: one after another on one thread, beside RangeCapture's
+/// decoding on one thread and the rest on another.
+void BM_PlacedRange(benchmark::State &state)
+{
+    vistrel::MovieReader movie;
+    if (moviePath().isEmpty() || !movie.open(moviePath())) {
+        state.SkipWithError("movie not available");
+        return;
+    }
+    const bool overlapped = state.range(0) != 0;
+    const QRect placement(-64, -16, 384, 288);
+    const QSize frameSize(256, 64);
+    QList<int> chosen;
+    for (int i = 0; i < CaptureFrames; ++i)
+        chosen << i;
+    for (auto _ : state) {
+        std::vector<QImage> frames;
+        if (overlapped) {
+            const auto decode = [&movie](int index, QList<vistrel::MovieError> &errors) {
+                vistrel::DecodedFrame frame = movie.decodedFrame(index);
+                errors = movie.errors();
+                return frame;
+            };
+            vistrel::RangeCapture::Settings settings;
+            settings.placement = placement;
+            settings.frameSize = frameSize;
+            settings.dithering = vistrel::Dithering::Ordered;
+            vistrel::RangeCapture capture(decode, chosen, settings);
+            while (!capture.atEnd())
+                capture.takeFrame(std::chrono::seconds(1));
+            frames = capture.finishedFrames();
+        } else {
+            for (const int index : chosen)
+                frames.push_back(vistrel::FrameCapture::capture(movie.frame(index), placement, frameSize,
+                                                                vistrel::Dithering::Ordered)
+                                     .frame());
+        }
+        if (frames.size() != size_t(CaptureFrames)) {
+            state.SkipWithError("frames missing");
+            break;
+        }
+        benchmark::DoNotOptimize(frames.data());
+    }
+    state.SetItemsProcessed(state.iterations() * CaptureFrames);
+}
+BENCHMARK(BM_PlacedRange)->ArgName("overlapped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// FFmpeg alone: demux and decode the first frames; with @p convert also
 /// turn each into 32-bit RGB in one reused buffer.

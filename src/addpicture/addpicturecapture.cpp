@@ -7,11 +7,15 @@
 #include "core/messages.h"
 #include "imaging/framecapture.h"
 #include "movie/movieframes.h"
+#include "movie/rangecapture.h"
 #include "widgets/progresswindow.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -67,6 +71,71 @@ bool addDecodableFrames(const QList<int> &undecodable, qsizetype decodable, cons
 
 } // namespace
 
+std::vector<QImage> AddPictureDialog::capturePicture(ProgressWindow &progress)
+{
+    progress.setPosition(progress.getPosition() + 1);
+    // A picture that could not be read gives no frame at all.
+    if (sourcePicture.isNull())
+        throw std::runtime_error("no picture");
+    // The pixels hold the detail the placement takes (read again finer if not).
+    refineSource();
+    const FrameCapture capture = FrameCapture::capture(
+        sourcePicture, placement(), QSize(targetWidth, targetHeight), dithering(), adjustment());
+    if (!capture.ok())
+        throw std::bad_alloc();
+    return {capture.frame()};
+}
+
+std::vector<QImage> AddPictureDialog::captureRange(const QList<int> &chosen, ProgressWindow &progress,
+                                                   QList<int> &undecodable, bool &canceled)
+{
+    MovieFrames *source = movie;
+    if (!source)
+        throw std::runtime_error("no movie");
+    // Decoded on one thread, placed, adjusted and dithered on another; this one shows how it goes.
+    RangeCapture::Settings settings;
+    settings.placement = placement();
+    settings.frameSize = QSize(targetWidth, targetHeight);
+    settings.adjustment = adjustment();
+    settings.dithering = dithering();
+    settings.keepPictures = true;
+    settings.movie = source->fileName();
+    const auto decode = [source](int index, QList<MovieError> &errors) {
+        return source->decodedFrame(index, errors);
+    };
+    RangeCapture capture(decode, chosen, settings);
+    while (!capture.atEnd()) {
+        if (progress.wasCanceled()) {
+            canceled = true;
+            return {};
+        }
+        const std::optional<RangeCapture::Frame> frame = capture.takeFrame(std::chrono::milliseconds(20));
+        if (!frame) {
+            QCoreApplication::processEvents();
+            continue;
+        }
+        progress.setPosition(progress.getPosition() + 1);
+        // A frame that cannot be decoded is left out and named once, after the capture.
+        if (!frame->decoded) {
+            if (!frame->repeated)
+                undecodable << frame->index;
+            continue;
+        }
+        // The preview follows the capture.
+        if (!frame->picture.isNull()) {
+            sourcePicture = frame->picture;
+            shownFrame = frame->index;
+            updatePicture();
+        }
+        for (const MovieError &error : frame->errors)
+            Messages::error(error.message());
+    }
+    std::vector<QImage> cuts = capture.finishedFrames();
+    if (capture.failed())
+        throw std::bad_alloc();
+    return cuts;
+}
+
 void AddPictureDialog::apply()
 {
     QList<int> chosen = {0};
@@ -83,7 +152,6 @@ void AddPictureDialog::apply()
     setEnabled(false);
     QPointer<ProgressWindow> progress;
     QList<int> undecodable;
-    std::vector<QImage> cuts;
     bool canceled = false;
     try {
         frames = std::make_unique<FrameList>();
@@ -94,48 +162,9 @@ void AddPictureDialog::apply()
         progress->setMax(int(chosen.size()) - 1);
         progress->setActionText(QStringLiteral("Capturing Frames..."));
         progress->setPosition(0);
-        // A picture that could not be read gives no frame at all.
-        if (addingPicture && sourcePicture.isNull())
-            throw std::runtime_error("no picture");
-        // The pixels hold the detail the placement takes (read again finer if not).
-        refineSource();
-        // A frame taken again (a spread over more frames than the range) repeats the frame made.
-        int madeIndex = -1;
-        for (const int i : chosen) {
-            progress->setPosition(progress->getPosition() + 1);
-            if (progress->wasCanceled()) {
-                canceled = true;
-                break;
-            }
-            if (!addingPicture && i == madeIndex) {
-                cuts.push_back(cuts.back());
-                continue;
-            }
-            if (!addingPicture && !undecodable.isEmpty() && undecodable.last() == i)
-                continue;
-            if (!addingPicture) {
-                // The preview follows the capture; events run in the progress step only. A frame
-                // that cannot be decoded is left out and named once, after the capture.
-                sourcePicture = movie ? movie->captureFrame(i) : QImage();
-                shownFrame = i;
-                updatePicture();
-                if (sourcePicture.isNull()) {
-                    undecodable << i;
-                    continue;
-                }
-                for (const MovieError &error : movie->errors())
-                    Messages::error(error.message());
-            }
-            // Adjusted and dithered together below: auto levels spans the whole range.
-            const FrameCapture capture = FrameCapture::capture(
-                sourcePicture, placement(), QSize(targetWidth, targetHeight), Dithering::None);
-            if (!capture.ok())
-                throw std::bad_alloc();
-            cuts.push_back(capture.frame());
-            madeIndex = i;
-        }
-        if (!FrameCapture::finishRange(cuts, placement(), adjustment(), dithering()))
-            throw std::bad_alloc();
+        const std::vector<QImage> cuts = addingPicture
+                                             ? capturePicture(*progress)
+                                             : captureRange(chosen, *progress, undecodable, canceled);
         for (const QImage &cut : cuts)
             frames->append(cut);
     } catch (...) {

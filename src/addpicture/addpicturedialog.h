@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +30,7 @@ namespace vistrel {
 class AdjustmentPanel;
 class MovieFrames;
 class PictureWidget;
+class ProgressWindow;
 class CropMarks;
 class MovieRangeBar;
 
@@ -243,6 +245,15 @@ private:
     void updateRangeCount();
     /// Reads the still picture again, finer, when the placement needs more detail than sourcePicture holds.
     void refineSource();
+    /// Apply's frame of the still picture, finished; throws when it cannot be had.
+    std::vector<QImage> capturePicture(ProgressWindow &progress);
+    /**
+     * Apply's frames of the movie's @p chosen frames, finished, those that
+     * could not be decoded named in @p undecodable; empty with @p canceled
+     * set when the user stops the capture. Throws when memory runs out.
+     */
+    std::vector<QImage> captureRange(const QList<int> &chosen, ProgressWindow &progress,
+                                     QList<int> &undecodable, bool &canceled);
 
     int targetWidth = 0;
     int targetHeight = 0;

@@ -13,6 +13,7 @@
 #include "imaging/picturefile.h"
 #include "movie/framechoice.h"
 #include "movie/moviereader.h"
+#include "movie/rangecapture.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -421,7 +423,6 @@ void applyMovieDefaults(MakeOptions &options, const MovieList &movies)
 bool addMovieFrames(KbmFile &document, const Source &source, MovieReader &movie, Dithering dithering)
 {
     const QSize frameSize(document.width(), document.height());
-    std::vector<QImage> cuts;
     QRect placement = source.placement;
     if (placement.isNull()) {
         placement = autoPlaceMovie(movie, source.in, source.out, frameSize);
@@ -431,30 +432,33 @@ bool addMovieFrames(KbmFile &document, const Source &source, MovieReader &movie,
             return false;
         }
     }
-    int previous = -1;
-    for (const int index : source.choice.frames(source.in, source.out)) {
-        // A frame taken again (a spread over more frames than the range) repeats the frame made.
-        if (index == previous) {
-            cuts.push_back(cuts.back());
+    // Decoding on one thread, placing, adjusting and dithering on another.
+    const auto decode = [&movie](int index, QList<MovieError> &errors) {
+        DecodedFrame frame = movie.decodedFrame(index);
+        errors = movie.errors();
+        return frame;
+    };
+    RangeCapture::Settings settings;
+    settings.placement = placement;
+    settings.frameSize = frameSize;
+    settings.adjustment = source.adjustment;
+    settings.dithering = dithering;
+    settings.movie = movie.fileName();
+    RangeCapture capture(decode, source.choice.frames(source.in, source.out), settings);
+    while (!capture.atEnd()) {
+        const std::optional<RangeCapture::Frame> frame = capture.takeFrame(std::chrono::seconds(1));
+        if (!frame)
             continue;
-        }
-        const QImage frame = movie.frame(index);
-        showErrors(movie.errors());
-        if (frame.isNull())
+        showErrors(frame->errors);
+        if (!frame->decoded)
             return false;
-        cuts.push_back(placedFrame(frame, placement, frameSize, Dithering::None));
-        if (cuts.back().isNull()) {
-            Messages::error(CaptureError);
-            return false;
-        }
-        previous = index;
     }
-    movie.close();
-    // Adjusted and dithered together: auto levels spans the whole range, as in the dialog.
-    if (!FrameCapture::finishRange(cuts, placement, source.adjustment, dithering)) {
+    const std::vector<QImage> cuts = capture.finishedFrames();
+    if (capture.failed()) {
         Messages::error(CaptureError);
         return false;
     }
+    movie.close();
     for (const QImage &cut : cuts)
         document.frames().append(cut);
     return true;

@@ -62,20 +62,25 @@ bool FrameConverter::prepare(const AVFrame *frame)
     return true;
 }
 
-bool FrameConverter::convert(const AVFrame *frame, QImage &image)
+FrameOrientation FrameConverter::orientationOf(const AVFrame *frame)
 {
-    if (!frame || frame->width <= 0 || frame->height <= 0 || frame->width > MaxSide ||
-        frame->height > MaxSide || qint64(frame->width) * frame->height > MaxPixels)
-        return false;
     // A frame's own display matrix (an H.264 orientation message) outranks the stream's, and holds
     // for the frames after it, as the message does.
-    const AVFrameSideData *matrix = av_frame_get_side_data(frame, AV_FRAME_DATA_DISPLAYMATRIX);
+    const AVFrameSideData *matrix =
+        frame ? av_frame_get_side_data(frame, AV_FRAME_DATA_DISPLAYMATRIX) : nullptr;
     if (matrix && matrix->size >= 9 * sizeof(int32_t)) {
         messageOrientation =
             FrameOrientation::fromDisplayMatrix(reinterpret_cast<const int32_t *>(matrix->data));
         hasMessageOrientation = true;
     }
-    const FrameOrientation orientation = hasMessageOrientation ? messageOrientation : streamOrientation;
+    return hasMessageOrientation ? messageOrientation : streamOrientation;
+}
+
+bool FrameConverter::convert(const AVFrame *frame, const FrameOrientation &orientation, QImage &image)
+{
+    if (!frame || frame->width <= 0 || frame->height <= 0 || frame->width > MaxSide ||
+        frame->height > MaxSide || qint64(frame->width) * frame->height > MaxPixels)
+        return false;
     // What cannot be tone-mapped (a colour description zimg does not know) is shown as it is coded.
     const AVFrame *mapped = ToneMapper::needsMapping(frame) ? toneMapper.map(frame) : nullptr;
     if (mapped)

@@ -31,11 +31,28 @@ public:
     static constexpr qint64 MaxPixels = qint64(8192) * 8192;
 
     /**
-     * Converts @p frame into @p image; false when it cannot be converted.
-     * The pixels of @p image are reused when nobody else holds them and the
-     * size fits, else @p image becomes a new image.
+     * Converts @p frame into @p image, turned as orientationOf() says; false
+     * when it cannot be converted. The pixels of @p image are reused when
+     * nobody else holds them and the size fits, else @p image becomes a new
+     * image.
      */
-    bool convert(const AVFrame *frame, QImage &image);
+    bool convert(const AVFrame *frame, QImage &image) { return convert(frame, orientationOf(frame), image); }
+
+    /**
+     * Converts @p frame into @p image turned by @p orientation, as convert()
+     * does otherwise. The frames of one stream may be converted this way on
+     * another thread, by a converter of its own, once orientationOf() has
+     * seen them in order on the decoding thread.
+     */
+    bool convert(const AVFrame *frame, const FrameOrientation &orientation, QImage &image);
+
+    /**
+     * How @p frame is turned: by its own display matrix, else by that of the
+     * last frame that carried one (as an orientation message holds for the
+     * frames after it), else by the stream's orientation. Notes the matrix of
+     * @p frame for the frames after it.
+     */
+    FrameOrientation orientationOf(const AVFrame *frame);
 
     /// Sets how frames without a display matrix of their own are turned (the stream's orientation).
     void setOrientation(const FrameOrientation &orientation) { streamOrientation = orientation; }

@@ -66,6 +66,18 @@ QImage MovieFrames::captureFrame(int index)
     return frame;
 }
 
+DecodedFrame MovieFrames::decodedFrame(int index, QList<MovieError> &errors)
+{
+    const std::lock_guard lock(readerLock);
+    if (!reader) {
+        errors.clear();
+        return DecodedFrame();
+    }
+    DecodedFrame frame = reader->decodedFrame(index);
+    errors = reader->errors();
+    return frame;
+}
+
 void MovieFrames::servePreviews()
 {
     std::unique_lock lock(requestLock);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "movie/decodedframe.h"
 #include "movie/movieerror.h"
 
 #include <QImage>
@@ -31,9 +32,10 @@ class MovieReader;
  * returns at once and previewReady() follows on the thread that owns this
  * object. A request replaces any preview request not yet started, so a burst
  * of slider moves decodes the frame being decoded and then the newest one
- * only. A capture decodes on the caller's thread and waits for a preview
- * decode under way; cancelPreviews() first drops what is waiting and the
- * result of what is under way.
+ * only. A capture decodes on the thread that asks (the capture's decoding
+ * thread, RangeCapture) and waits for a preview decode under way;
+ * cancelPreviews() first drops what is waiting and the result of what is
+ * under way.
  *
  * A reader keeps a decoding position and must never serve two requests at
  * once: every use of it, from either thread, holds one lock. The movie's
@@ -69,6 +71,12 @@ public:
     QImage captureFrame(int index);
     /// What the last captureFrame() met, in the order met; empty when it went well.
     QList<MovieError> errors() const { return captureErrors; }
+    /**
+     * Frame @p index for a capture as it left the decoder (DecodedFrame),
+     * what decoding it met in @p errors; null when it cannot be decoded. May
+     * be called on any thread, the capture's decoding thread among them.
+     */
+    DecodedFrame decodedFrame(int index, QList<MovieError> &errors);
 
     /**
      * Called on the preview thread with the index before each preview decode,

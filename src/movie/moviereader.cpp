@@ -89,21 +89,41 @@ bool MovieReader::isOpen() const
     return d != nullptr;
 }
 
-QImage MovieReader::frame(int index)
+int MovieReader::checkedIndex(int index)
 {
     errorList.clear();
-    if (index >= frameTotal) {
-        errorList << MovieError(
-            QStringLiteral("Could not return frame (index is out of range).\r\nDisplaying last frame..."),
-            openedPath);
-        index = frameTotal - 1;
-    }
+    if (index < frameTotal)
+        return index;
+    errorList << MovieError(
+        QStringLiteral("Could not return frame (index is out of range).\r\nDisplaying last frame..."),
+        openedPath);
+    return frameTotal - 1;
+}
+
+QImage MovieReader::frame(int index)
+{
+    index = checkedIndex(index);
     QImage result;
     try {
         if (d && index >= 0)
             result = d->source->frame(index);
     } catch (const std::bad_alloc &) {
         result = QImage();
+    }
+    if (result.isNull())
+        errorList << MovieError(QStringLiteral("Could not get desired frame!"), openedPath);
+    return result;
+}
+
+DecodedFrame MovieReader::decodedFrame(int index)
+{
+    index = checkedIndex(index);
+    DecodedFrame result;
+    try {
+        if (d && index >= 0)
+            result = d->source->decodedFrame(index);
+    } catch (const std::bad_alloc &) {
+        result = DecodedFrame();
     }
     if (result.isNull())
         errorList << MovieError(QStringLiteral("Could not get desired frame!"), openedPath);

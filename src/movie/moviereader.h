@@ -1,5 +1,6 @@
 #pragma once
 
+#include "movie/decodedframe.h"
 #include "movie/movieerror.h"
 
 #include <QImage>
@@ -50,6 +51,12 @@ public:
      * call met, in order.
      */
     QImage frame(int index);
+    /**
+     * Frame @p index as it left the decoder, to be made an image on another
+     * thread (DecodedFrame); otherwise as frame(), errors included. A frame
+     * the decoder gave that cannot be converted is null only once converted.
+     */
+    DecodedFrame decodedFrame(int index);
     /// What the last open() or frame() met, in the order met; empty when it went well.
     const QList<MovieError> &errors() const { return errorList; }
     /// Releases everything held; safe at any time.
@@ -59,6 +66,9 @@ public:
     std::function<void(int position, int max, const QString &text)> onProgress;
 
 private:
+    /// Clears errors(); @p index, or the last frame after an "out of range" error when it is past the end.
+    int checkedIndex(int index);
+
     struct State;
     std::unique_ptr<State> d;
     QString openedPath;

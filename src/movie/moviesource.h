@@ -1,5 +1,7 @@
 #pragma once
 
+#include "movie/decodedframe.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -23,6 +25,11 @@ public:
     virtual QSize frameSize() const = 0;
     /// Frame @p index (0 <= index < frameCount()) as Format_RGB32; null when it cannot be decoded.
     virtual QImage frame(int index) = 0;
+    /**
+     * Frame @p index as it left the decoder, for converting on another
+     * thread; null when it cannot be decoded. The frame itself, by default.
+     */
+    virtual DecodedFrame decodedFrame(int index) { return DecodedFrame(frame(index)); }
 };
 
 } // namespace vistrel

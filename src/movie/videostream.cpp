@@ -39,7 +39,8 @@ VideoStream::VideoStream(const QString &fileName, const Progress &progress)
         packet = av_packet_alloc();
         pending = av_packet_alloc();
         decoded = av_frame_alloc();
-        if (!packet || !pending || !decoded)
+        held = av_frame_alloc();
+        if (!packet || !pending || !decoded || !held)
             throwMovieError(AVERROR(ENOMEM));
         openInput(&format, true);
         findVideoStream();
@@ -71,6 +72,7 @@ VideoStream::VideoStream(const QString &fileName, const Progress &progress)
         av_packet_free(&packet);
         av_packet_free(&pending);
         av_frame_free(&decoded);
+        av_frame_free(&held);
         throw;
     }
 }
@@ -83,6 +85,7 @@ VideoStream::~VideoStream()
     av_packet_free(&packet);
     av_packet_free(&pending);
     av_frame_free(&decoded);
+    av_frame_free(&held);
 }
 
 void VideoStream::openInput(AVFormatContext **target, bool probeStreams)
@@ -334,6 +337,8 @@ bool VideoStream::decodeUntil(int rank)
 
 VideoStream::DecodeStep VideoStream::takeDecoded(int rank)
 {
+    // An orientation message holds for the pictures after it, also when its own picture is passed by.
+    const FrameOrientation orientation = converter.orientationOf(decoded);
     int got = -1;
     if (countFromKeyframe)
         got = countedRank(decoded->pts);
@@ -349,14 +354,12 @@ VideoStream::DecodeStep VideoStream::takeDecoded(int rank)
         av_frame_unref(decoded);
         return got > rank ? DecodeStep::Failed : DecodeStep::Again;
     }
+    // Converted only when an image of it is asked for, maybe on another thread.
     cachedIndex = -1;
-    const bool converted = converter.convert(decoded, cached);
-    av_frame_unref(decoded);
-    if (!converted) {
-        cached = QImage();
-        return DecodeStep::Failed;
-    }
-    cachedIndex = rank;
+    av_frame_unref(held);
+    av_frame_move_ref(held, decoded);
+    heldOrientation = orientation;
+    heldIndex = rank;
     return DecodeStep::Done;
 }
 
@@ -444,15 +447,28 @@ bool VideoStream::decodeFrom(int startIndex, int rank)
     return decodeUntil(rank);
 }
 
-QImage VideoStream::frame(int index)
+int VideoStream::rankOfFrame(int index) const
 {
     if (index < 0 || index >= frameCount())
-        return QImage();
+        return -1;
     if (positions.empty())
-        return picture(index);
+        return index;
     const int64_t position = positions.front() + index;
     const auto place = std::upper_bound(positions.begin(), positions.end(), position);
-    return picture(int(place - positions.begin()) - 1);
+    return int(place - positions.begin()) - 1;
+}
+
+QImage VideoStream::frame(int index)
+{
+    return picture(rankOfFrame(index));
+}
+
+DecodedFrame VideoStream::decodedFrame(int index)
+{
+    const int rank = rankOfFrame(index);
+    if (!decodePicture(rank))
+        return DecodedFrame();
+    return DecodedFrame(held, heldOrientation);
 }
 
 void VideoStream::placeOnTimeline()
@@ -474,12 +490,27 @@ void VideoStream::placeOnTimeline()
     positions = std::move(times);
 }
 
-QImage VideoStream::picture(int index)
+QImage VideoStream::picture(int rank)
+{
+    if (rank >= 0 && rank == cachedIndex)
+        return cached;
+    if (!decodePicture(rank))
+        return QImage();
+    if (!converter.convert(held, heldOrientation, cached)) {
+        cached = QImage();
+        return QImage();
+    }
+    cachedIndex = rank;
+    return cached;
+}
+
+bool VideoStream::decodePicture(int index)
 {
     if (index < 0 || index >= pictureCount())
-        return QImage();
-    if (index == cachedIndex)
-        return cached;
+        return false;
+    if (index == heldIndex)
+        return true;
+    heldIndex = -1;
 
     rankAround(index);
     const int key = startKeyframe(index);
@@ -489,10 +520,8 @@ QImage VideoStream::picture(int index)
     // Going on from where the decoder is costs less than a seek when the
     // keyframe is not ahead of it and the frame has not been passed.
     if (active && lastOutput < index && runStartRank <= index && key <= lastFed + 1 && decodeUntil(index))
-        return cached;
-    if (decodeFrom(key, index))
-        return cached;
-    return QImage();
+        return true;
+    return decodeFrom(key, index);
 }
 
 } // namespace vistrel

@@ -82,6 +82,8 @@ public:
     QSize frameSize() const override { return declaredSize; }
     /// Frame @p index (0 <= index < frameCount()); null when it cannot be decoded.
     QImage frame(int index) override;
+    /// Frame @p index as the decoder gave it, with how it is turned; null when it cannot be decoded.
+    DecodedFrame decodedFrame(int index) override;
 
     /// True when the packet table came from the container's index.
     bool fromIndex() const { return indexed; }
@@ -148,7 +150,12 @@ private:
     void placeOnTimeline();
     void averageFrameTime();
     int pictureCount() const { return int(byRank.size()); }
+    /// The picture of presentation rank @p rank, converted.
     QImage picture(int rank);
+    /// Decodes the picture of presentation rank @p rank into held; false when it cannot be had.
+    bool decodePicture(int rank);
+    /// The presentation rank of frame @p index; -1 when there is none.
+    int rankOfFrame(int index) const;
 
     int identify(const AVPacket *packet) const;
     /// Packets read again after a seek can be told apart.
@@ -163,7 +170,7 @@ private:
     bool decodeUntil(int rank);
     /// What one step of decodeUntil() came to: go on, the frame is cached, or it cannot be had.
     enum class DecodeStep { Again, Done, Failed };
-    /// Takes the picture the decoder gave: the frame of @p rank is converted into the cache.
+    /// Takes the picture the decoder gave: the frame of @p rank is kept in held.
     DecodeStep takeDecoded(int rank);
     /// The decoder gave nothing (@p received): feeds it the next packet of the table.
     DecodeStep feedDecoder(int received);
@@ -236,7 +243,11 @@ private:
     int feedLimit = 0;       ///< last decode index worth feeding for that frame
 
     FrameConverter converter;
-    QImage cached;
+    /// The last picture taken from the decoder, and how it is turned.
+    AVFrame *held = nullptr;
+    FrameOrientation heldOrientation;
+    int heldIndex = -1; ///< rank of held; -1 for none
+    QImage cached;      ///< held converted, once asked for
     int cachedIndex = -1;
 };
 
