@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -229,15 +228,18 @@ TEST_F(RangeCaptureTest, AStopEndsTheDecodingAfterTheFramesUnderWay)
     ASSERT_FALSE(reordered.isEmpty()) << TestMovies::lastMovieError().toStdString();
     MovieReader movie;
     ASSERT_TRUE(movie.open(reordered));
-    std::atomic<int> decodes{0};
     std::mutex held;
-    std::condition_variable released;
+    std::condition_variable changed;
+    int decodes = 0;
     bool release = false;
-    // After the first frame the decoder waits until the test lets it go.
+    // The second decode waits, once begun, until the test lets it go.
     const auto decode = [&](int index, QList<MovieError> &errors) {
-        if (decodes++ > 0) {
+        {
             std::unique_lock lock(held);
-            released.wait(lock, [&] { return release; });
+            ++decodes;
+            changed.notify_all();
+            if (decodes == 2)
+                changed.wait(lock, [&] { return release; });
         }
         DecodedFrame frame = movie.decodedFrame(index);
         errors = movie.errors();
@@ -252,6 +254,10 @@ TEST_F(RangeCaptureTest, AStopEndsTheDecodingAfterTheFramesUnderWay)
         while (!first)
             first = capture.takeFrame(milliseconds(1000));
         EXPECT_EQ(first->index, 0);
+        {
+            std::unique_lock lock(held);
+            changed.wait(lock, [&] { return decodes == 2; });
+        }
         capture.cancel();
         EXPECT_TRUE(capture.atEnd());
         EXPECT_FALSE(capture.takeFrame(milliseconds(0)));
@@ -259,10 +265,10 @@ TEST_F(RangeCaptureTest, AStopEndsTheDecodingAfterTheFramesUnderWay)
             const std::lock_guard lock(held);
             release = true;
         }
-        released.notify_all();
+        changed.notify_all();
     }
     // The decode under way when the stop came ends; no other starts.
-    EXPECT_EQ(decodes.load(), 2);
+    EXPECT_EQ(decodes, 2);
 }
 
 TEST_F(RangeCaptureTest, APlacementThatCannotBeCapturedFailsTheRange)
