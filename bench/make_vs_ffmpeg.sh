@@ -26,14 +26,7 @@ ls -l "$work"/p1.jpg | awk '{printf "first photo: %.1f MB\n", $5 / 1e6}'
 sources=()
 for i in $(seq 1 12); do sources+=("$work/p$i.jpg"); done
 
-# Prints "seconds peak_kilobytes" of one run of the command after it.
-measure() {
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
-        cat "$work/stderr" >&2
-        exit 1
-    }
-    cat "$work/time"
-}
+source "$(dirname "$0")/wholeprocess.sh"
 
 ratios=()
 vistrel_peak=0

@@ -27,20 +27,13 @@ ffmpeg -nostdin -v error -f lavfi -i "testsrc2=size=1920x1080:rate=25" \
     -pix_fmt yuv420p -g 50 "$work/clip.mp4"
 ls -l "$work/clip.mp4" | awk '{printf "clip: %.1f MB\n", $5 / 1e6}'
 
-# Prints the wall seconds of one run of the command after it.
-measure() {
-    /usr/bin/time -f "%e" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
-        cat "$work/stderr" >&2
-        exit 1
-    }
-    cat "$work/time"
-}
+source "$(dirname "$0")/wholeprocess.sh"
 
 ratios=()
 printf "%-4s %12s %12s %8s %6s\n" run "vistrel (s)" "ffmpeg (s)" ratio load
 for run in $(seq 1 $runs); do
-    vt=$(measure "$cli" make -o "$work/out.kbm" "$work/clip.mp4@0-$((frames - 1))")
-    ft=$(measure ffmpeg -nostdin -threads 1 -i "$work/clip.mp4" -frames:v $frames -f null -)
+    read -r vt _ < <(measure "$cli" make -o "$work/out.kbm" "$work/clip.mp4@0-$((frames - 1))")
+    read -r ft _ < <(measure ffmpeg -nostdin -threads 1 -i "$work/clip.mp4" -frames:v $frames -f null -)
     load=$(cut -d' ' -f1 /proc/loadavg)
     ratio=$(awk -v a="$vt" -v b="$ft" 'BEGIN { printf "%.3f", a / b }')
     ratios+=("$ratio")
