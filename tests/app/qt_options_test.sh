@@ -8,12 +8,8 @@
 set -u
 vistrel=$1
 
-for tool in Xvfb openbox xdotool xprop; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: '$tool' is not installed (packages xvfb openbox xdotool x11-utils)"
-        exit 77
-    fi
-done
+source "$(dirname "$0")/needtools.sh"
+need_tools Xvfb openbox xdotool xprop
 
 timeout=20
 # --- a display of its own, with a window manager ---

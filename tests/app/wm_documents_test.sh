@@ -12,12 +12,8 @@ set -u
 vistrel=$1
 cli=$2
 
-for tool in Xvfb openbox xdotool xprop xwininfo convert import; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: '$tool' is not installed (packages xvfb openbox xdotool x11-utils imagemagick)"
-        exit 77
-    fi
-done
+source "$(dirname "$0")/needtools.sh"
+need_tools Xvfb openbox xdotool xprop xwininfo convert import
 
 # --- a display of its own, with a window manager ---
 source "$(dirname "$0")/xsession.sh"
