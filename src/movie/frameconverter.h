@@ -15,8 +15,9 @@ namespace vistrel {
  * a player shows them: with any transparency composed over black,
  * high-dynamic-range pictures tone-mapped to ordinary colours (ToneMapper),
  * and turned as the display matrix of the frame, or of the last frame that
- * carried one, says, else as the stream's orientation (setOrientation()). Keeps one scaler context for as
- * long as the frames keep their size and format.
+ * carried one, says, else as the stream's orientation (setOrientation(),
+ * orientationOf()). Keeps one scaler context for as long as the frames keep
+ * their size and format.
  */
 class FrameConverter {
 public:
@@ -31,18 +32,13 @@ public:
     static constexpr qint64 MaxPixels = qint64(8192) * 8192;
 
     /**
-     * Converts @p frame into @p image, turned as orientationOf() says; false
-     * when it cannot be converted. The pixels of @p image are reused when
-     * nobody else holds them and the size fits, else @p image becomes a new
-     * image.
-     */
-    bool convert(const AVFrame *frame, QImage &image) { return convert(frame, orientationOf(frame), image); }
-
-    /**
-     * Converts @p frame into @p image turned by @p orientation, as convert()
-     * does otherwise. The frames of one stream may be converted this way on
-     * another thread, by a converter of its own, once orientationOf() has
-     * seen them in order on the decoding thread.
+     * Converts @p frame into @p image turned by @p orientation (what
+     * orientationOf() said of it); false when it cannot be converted. The
+     * pixels of @p image are reused when nobody else holds them and the size
+     * fits, else @p image becomes a new image. The frames of one stream may be
+     * converted on another thread than the decoding one, by a converter of
+     * that thread, once orientationOf() has seen them in order where they
+     * were decoded.
      */
     bool convert(const AVFrame *frame, const FrameOrientation &orientation, QImage &image);
 
