@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes, as a movie file, to the movie reader: open, count and a few frames.
+// Feeds arbitrary bytes, as a movie file, to the movie reader: open, count, a few frames, and a
+// few captured on two threads as Apply and make capture a range.
 
 #include "movie/moviereader.h"
+#include "movie/rangecapture.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -10,6 +12,7 @@ extern "C" {
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (movie.frame(index).isNull() && movie.errors().isEmpty())
                     fail("a frame was missing without an error");
             }
+            vistrel::RangeCapture::Settings settings;
+            settings.placement = QRect(-16, -8, 288, 80);
+            settings.frameSize = QSize(256, 64);
+            const auto decode = [&movie](int index, QList<vistrel::MovieError> &errors) {
+                vistrel::DecodedFrame frame = movie.decodedFrame(index);
+                errors = movie.errors();
+                return frame;
+            };
+            const QList<int> chosen = {0, 1, 1, count / 2};
+            vistrel::RangeCapture capture(decode, chosen, settings);
+            qsizetype taken = 0;
+            while (!capture.atEnd()) {
+                const std::optional<vistrel::RangeCapture::Frame> frame =
+                    capture.takeFrame(std::chrono::seconds(10));
+                if (!frame)
+                    continue;
+                ++taken;
+                if (!frame->decoded && !frame->repeated && frame->errors.isEmpty())
+                    fail("a captured frame was missing without an error");
+            }
+            if (taken != chosen.size() && !capture.failed())
+                fail("a chosen frame of a capture did not come out");
             movie.close();
         } else if (movie.errors().size() != 1) {
             fail("a movie was refused without exactly one error");
