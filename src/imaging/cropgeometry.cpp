@@ -49,20 +49,17 @@ QImage CropGeometry::placeOnFrame(const QImage &source, QRect placement, QSize f
 {
     if (source.isNull() || frame.isEmpty() || !placementFits(placement.size()))
         return QImage();
-    QImage result = newFrameBitmap(frame.width(), frame.height());
-    if (result.isNull())
-        return result;
     // A picture that misses the frame leaves it black (compared in 64 bits:
     // far-off positions must not overflow the rectangles below).
     if (qint64(placement.x()) >= frame.width() || qint64(placement.y()) >= frame.height() ||
         qint64(placement.x()) + placement.width() <= 0 || qint64(placement.y()) + placement.height() <= 0)
-        return result;
+        return newFrameBitmap(frame.width(), frame.height());
     // Only the part of the scaled picture inside the frame is computed; it
     // holds the same pixels as the matching part of the whole scaled picture.
     const QRect crop(QPoint(-placement.x(), -placement.y()), frame);
     const QRect needed = crop.intersected(QRect(QPoint(0, 0), placement.size()));
     if (needed.isEmpty())
-        return result;
+        return newFrameBitmap(frame.width(), frame.height());
     const QImage part = resampleRegion(source, placement.size(), needed);
     if (part.isNull())
         return QImage();
