@@ -8,12 +8,8 @@
 set -euo pipefail
 
 build=${1:-build}
-cli=$build/src/vistrel-cli
-[ -x "$cli" ] || cli=$build/vistrel-cli
-[ -x "$cli" ] || { echo "vistrel-cli not found in $build" >&2; exit 2; }
+source "$(dirname "$0")/wholeprocess.sh"
 runs=5
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # Photo-like pictures: a fractal with soft colours, film grain and a slow pan,
 # so every photo differs, saved as JPEG of quality about 90.
@@ -26,7 +22,6 @@ ls -l "$work"/p1.jpg | awk '{printf "first photo: %.1f MB\n", $5 / 1e6}'
 sources=()
 for i in $(seq 1 12); do sources+=("$work/p$i.jpg"); done
 
-source "$(dirname "$0")/wholeprocess.sh"
 
 ratios=()
 vistrel_peak=0

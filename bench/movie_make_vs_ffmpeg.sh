@@ -11,13 +11,9 @@
 set -euo pipefail
 
 build=${1:-build}
-cli=$build/src/vistrel-cli
-[ -x "$cli" ] || cli=$build/vistrel-cli
-[ -x "$cli" ] || { echo "vistrel-cli not found in $build" >&2; exit 2; }
+source "$(dirname "$0")/wholeprocess.sh"
 runs=5
 frames=42
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # A camera-like clip: a moving test pattern with light grain, keyframes every
 # 50 frames and B-frames, as x264 makes by default.
@@ -27,7 +23,6 @@ ffmpeg -nostdin -v error -f lavfi -i "testsrc2=size=1920x1080:rate=25" \
     -pix_fmt yuv420p -g 50 "$work/clip.mp4"
 ls -l "$work/clip.mp4" | awk '{printf "clip: %.1f MB\n", $5 / 1e6}'
 
-source "$(dirname "$0")/wholeprocess.sh"
 
 ratios=()
 printf "%-4s %12s %12s %8s %6s\n" run "vistrel (s)" "ffmpeg (s)" ratio load
