@@ -14,6 +14,7 @@ enum class HelpTopic {
     DocumentWindow = 321,
     AddPicture = 322,
     Properties = 324,
+    AddText = 325,
 };
 
 /// Name of the property that gives a window its help topic, the topic's number.

@@ -159,6 +159,7 @@ void DocumentWindow::createActions()
     actions = std::make_unique<DocumentActions>(this, undoStack());
     addPictureAction = actions->add;
     addMovieAction = actions->addMovie;
+    addTextAction = actions->addText;
     removeAction = actions->remove;
     moveDownAction = actions->moveDown;
     moveUpAction = actions->moveUp;
@@ -176,6 +177,7 @@ void DocumentWindow::createActions()
 
     connect(addPictureAction, &QAction::triggered, this, &DocumentWindow::addPicture);
     connect(addMovieAction, &QAction::triggered, this, &DocumentWindow::addMovieFrames);
+    connect(addTextAction, &QAction::triggered, this, &DocumentWindow::addText);
     connect(exportAction, &QAction::triggered, this, &DocumentWindow::exportFrames);
     connect(exportAnimationAction, &QAction::triggered, this, &DocumentWindow::exportAnimation);
     connect(saveAction, &QAction::triggered, this, &DocumentWindow::save);

@@ -176,6 +176,8 @@ public:
     void addPicture();
     /// Adds the frames of a range of a movie.
     void addMovieFrames();
+    /// Adds the frames of a text, still or moving, drawn over a colour or a picture.
+    void addText();
     /// Appends a copy of @p frame to the document, as part of the add step under way, and selects it.
     void appendFrame(const QImage &frame);
     /// When set, called with the number the next appended frame would get; a check that
@@ -206,6 +208,7 @@ public:
     // --- commands ---
     QAction *addPictureAction = nullptr;
     QAction *addMovieAction = nullptr;
+    QAction *addTextAction = nullptr;
     QAction *removeAction = nullptr;
     QAction *moveDownAction = nullptr;
     QAction *moveUpAction = nullptr;

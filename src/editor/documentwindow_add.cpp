@@ -1,9 +1,10 @@
-// Adding frames from a picture or from a range of a movie.
+// Adding frames from a picture, from a range of a movie or from a text.
 
 #include "editor/documentwindow.h"
 
 #include "addpicture/addpicturedialog.h"
 #include "addpicture/addsource.h"
+#include "addtext/addtextdialog.h"
 #include "core/messages.h"
 #include "document/addframescommand.h"
 #include "document/changepropertiescommand.h"
@@ -178,6 +179,32 @@ void DocumentWindow::addMovieFrames()
         Messages::error(QStringLiteral("Error while trying to add frames!"));
     }
     // One step however many frames were appended.
+    endAddStep();
+    enableCommandsAfterAdding();
+}
+
+void DocumentWindow::addText()
+{
+    if (!kbmDocument || isBusy())
+        return;
+    Busy adding(this);
+    AddTextDialog dialog(topLevelOwner(this));
+    dialog.setFrameSize(QSize(file()->width(), file()->height()));
+    dialog.setDocumentFrameCount(kbmDocument->frameCount());
+    dialog.setInterval(kbmDocument->interval());
+    beginAddStep(QStringLiteral("Add Text"));
+    try {
+        if (dialog.exec() == QDialog::Accepted && kbmDocument) {
+            const DocumentChanges changes = dialog.documentChanges();
+            const std::unique_ptr<FrameList> frames = dialog.takeFrames();
+            for (int i = 0; frames && i < frames->count(); ++i)
+                appendFrame(frames->at(i));
+            applyDocumentChanges(changes);
+        }
+    } catch (...) {
+        // The frames appended so far stay in the document.
+        Messages::error(QStringLiteral("Error while trying to add frames!"));
+    }
     endAddStep();
     enableCommandsAfterAdding();
 }

@@ -109,6 +109,16 @@ void drawAddMovie(QPainter &painter)
     drawPlus(painter, QPointF(11.5, 11.5));
 }
 
+/// A letter T with a plus.
+void drawAddText(QPainter &painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Ink);
+    painter.drawRect(QRectF(1, 1.5, 11, 2.5));
+    painter.drawRect(QRectF(5.25, 1.5, 2.5, 11));
+    drawPlus(painter, QPointF(11.5, 11.5));
+}
+
 /// A red cross.
 void drawRemove(QPainter &painter)
 {
@@ -194,6 +204,9 @@ void drawIcon(QPainter &painter, KbmIcon which)
         break;
     case KbmIcon::AddMovie:
         drawAddMovie(painter);
+        break;
+    case KbmIcon::AddText:
+        drawAddText(painter);
         break;
     case KbmIcon::Remove:
         drawRemove(painter);
