@@ -29,6 +29,36 @@ TextStyle renderStyle(int pixelSize = 24)
     return style;
 }
 
+/**
+ * Pixels of @p frame that break a 1-pixel outline: text beside the background
+ * (8 neighbours), or outline that touches no text.
+ */
+int outlineFaults(const QImage &frame)
+{
+    const auto at = [&frame](int x, int y) {
+        if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height())
+            return BackgroundColour.rgb();
+        return reinterpret_cast<const QRgb *>(frame.constScanLine(y))[x];
+    };
+    int faults = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb here = at(x, y);
+            if (here == BackgroundColour.rgb())
+                continue;
+            bool besideText = false, besideBackground = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    besideText |= at(x + dx, y + dy) == TextColour.rgb() && (dx || dy);
+                    besideBackground |= at(x + dx, y + dy) == BackgroundColour.rgb();
+                }
+            }
+            faults += here == TextColour.rgb() ? besideBackground : !besideText;
+        }
+    }
+    return faults;
+}
+
 } // namespace
 
 TEST(TextRender, UnantialiasedTextHoldsExactlyItsColours)
@@ -60,6 +90,8 @@ TEST(TextRender, UnantialiasedTextHoldsExactlyItsColours)
         ASSERT_EQ(frame.size(), FrameSize);
         ASSERT_EQ(frame.format(), QImage::Format_RGB32);
         EXPECT_EQ(coloursOf(frame), expected);
+        if (c.outline)
+            EXPECT_EQ(outlineFaults(frame), 0);
     }
 }
 
