@@ -3,6 +3,7 @@
 
 #include "cli/autoplacement.h"
 #include "cli/command.h"
+#include "cli/maketext.h"
 #include "core/limits.h"
 #include "core/messages.h"
 #include "format/dither.h"
@@ -52,6 +53,8 @@ struct Source {
     /// Null for `--place auto`: placed where it shows what draws the eye.
     QRect placement;
     PictureAdjustment adjustment;
+    /// For a --text source its index in MakeOptions::texts; -1 for a picture or movie.
+    int text = -1;
 };
 
 /// Parses "X,Y,W,H"; nothing when it is not four integers.
@@ -209,7 +212,7 @@ std::vector<PictureFrame> pictureFrames(const std::vector<Source> &sources, QSiz
     std::mutex largeDecode;
     const auto work = [&] {
         for (size_t s = next++; s < sources.size(); s = next++) {
-            if (!sources[s].movie)
+            if (!sources[s].movie && sources[s].text < 0)
                 frames[s] = pictureFrame(sources[s], frameSize, dithering, largeDecode);
         }
     };
@@ -226,6 +229,7 @@ struct MakeOptions {
     std::optional<quint16> interval;
     Dithering dithering = Dithering::None;
     std::vector<Source> sources;
+    std::vector<TextSource> texts;
 };
 
 /// Reads the value of --place into @p placement; the exit code when it is refused.
@@ -322,7 +326,15 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
                                 arg == QLatin1String("--spread");
         if (takesValue && i + 1 >= args.size())
             return usageError(QStringLiteral("%1 needs a value").arg(arg));
-        if (arg == QLatin1String("--adjust")) {
+        if (isTextOption(arg)) {
+            if (const std::optional<int> refused = readTextOption(args, i, options.texts, placement))
+                return refused;
+            if (arg == QLatin1String("--text")) {
+                Source source;
+                source.text = int(options.texts.size()) - 1;
+                options.sources.push_back(source);
+            }
+        } else if (arg == QLatin1String("--adjust")) {
             if (const std::optional<int> refused = readAdjustment(args[++i], adjustment))
                 return refused;
         } else if (arg == QLatin1String("--auto-levels")) {
@@ -350,7 +362,7 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
     if (options.output.isEmpty())
         return usageError(QStringLiteral("make needs -o FILE.kbm"));
     if (options.sources.empty())
-        return usageError(QStringLiteral("make needs at least one picture or movie"));
+        return usageError(QStringLiteral("make needs at least one picture, movie or text"));
     return std::nullopt;
 }
 
@@ -362,13 +374,18 @@ using MovieList = std::vector<std::unique_ptr<MovieReader>>;
  * the frame count is known before anything is decoded; the exit code when a
  * movie cannot be had or the sources give too many frames.
  */
-std::optional<int> openMovies(std::vector<Source> &sources, MovieList &movies)
+std::optional<int> openMovies(std::vector<Source> &sources, const std::vector<TextSource> &texts,
+                              MovieList &movies)
 {
     av_log_set_level(AV_LOG_QUIET); // the readers' own messages say what went wrong
     movies.resize(sources.size());
     qint64 total = 0;
     for (size_t s = 0; s < sources.size(); ++s) {
         Source &source = sources[s];
+        if (source.text >= 0) {
+            total += texts[size_t(source.text)].frames->frameCount();
+            continue;
+        }
         if (!source.movie) {
             ++total;
             continue;
@@ -400,20 +417,23 @@ std::optional<int> openMovies(std::vector<Source> &sources, MovieList &movies)
 }
 
 /**
- * A file made from movies alone plays as a movie at the first movie's pace
- * (its frame time times the step between the frames taken), with the
- * Properties dialog's floor for the interval, unless the command line says
- * otherwise.
+ * A file made from movies and moving texts alone is a movie, unless the
+ * command line says otherwise. When there is a movie it plays at the first
+ * movie's pace (its frame time times the step between the frames taken),
+ * with the Properties dialog's floor for the interval.
  */
 void applyMovieDefaults(MakeOptions &options, const MovieList &movies)
 {
     const auto firstMovie =
         std::find_if(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
-    const bool moviesOnly =
-        std::all_of(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
+    bool moviesOnly = true;
+    for (size_t s = 0; s < options.sources.size(); ++s) {
+        const int text = options.sources[s].text;
+        moviesOnly &= text >= 0 ? movingText(options.texts[size_t(text)]) : movies[s] != nullptr;
+    }
     if (moviesOnly && !options.type)
         options.type = MovieType;
-    if (moviesOnly && !options.interval) {
+    if (moviesOnly && !options.interval && firstMovie != movies.end()) {
         const Source &first = options.sources[size_t(firstMovie - movies.begin())];
         options.interval = quint16(first.choice.interval((*firstMovie)->frameTime(), first.in, first.out));
     }
@@ -471,6 +491,16 @@ bool captureFrames(KbmFile &document, const MakeOptions &options, const MovieLis
         pictureFrames(options.sources, QSize(document.width(), document.height()), options.dithering);
     for (size_t s = 0; s < options.sources.size(); ++s) {
         const Source &source = options.sources[s];
+        if (source.text >= 0) {
+            const std::vector<QImage> frames =
+                renderTextFrames(options.texts[size_t(source.text)],
+                                 QSize(document.width(), document.height()), options.dithering);
+            if (frames.empty())
+                return false;
+            for (const QImage &frame : frames)
+                document.frames().append(frame);
+            continue;
+        }
         if (source.movie) {
             if (!addMovieFrames(document, source, *movies[s], options.dithering))
                 return false;
@@ -505,12 +535,15 @@ int runMake(const QStringList &args)
     MakeOptions options;
     if (const std::optional<int> refused = parseMakeArguments(args, options))
         return *refused;
+    KbmFile document;
+    if (const std::optional<int> refused =
+            prepareTexts(options.texts, QSize(document.width(), document.height())))
+        return *refused;
     MovieList movies;
-    if (const std::optional<int> refused = openMovies(options.sources, movies))
+    if (const std::optional<int> refused = openMovies(options.sources, options.texts, movies))
         return *refused;
     applyMovieDefaults(options, movies);
 
-    KbmFile document;
     if (options.type)
         document.setTyp(*options.type);
     if (options.interval)
@@ -526,12 +559,14 @@ VISTREL_CLI_COMMAND(
     make,
     {
         .name = "make",
-        .summary = "Makes a new KBM file, one frame per picture or movie frame, each placed over the frame.",
+        .summary =
+            "Makes a new KBM file, one frame per picture or movie frame, each placed over the frame, and the "
+            "frames of texts drawn over it.",
         .options =
             {
                 {"-o", "OUT.kbm", "the KBM file to write", Need::Required},
                 {"--type", "still|movie",
-                 "the file's type (default movie when every source is a movie, else still)"},
+                 "the file's type (default movie when every source is a movie or a moving text, else still)"},
                 {"--interval", "MS",
                  "the time between frames, 0 to 65535 ms (default the first movie's frame time "
                  "times its step, at least 40, when every source is a movie, else 100)"},
@@ -551,6 +586,26 @@ VISTREL_CLI_COMMAND(
                 {"--auto-levels", nullptr,
                  "stretch the luma of the sources after it, 0.5 % to 99.5 %, over the full range "
                  "(a movie range as a whole), before --adjust"},
+                {"--text", "TEXT",
+                 "a source: TEXT drawn over the frame (lines split at line breaks), styled by the options "
+                 "below that follow it, up to the next --text"},
+                {"--font", "NAME", "the text's font family, one the system has (default DejaVu Sans)"},
+                {"--size", "PX", "the text's font size, 4 to 512 pixels (default 32)"},
+                {"--bold", nullptr, "bold text"},
+                {"--italic", nullptr, "italic text"},
+                {"--antialias", nullptr,
+                 "smooth the text's edges (default: hard edges, only the text's colours)"},
+                {"--colour", "RRGGBB", "the text's colour, hex, '#' optional (default ffffff)"},
+                {"--outline", "RRGGBB", "a 1-pixel outline of this colour around every glyph (default none)"},
+                {"--background", "RRGGBB|PICTURE",
+                 "behind the text: a colour (default 000000) or a picture placed by the --place in force"},
+                {"--align", "left|centre|right",
+                 "the text's ink centred, or 2 pixels from the left or right edge; vertically centred "
+                 "(default centre)"},
+                {"--motion", "still|left|up|type",
+                 "one frame; a scroll left or up that comes round seamlessly; or one frame per character "
+                 "typed on (default still)"},
+                {"--frames", "N", "the frames of a scroll, 1 to 42 (default 24)"},
             },
         .operands = {{"SOURCE...", nullptr,
                       "a picture (any format, by its content; GIF and WebP give their first frame), a movie "
