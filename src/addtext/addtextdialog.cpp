@@ -94,8 +94,8 @@ void AddTextDialog::buildControls()
     boldBox = new QCheckBox(QStringLiteral("&Bold"), this);
     italicBox = new QCheckBox(QStringLiteral("&Italic"), this);
     antialiasingBox = new QCheckBox(QStringLiteral("Antialiasing"), this);
-    antialiasingBox->setToolTip(
-        QStringLiteral("Smooth edges in blended colours; without it the text has hard edges in its own colour"));
+    antialiasingBox->setToolTip(QStringLiteral(
+        "Smooth edges in blended colours; without it the text has hard edges in its own colour"));
     fontRow->addWidget(fontBox, 1);
     fontRow->addWidget(sizeField);
     fontRow->addWidget(boldBox);
@@ -106,7 +106,8 @@ void AddTextDialog::buildControls()
     auto *colourRow = new QHBoxLayout;
     colourButton = new QPushButton(QStringLiteral("Te&xt colour..."), this);
     outlineBox = new QCheckBox(QStringLiteral("&Outline"), this);
-    outlineBox->setToolTip(QStringLiteral("A line of another colour around every letter, for text over pictures"));
+    outlineBox->setToolTip(
+        QStringLiteral("A line of another colour around every letter, for text over pictures"));
     outlineButton = new QPushButton(QStringLiteral("Outline colour..."), this);
     outlineButton->setEnabled(false);
     colourRow->addWidget(colourButton);
@@ -180,7 +181,8 @@ void AddTextDialog::buildControls()
     auto *bottomRow = new QHBoxLayout;
     ditherBox = new QComboBox(this);
     ditherBox->setObjectName(QStringLiteral("ditherBox"));
-    ditherBox->addItems({QStringLiteral("None"), QStringLiteral("Ordered"), QStringLiteral("Error diffusion")});
+    ditherBox->addItems(
+        {QStringLiteral("None"), QStringLiteral("Ordered"), QStringLiteral("Error diffusion")});
     ditherBox->setToolTip(QStringLiteral("how the colours of the frames are brought to 12 bits"));
     auto *ditherLabel = new QLabel(QStringLiteral("&Dithering:"), this);
     ditherLabel->setBuddy(ditherBox);
@@ -272,7 +274,8 @@ TextStyle AddTextDialog::style() const
     style.outline = outlineBox->isChecked() ? outlineColour : QColor();
     style.background = backgroundColour;
     style.alignment = Alignments[std::clamp(alignmentBox->currentIndex(), 0, 2)];
-    style.motion = TextStyle::Motion(std::clamp(motionBox->currentIndex(), 0, int(TextStyle::Motion::TypeOn)));
+    style.motion =
+        TextStyle::Motion(std::clamp(motionBox->currentIndex(), 0, int(TextStyle::Motion::TypeOn)));
     style.scrollFrames = framesField->value();
     return style;
 }
@@ -280,11 +283,10 @@ TextStyle AddTextDialog::style() const
 void AddTextDialog::setStyle(const TextStyle &style)
 {
     {
-        const QSignalBlocker blockers[] = {QSignalBlocker(fontBox),        QSignalBlocker(sizeField),
-                                           QSignalBlocker(boldBox),        QSignalBlocker(italicBox),
-                                           QSignalBlocker(antialiasingBox), QSignalBlocker(outlineBox),
-                                           QSignalBlocker(alignmentBox),   QSignalBlocker(motionBox),
-                                           QSignalBlocker(framesField)};
+        const QSignalBlocker blockers[] = {
+            QSignalBlocker(fontBox),      QSignalBlocker(sizeField),       QSignalBlocker(boldBox),
+            QSignalBlocker(italicBox),    QSignalBlocker(antialiasingBox), QSignalBlocker(outlineBox),
+            QSignalBlocker(alignmentBox), QSignalBlocker(motionBox),       QSignalBlocker(framesField)};
         if (TextFrames::fontExists(style.family))
             fontBox->setCurrentFont(QFont(style.family));
         sizeField->setValue(style.pixelSize);
@@ -386,9 +388,8 @@ void AddTextDialog::updateFrames()
     const int count = made.frameCount();
     const int room = std::max(0, Limits::MaxFrames - documentFrames);
     if (count > room)
-        countLabel->setText(QStringLiteral("%1 frames: too many, the document has room for %2 more.")
-                                .arg(count)
-                                .arg(room));
+        countLabel->setText(
+            QStringLiteral("%1 frames: too many, the document has room for %2 more.").arg(count).arg(room));
     else
         countLabel->setText(QStringLiteral("%1 %2; room for %3 more.")
                                 .arg(count)

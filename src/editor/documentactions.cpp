@@ -26,7 +26,8 @@ DocumentActions::DocumentActions(QWidget *window, QUndoStack *history)
     add = make(QStringLiteral("&Add Image"), QStringLiteral("Add Image"), KbmIcon::AddImage, true);
     addMovie = make(QStringLiteral("Add frames from an AVI"), QStringLiteral("Insert frames from an AVI"),
                     KbmIcon::AddMovie, true);
-    addText = make(QStringLiteral("Add &Text..."), QStringLiteral("Add frames of text"), KbmIcon::AddText, true);
+    addText =
+        make(QStringLiteral("Add &Text..."), QStringLiteral("Add frames of text"), KbmIcon::AddText, true);
     addText->setIconText(QStringLiteral("Add Text..."));
     remove = make(QStringLiteral("&Remove Selected Frames"), QStringLiteral("Remove Selected Frames"),
                   KbmIcon::Remove, false);

@@ -68,9 +68,9 @@ TEST_F(AddTextTest, TheDialogMakesTheFramesMakeMakesForTheSameSettings)
 {
     const QString picturePath = dir.filePath(QStringLiteral("bands.png"));
     ASSERT_TRUE(textBackdropSource().save(picturePath));
-    const QImage backdrop = FrameCapture::capture(textBackdropSource(), QRect(0, 0, 256, 64), QSize(256, 64),
-                                                  Dithering::None)
-                                .frame();
+    const QImage backdrop =
+        FrameCapture::capture(textBackdropSource(), QRect(0, 0, 256, 64), QSize(256, 64), Dithering::None)
+            .frame();
     ASSERT_FALSE(backdrop.isNull());
 
     struct TextCase {
@@ -83,21 +83,69 @@ TEST_F(AddTextTest, TheDialogMakesTheFramesMakeMakesForTheSameSettings)
         Dithering dithering;
         QStringList args;
     } const cases[] = {
-        {"still, centred", QStringLiteral("Hello"), TextStyle::Motion::Still, 1, Qt::AlignHCenter, false, false,
-         false, false, false, Dithering::None, {QStringLiteral("--text"), QStringLiteral("Hello")}},
-        {"two lines left, bold, outlined, ordered", QStringLiteral("Vistrel\nrides"), TextStyle::Motion::Still, 1,
-         Qt::AlignLeft, true, false, false, true, false, Dithering::Ordered,
-         {"--dither", "ordered", "--text", "Vistrel\nrides", "--align", "left", "--bold", "--outline", "#FF8000"}},
-        {"scroll left over a picture", QStringLiteral("A long banner that will not fit"),
-         TextStyle::Motion::ScrollLeft, 12, Qt::AlignHCenter, false, false, false, false, true, Dithering::None,
-         {"--place", "0,0,256,64", "--text", "A long banner that will not fit", "--motion", "left", "--frames",
-          "12", "--background", picturePath}},
-        {"scroll up, italic, antialiased, diffusion", QStringLiteral("Up\nand away"), TextStyle::Motion::ScrollUp,
-         6, Qt::AlignRight, false, true, true, false, false, Dithering::Diffusion,
+        {"still, centred",
+         QStringLiteral("Hello"),
+         TextStyle::Motion::Still,
+         1,
+         Qt::AlignHCenter,
+         false,
+         false,
+         false,
+         false,
+         false,
+         Dithering::None,
+         {QStringLiteral("--text"), QStringLiteral("Hello")}},
+        {"two lines left, bold, outlined, ordered",
+         QStringLiteral("Vistrel\nrides"),
+         TextStyle::Motion::Still,
+         1,
+         Qt::AlignLeft,
+         true,
+         false,
+         false,
+         true,
+         false,
+         Dithering::Ordered,
+         {"--dither", "ordered", "--text", "Vistrel\nrides", "--align", "left", "--bold", "--outline",
+          "#FF8000"}},
+        {"scroll left over a picture",
+         QStringLiteral("A long banner that will not fit"),
+         TextStyle::Motion::ScrollLeft,
+         12,
+         Qt::AlignHCenter,
+         false,
+         false,
+         false,
+         false,
+         true,
+         Dithering::None,
+         {"--place", "0,0,256,64", "--text", "A long banner that will not fit", "--motion", "left",
+          "--frames", "12", "--background", picturePath}},
+        {"scroll up, italic, antialiased, diffusion",
+         QStringLiteral("Up\nand away"),
+         TextStyle::Motion::ScrollUp,
+         6,
+         Qt::AlignRight,
+         false,
+         true,
+         true,
+         false,
+         false,
+         Dithering::Diffusion,
          {"--dither", "diffusion", "--text", "Up\nand away", "--motion", "up", "--frames", "6", "--italic",
           "--antialias", "--align", "right"}},
-        {"type on", QStringLiteral("Hi, you"), TextStyle::Motion::TypeOn, 7, Qt::AlignHCenter, false, false, false,
-         false, false, Dithering::None, {"--text", "Hi, you", "--motion", "type"}},
+        {"type on",
+         QStringLiteral("Hi, you"),
+         TextStyle::Motion::TypeOn,
+         7,
+         Qt::AlignHCenter,
+         false,
+         false,
+         false,
+         false,
+         false,
+         Dithering::None,
+         {"--text", "Hi, you", "--motion", "type"}},
     };
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.name);
