@@ -69,6 +69,13 @@ AddTextDialog::AddTextDialog(QWidget *owner) : QDialog(owner)
 
 AddTextDialog::~AddTextDialog() = default;
 
+QLabel *AddTextDialog::buddyLabel(const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text, this);
+    label->setBuddy(buddy);
+    return label;
+}
+
 void AddTextDialog::buildControls()
 {
     auto *form = new QFormLayout;
@@ -101,7 +108,7 @@ void AddTextDialog::buildControls()
     fontRow->addWidget(boldBox);
     fontRow->addWidget(italicBox);
     fontRow->addWidget(antialiasingBox);
-    form->addRow(QStringLiteral("&Font:"), fontRow);
+    form->addRow(buddyLabel(QStringLiteral("&Font:"), fontBox), fontRow);
 
     auto *colourRow = new QHBoxLayout;
     colourButton = new QPushButton(QStringLiteral("Te&xt colour..."), this);
@@ -138,7 +145,10 @@ void AddTextDialog::buildControls()
     alignmentBox->setObjectName(QStringLiteral("alignmentBox"));
     alignmentBox->addItems({QStringLiteral("Left"), QStringLiteral("Centre"), QStringLiteral("Right")});
     alignmentBox->setCurrentIndex(1);
-    form->addRow(QStringLiteral("&Alignment:"), alignmentBox);
+    auto *alignmentRow = new QHBoxLayout;
+    alignmentRow->addWidget(alignmentBox);
+    alignmentRow->addStretch(1);
+    form->addRow(buddyLabel(QStringLiteral("&Alignment:"), alignmentBox), alignmentRow);
 
     auto *motionRow = new QHBoxLayout;
     motionBox = new QComboBox(this);
@@ -159,12 +169,13 @@ void AddTextDialog::buildControls()
     motionRow->addWidget(motionBox);
     motionRow->addWidget(framesField);
     motionRow->addWidget(speedLabel, 1);
-    form->addRow(QStringLiteral("&Motion:"), motionRow);
+    form->addRow(buddyLabel(QStringLiteral("&Motion:"), motionBox), motionRow);
 
     previewLabel = new QLabel(this);
     previewLabel->setObjectName(QStringLiteral("previewLabel"));
     previewLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     previewLabel->setAlignment(Qt::AlignCenter);
+    previewLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     previewLabel->setToolTip(QStringLiteral("The first frame as the head unit shows it"));
     playButton = new QPushButton(QStringLiteral("Pla&y"), this);
     playButton->setToolTip(QStringLiteral("Play the motion in the preview"));
@@ -174,6 +185,9 @@ void AddTextDialog::buildControls()
     QPalette warning = fitLabel->palette();
     warning.setColor(QPalette::WindowText, QColor(190, 30, 30));
     fitLabel->setPalette(warning);
+    QSizePolicy keepRoom = fitLabel->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    fitLabel->setSizePolicy(keepRoom);
     fitLabel->hide();
     countLabel = new QLabel(this);
     countLabel->setObjectName(QStringLiteral("countLabel"));

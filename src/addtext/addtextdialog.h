@@ -137,6 +137,8 @@ public:
 
 private:
     void buildControls();
+    /// A label for a row of the form, whose key moves the focus to @p buddy.
+    QLabel *buddyLabel(const QString &text, QWidget *buddy);
     void connectControls();
     /// Shows frame @p index of the frames in previewLabel.
     void showFrame(int index);
