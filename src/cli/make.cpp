@@ -1,12 +1,14 @@
 // vistrel-cli make: a new KBM file from pictures and movie frames, each
 // placed over the frame like Apply in the Add Picture dialog.
 
-#include "cli/autoplacement.h"
 #include "cli/command.h"
+#include "cli/makeslideshow.h"
+#include "cli/movieplacement.h"
 #include "core/limits.h"
 #include "core/messages.h"
 #include "format/dither.h"
 #include "format/kbmfile.h"
+#include "imaging/autoplacement.h"
 #include "imaging/cropgeometry.h"
 #include "imaging/framecapture.h"
 #include "imaging/pictureadjustment.h"
@@ -52,6 +54,8 @@ struct Source {
     /// Null for `--place auto`: placed where it shows what draws the eye.
     QRect placement;
     PictureAdjustment adjustment;
+    /// The show's pictures when the source is a slideshow; null for a picture or a movie.
+    std::shared_ptr<SlideshowSource> slideshow;
 };
 
 /// Parses "X,Y,W,H"; nothing when it is not four integers.
@@ -209,7 +213,7 @@ std::vector<PictureFrame> pictureFrames(const std::vector<Source> &sources, QSiz
     std::mutex largeDecode;
     const auto work = [&] {
         for (size_t s = next++; s < sources.size(); s = next++) {
-            if (!sources[s].movie)
+            if (!sources[s].movie && !sources[s].slideshow)
                 frames[s] = pictureFrame(sources[s], frameSize, dithering, largeDecode);
         }
     };
@@ -314,12 +318,15 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
     PictureAdjustment adjustment;
     // Every frame of a movie until --spread says otherwise.
     FrameChoice spread;
+    // The show begun last, which takes the pictures after it, placed automatically until a --place.
+    SlideshowSource *show = nullptr;
+    QRect showPlacement;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool takesValue = arg == QLatin1String("-o") || arg == QLatin1String("--type") ||
                                 arg == QLatin1String("--interval") || arg == QLatin1String("--place") ||
                                 arg == QLatin1String("--dither") || arg == QLatin1String("--adjust") ||
-                                arg == QLatin1String("--spread");
+                                arg == QLatin1String("--spread") || isSlideshowOption(arg);
         if (takesValue && i + 1 >= args.size())
             return usageError(QStringLiteral("%1 needs a value").arg(arg));
         if (arg == QLatin1String("--adjust")) {
@@ -330,11 +337,25 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
         } else if (arg == QLatin1String("--spread")) {
             if (const std::optional<int> refused = readSpread(args[++i], spread))
                 return refused;
+        } else if (arg == QLatin1String("--slideshow")) {
+            Source source;
+            source.slideshow = std::make_shared<SlideshowSource>();
+            show = source.slideshow.get();
+            showPlacement = QRect();
+            options.sources.push_back(std::move(source));
+        } else if (isSlideshowOption(arg)) {
+            if (const std::optional<int> refused = readSlideshowOption(arg, args[++i], show))
+                return refused;
         } else if (takesValue) {
             if (const std::optional<int> refused = readOptionValue(arg, args[++i], options, placement))
                 return refused;
+            if (show && arg == QLatin1String("--place"))
+                showPlacement = placement;
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             return usageError(QStringLiteral("unknown option '%1'").arg(arg));
+        } else if (show) {
+            if (const std::optional<int> refused = addSlideshowPicture(*show, arg, showPlacement, adjustment))
+                return refused;
         } else {
             QString problem;
             std::optional<Source> source = parseSource(arg, &problem);
@@ -351,6 +372,10 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
         return usageError(QStringLiteral("make needs -o FILE.kbm"));
     if (options.sources.empty())
         return usageError(QStringLiteral("make needs at least one picture or movie"));
+    for (const Source &source : options.sources) {
+        if (source.slideshow && source.slideshow->pictures.empty())
+            return usageError(QStringLiteral("--slideshow needs at least one picture after it"));
+    }
     return std::nullopt;
 }
 
@@ -369,6 +394,10 @@ std::optional<int> openMovies(std::vector<Source> &sources, MovieList &movies)
     qint64 total = 0;
     for (size_t s = 0; s < sources.size(); ++s) {
         Source &source = sources[s];
+        if (source.slideshow) {
+            total += source.slideshow->frameCount();
+            continue;
+        }
         if (!source.movie) {
             ++total;
             continue;
@@ -400,20 +429,21 @@ std::optional<int> openMovies(std::vector<Source> &sources, MovieList &movies)
 }
 
 /**
- * A file made from movies alone plays as a movie at the first movie's pace
- * (its frame time times the step between the frames taken), with the
- * Properties dialog's floor for the interval, unless the command line says
+ * A file made from movies and slideshows alone plays as a movie, at the first
+ * movie's pace (its frame time times the step between the frames taken) with
+ * the Properties dialog's floor for the interval, unless the command line says
  * otherwise.
  */
 void applyMovieDefaults(MakeOptions &options, const MovieList &movies)
 {
     const auto firstMovie =
         std::find_if(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
-    const bool moviesOnly =
-        std::all_of(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
+    bool moviesOnly = true;
+    for (size_t s = 0; s < movies.size(); ++s)
+        moviesOnly = moviesOnly && (movies[s] || options.sources[s].slideshow);
     if (moviesOnly && !options.type)
         options.type = MovieType;
-    if (moviesOnly && !options.interval) {
+    if (moviesOnly && !options.interval && firstMovie != movies.end()) {
         const Source &first = options.sources[size_t(firstMovie - movies.begin())];
         options.interval = quint16(first.choice.interval((*firstMovie)->frameTime(), first.in, first.out));
     }
@@ -471,6 +501,15 @@ bool captureFrames(KbmFile &document, const MakeOptions &options, const MovieLis
         pictureFrames(options.sources, QSize(document.width(), document.height()), options.dithering);
     for (size_t s = 0; s < options.sources.size(); ++s) {
         const Source &source = options.sources[s];
+        if (source.slideshow) {
+            const std::vector<QImage> shown = slideshowFrames(
+                *source.slideshow, QSize(document.width(), document.height()), options.dithering);
+            if (shown.empty())
+                return false;
+            for (const QImage &frame : shown)
+                document.frames().append(frame);
+            continue;
+        }
         if (source.movie) {
             if (!addMovieFrames(document, source, *movies[s], options.dithering))
                 return false;
@@ -531,7 +570,8 @@ VISTREL_CLI_COMMAND(
             {
                 {"-o", "OUT.kbm", "the KBM file to write", Need::Required},
                 {"--type", "still|movie",
-                 "the file's type (default movie when every source is a movie, else still)"},
+                 "the file's type (default movie when every source is a movie or a slideshow, else "
+                 "still)"},
                 {"--interval", "MS",
                  "the time between frames, 0 to 65535 ms (default the first movie's frame time "
                  "times its step, at least 40, when every source is a movie, else 100)"},
@@ -548,6 +588,14 @@ VISTREL_CLI_COMMAND(
                 {"--adjust", "brightness=B,contrast=C,saturation=S,gamma=G",
                  "adjust the sources after it for the display before dithering, any subset, the rest "
                  "neutral: B, C, S from -100 to 100 (0 neutral), G from 0.2 to 5.0 (1 neutral)"},
+                {"--slideshow", nullptr,
+                 "the pictures after it (until the next --slideshow) make one slideshow that loops: each "
+                 "held, then faded into the next in linear light, the last into the first; each placed "
+                 "as with --place auto unless a --place follows the --slideshow"},
+                {"--hold", "H", "hold each picture of the slideshow before it H frames, 1 to 42 (default 6)"},
+                {"--fade", "F",
+                 "fade each picture of the slideshow before it into the next over F frames, 0 to 42 "
+                 "(default 4); a show of P pictures gives P x (H + F) frames"},
                 {"--auto-levels", nullptr,
                  "stretch the luma of the sources after it, 0.5 % to 99.5 %, over the full range "
                  "(a movie range as a whole), before --adjust"},
