@@ -26,6 +26,9 @@ DocumentActions::DocumentActions(QWidget *window, QUndoStack *history)
     add = make(QStringLiteral("&Add Image"), QStringLiteral("Add Image"), KbmIcon::AddImage, true);
     addMovie = make(QStringLiteral("Add frames from an AVI"), QStringLiteral("Insert frames from an AVI"),
                     KbmIcon::AddMovie, true);
+    addSlideshow =
+        make(QStringLiteral("Add Slideshow..."), QStringLiteral("Add pictures that fade into each other"),
+             KbmIcon::AddSlideshow, true);
     remove = make(QStringLiteral("&Remove Selected Frames"), QStringLiteral("Remove Selected Frames"),
                   KbmIcon::Remove, false);
     moveDown = make(QStringLiteral("&Down"), QStringLiteral("Move Down"), KbmIcon::Down, false);

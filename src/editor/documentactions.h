@@ -18,6 +18,7 @@ public:
 
     QAction *add = nullptr;
     QAction *addMovie = nullptr;
+    QAction *addSlideshow = nullptr;
     QAction *remove = nullptr;
     QAction *moveDown = nullptr;
     QAction *moveUp = nullptr;

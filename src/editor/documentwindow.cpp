@@ -159,6 +159,7 @@ void DocumentWindow::createActions()
     actions = std::make_unique<DocumentActions>(this, undoStack());
     addPictureAction = actions->add;
     addMovieAction = actions->addMovie;
+    addSlideshowAction = actions->addSlideshow;
     removeAction = actions->remove;
     moveDownAction = actions->moveDown;
     moveUpAction = actions->moveUp;
@@ -176,6 +177,7 @@ void DocumentWindow::createActions()
 
     connect(addPictureAction, &QAction::triggered, this, &DocumentWindow::addPicture);
     connect(addMovieAction, &QAction::triggered, this, &DocumentWindow::addMovieFrames);
+    connect(addSlideshowAction, &QAction::triggered, this, &DocumentWindow::addSlideshow);
     connect(exportAction, &QAction::triggered, this, &DocumentWindow::exportFrames);
     connect(exportAnimationAction, &QAction::triggered, this, &DocumentWindow::exportAnimation);
     connect(saveAction, &QAction::triggered, this, &DocumentWindow::save);

@@ -176,6 +176,8 @@ public:
     void addPicture();
     /// Adds the frames of a range of a movie.
     void addMovieFrames();
+    /// Adds the frames of a slideshow made in the Add Slideshow dialog (documentwindow_slideshow.cpp).
+    void addSlideshow();
     /// Appends a copy of @p frame to the document, as part of the add step under way, and selects it.
     void appendFrame(const QImage &frame);
     /// When set, called with the number the next appended frame would get; a check that
@@ -206,6 +208,7 @@ public:
     // --- commands ---
     QAction *addPictureAction = nullptr;
     QAction *addMovieAction = nullptr;
+    QAction *addSlideshowAction = nullptr;
     QAction *removeAction = nullptr;
     QAction *moveDownAction = nullptr;
     QAction *moveUpAction = nullptr;

@@ -22,6 +22,7 @@ FramesPane::FramesPane(const DocumentActions &actions, QWidget *window, QWidget 
     framesToolBar = makePaneToolBar(this, Qt::ToolButtonIconOnly);
     framesToolBar->addAction(actions.add);
     framesToolBar->addAction(actions.addMovie);
+    framesToolBar->addAction(actions.addSlideshow);
     framesToolBar->addAction(actions.remove);
     framesToolBar->addSeparator();
     framesToolBar->addAction(actions.moveDown);
@@ -57,6 +58,7 @@ void FramesPane::createPopupMenu(const DocumentActions &actions, QWidget *window
     frameMenu = new QMenu(window);
     frameMenu->addAction(actions.add);
     frameMenu->addAction(actions.addMovie);
+    frameMenu->addAction(actions.addSlideshow);
     frameMenu->addAction(actions.remove);
     frameMenu->addSeparator();
     frameMenu->addAction(actions.moveDown);

@@ -11,6 +11,7 @@ enum class KbmIcon {
     Properties,
     AddImage,
     AddMovie,
+    AddSlideshow,
     Remove,
     Down,
     Up,
