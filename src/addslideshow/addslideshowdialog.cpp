@@ -45,7 +45,9 @@ void AddSlideshowDialog::buildLayout()
     pictureStrip->setViewMode(QListView::IconMode);
     pictureStrip->setFlow(QListView::LeftToRight);
     pictureStrip->setWrapping(false);
-    pictureStrip->setMovement(QListView::Snap);
+    // A picture dragged in the strip moves in the show's order, not only on the screen:
+    // in icon mode only a static layout lets a drop move the row.
+    pictureStrip->setMovement(QListView::Static);
     pictureStrip->setDragDropMode(QAbstractItemView::InternalMove);
     pictureStrip->setDefaultDropAction(Qt::MoveAction);
     pictureStrip->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -177,9 +177,10 @@ void AddSlideshowDialog::moveRight()
 
 void AddSlideshowDialog::updateButtons()
 {
+    // Remove takes every selected picture; the others work on the current one.
     const int row = pictureStrip->currentRow();
-    const bool chosen = row >= 0 && !pictureStrip->selectedItems().isEmpty();
-    removeButton->setEnabled(chosen);
+    const bool chosen = row >= 0 && pictureStrip->currentItem()->isSelected();
+    removeButton->setEnabled(!pictureStrip->selectedItems().isEmpty());
     placeButton->setEnabled(chosen);
     moveLeftButton->setEnabled(chosen && row > 0);
     moveRightButton->setEnabled(chosen && row + 1 < pictureCount());
