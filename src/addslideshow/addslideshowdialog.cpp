@@ -42,18 +42,18 @@ void AddSlideshowDialog::buildLayout()
 
     pictureStrip = new QListWidget(this);
     pictureStrip->setObjectName(QStringLiteral("pictureStrip"));
-    pictureStrip->setViewMode(QListView::IconMode);
+    // A list laid out left to right: a picture dragged between two others moves there in the
+    // show's order (icon mode would only move it on the screen).
+    pictureStrip->setViewMode(QListView::ListMode);
     pictureStrip->setFlow(QListView::LeftToRight);
     pictureStrip->setWrapping(false);
-    // A picture dragged in the strip moves in the show's order, not only on the screen:
-    // in icon mode only a static layout lets a drop move the row.
-    pictureStrip->setMovement(QListView::Static);
     pictureStrip->setDragDropMode(QAbstractItemView::InternalMove);
+    pictureStrip->setDropIndicatorShown(true);
     pictureStrip->setDefaultDropAction(Qt::MoveAction);
     pictureStrip->setSelectionMode(QAbstractItemView::ExtendedSelection);
     pictureStrip->setIconSize(QSize(128, 32));
     pictureStrip->setSpacing(4);
-    pictureStrip->setMinimumHeight(96);
+    pictureStrip->setFixedHeight(64);
     root->addWidget(pictureStrip);
 
     auto *stripButtons = new QHBoxLayout;
