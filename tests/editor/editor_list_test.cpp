@@ -37,6 +37,7 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
     const std::vector<Row> rows = {
         {w.addPictureAction, "&Add Image", "Add Image", "", true},
         {w.addMovieAction, "Add frames from an AVI", "Insert frames from an AVI", "", true},
+        {w.addSlideshowAction, "Add Slideshow...", "Add pictures that fade into each other", "", true},
         {w.removeAction, "&Remove Selected Frames", "Remove Selected Frames", "", false},
         {w.moveDownAction, "&Down", "Move Down", "", false},
         {w.moveUpAction, "&Up", "Move Up", "", false},
@@ -64,16 +65,17 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
 
     const QList<QAction *> popup = w.frameMenu->actions();
     // Undo, Redo and Device Colours follow after a separator (checked with the undo tests).
-    ASSERT_EQ(popup.size(), 14);
+    ASSERT_EQ(popup.size(), 15);
     EXPECT_EQ(popup[0], w.addPictureAction);
     EXPECT_EQ(popup[1], w.addMovieAction);
-    EXPECT_EQ(popup[2], w.removeAction);
-    EXPECT_TRUE(popup[3]->isSeparator());
-    EXPECT_EQ(popup[4], w.moveDownAction);
-    EXPECT_EQ(popup[5], w.moveUpAction);
-    EXPECT_TRUE(popup[6]->isSeparator());
-    EXPECT_EQ(popup[7], w.exportAction);
-    EXPECT_EQ(popup[8], w.exportAnimationAction);
+    EXPECT_EQ(popup[2], w.addSlideshowAction);
+    EXPECT_EQ(popup[3], w.removeAction);
+    EXPECT_TRUE(popup[4]->isSeparator());
+    EXPECT_EQ(popup[5], w.moveDownAction);
+    EXPECT_EQ(popup[6], w.moveUpAction);
+    EXPECT_TRUE(popup[7]->isSeparator());
+    EXPECT_EQ(popup[8], w.exportAction);
+    EXPECT_EQ(popup[9], w.exportAnimationAction);
 
     QStringList zoom;
     for (int i = 0; i < w.zoomBox->count(); ++i)
