@@ -3,6 +3,7 @@
 #include "format/kbmfile.h"
 #include "imaging/autoplacement.h"
 #include "imaging/framecapture.h"
+#include "imaging/picturefile.h"
 #include "imaging/slideshow.h"
 #include "support/clirun.h"
 #include "support/slideshowpictures.h"
@@ -81,6 +82,46 @@ TEST_F(MakeSlideshow, IsOneSourceInTheOrderOfTheSources)
     ASSERT_EQ(document.frames().count(), 1 + int(show.size()));
     for (size_t i = 0; i < show.size(); ++i)
         EXPECT_EQ(document.frames().at(int(i) + 1), show[i]) << "frame " << i + 1;
+}
+
+TEST_F(MakeSlideshow, APlaceAfterTheSlideshowPlacesItsPictures)
+{
+    const QRect given(-6, 4, 120, 50);
+    const auto placedAt = [](const QString &picture, QRect placement) {
+        return FrameCapture::capture(loadPictureFile(picture, placement.size()), placement, QSize(256, 64),
+                                     Dithering::None)
+            .frame();
+    };
+    const QStringList show = {pictures[0], pictures[2]};
+    const struct {
+        const char *name;
+        QStringList args;
+        bool placed;
+    } cases[] = {
+        {"after", QStringList{"--slideshow", "--place", "-6,4,120,50", "--hold", "1", "--fade", "1"} + show,
+         true},
+        {"before", QStringList{"--place", "-6,4,120,50", "--slideshow", "--hold", "1", "--fade", "1"} + show,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = path(QString::fromLatin1(c.name) + ".kbm");
+        const CliRun run = runCli(QStringList{"make", "-o", out} + c.args);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        KbmFile document;
+        ASSERT_TRUE(document.load(out));
+        std::vector<QImage> expected;
+        if (c.placed) {
+            expected = Slideshow({placedAt(show[0], given), placedAt(show[1], given)}, 1, 1).frames();
+            for (QImage &frame : expected)
+                applyDithering(frame, Dithering::None);
+        } else {
+            expected = expectedShow(show, 1, 1, Dithering::None);
+        }
+        ASSERT_EQ(document.frames().count(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(document.frames().at(i), expected[size_t(i)]) << "frame " << i;
+    }
 }
 
 TEST_F(MakeSlideshow, RefusesWhatAShowCannotTake)
