@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -103,6 +104,8 @@ int AddSlideshowDialog::addPictureFiles(const QStringList &paths)
 {
     int added = 0;
     bool unread = false;
+    // Large photos take a moment each to read and place.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     for (const QString &path : paths) {
         const AutoPlacedPicture placed = autoPlacePicture(path, targetSize);
         auto entry = std::make_unique<QListWidgetItem>(QFileInfo(path).fileName());
@@ -117,6 +120,7 @@ int AddSlideshowDialog::addPictureFiles(const QStringList &paths)
         pictureStrip->addItem(entry.release());
         ++added;
     }
+    QGuiApplication::restoreOverrideCursor();
     showChanges();
     if (unread)
         Messages::error(QStringLiteral("Could not load selected image. It probably is corrupt."));
