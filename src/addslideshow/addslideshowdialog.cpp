@@ -54,6 +54,7 @@ void AddSlideshowDialog::buildLayout()
     pictureStrip->setIconSize(QSize(128, 32));
     pictureStrip->setSpacing(4);
     pictureStrip->setFixedHeight(64);
+    pictureStrip->installEventFilter(this);
     root->addWidget(pictureStrip);
 
     auto *stripButtons = new QHBoxLayout;

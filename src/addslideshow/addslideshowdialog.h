@@ -108,6 +108,8 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    /// Delete in the strip removes the selected pictures.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLayout();

@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -221,6 +222,16 @@ void AddSlideshowDialog::placePicture()
         Messages::error(QStringLiteral("Error while capturing the frames!"));
     if (playing)
         togglePlay();
+}
+
+bool AddSlideshowDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pictureStrip && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        removePictures();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void AddSlideshowDialog::dragEnterEvent(QDragEnterEvent *event)

@@ -133,6 +133,13 @@ TEST_F(SlideshowDialogTest, TheTotalIsWeighedAgainstTheRoomLeft)
     dialog.apply();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.takeFrames().empty());
+    // Delete in the strip, then Remove, take the selected pictures.
+    dialog.pictureStrip->setCurrentRow(1);
+    QTest::keyClick(dialog.pictureStrip, Qt::Key_Delete);
+    EXPECT_EQ(stripPaths(dialog), QStringList({pictures[0], pictures[2]}));
+    // Two pictures held 6 frames without fades fit the 12 frames left.
+    EXPECT_EQ(dialog.totalFrames(), 12);
+    EXPECT_TRUE(dialog.applyButton->isEnabled());
     dialog.pictureStrip->selectAll();
     dialog.removeButton->click();
     EXPECT_EQ(dialog.pictureCount(), 0);
