@@ -1,13 +1,15 @@
 // vistrel-cli make: a new KBM file from pictures and movie frames, each
 // placed over the frame like Apply in the Add Picture dialog.
 
-#include "cli/autoplacement.h"
 #include "cli/command.h"
+#include "cli/makeslideshow.h"
 #include "cli/maketext.h"
+#include "cli/movieplacement.h"
 #include "core/limits.h"
 #include "core/messages.h"
 #include "format/dither.h"
 #include "format/kbmfile.h"
+#include "imaging/autoplacement.h"
 #include "imaging/cropgeometry.h"
 #include "imaging/framecapture.h"
 #include "imaging/pictureadjustment.h"
@@ -55,6 +57,8 @@ struct Source {
     PictureAdjustment adjustment;
     /// For a --text source its index in MakeOptions::texts; -1 for a picture or movie.
     int text = -1;
+    /// The show's pictures when the source is a slideshow; null for a picture or a movie.
+    std::shared_ptr<SlideshowSource> slideshow;
 };
 
 /// Parses "X,Y,W,H"; nothing when it is not four integers.
@@ -212,7 +216,7 @@ std::vector<PictureFrame> pictureFrames(const std::vector<Source> &sources, QSiz
     std::mutex largeDecode;
     const auto work = [&] {
         for (size_t s = next++; s < sources.size(); s = next++) {
-            if (!sources[s].movie && sources[s].text < 0)
+            if (!sources[s].movie && sources[s].text < 0 && !sources[s].slideshow)
                 frames[s] = pictureFrame(sources[s], frameSize, dithering, largeDecode);
         }
     };
@@ -318,12 +322,15 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
     PictureAdjustment adjustment;
     // Every frame of a movie until --spread says otherwise.
     FrameChoice spread;
+    // The show begun last, which takes the pictures after it, placed automatically until a --place.
+    SlideshowSource *show = nullptr;
+    QRect showPlacement;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool takesValue = arg == QLatin1String("-o") || arg == QLatin1String("--type") ||
                                 arg == QLatin1String("--interval") || arg == QLatin1String("--place") ||
                                 arg == QLatin1String("--dither") || arg == QLatin1String("--adjust") ||
-                                arg == QLatin1String("--spread");
+                                arg == QLatin1String("--spread") || isSlideshowOption(arg);
         if (takesValue && i + 1 >= args.size())
             return usageError(QStringLiteral("%1 needs a value").arg(arg));
         if (isTextOption(arg)) {
@@ -333,6 +340,8 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
                 Source source;
                 source.text = int(options.texts.size()) - 1;
                 options.sources.push_back(source);
+                // A text ends the show before it.
+                show = nullptr;
             }
         } else if (arg == QLatin1String("--adjust")) {
             if (const std::optional<int> refused = readAdjustment(args[++i], adjustment))
@@ -342,11 +351,25 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
         } else if (arg == QLatin1String("--spread")) {
             if (const std::optional<int> refused = readSpread(args[++i], spread))
                 return refused;
+        } else if (arg == QLatin1String("--slideshow")) {
+            Source source;
+            source.slideshow = std::make_shared<SlideshowSource>();
+            show = source.slideshow.get();
+            showPlacement = QRect();
+            options.sources.push_back(std::move(source));
+        } else if (isSlideshowOption(arg)) {
+            if (const std::optional<int> refused = readSlideshowOption(arg, args[++i], show))
+                return refused;
         } else if (takesValue) {
             if (const std::optional<int> refused = readOptionValue(arg, args[++i], options, placement))
                 return refused;
+            if (show && arg == QLatin1String("--place"))
+                showPlacement = placement;
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             return usageError(QStringLiteral("unknown option '%1'").arg(arg));
+        } else if (show) {
+            if (const std::optional<int> refused = addSlideshowPicture(*show, arg, showPlacement, adjustment))
+                return refused;
         } else {
             QString problem;
             std::optional<Source> source = parseSource(arg, &problem);
@@ -363,6 +386,10 @@ std::optional<int> parseMakeArguments(const QStringList &args, MakeOptions &opti
         return usageError(QStringLiteral("make needs -o FILE.kbm"));
     if (options.sources.empty())
         return usageError(QStringLiteral("make needs at least one picture, movie or text"));
+    for (const Source &source : options.sources) {
+        if (source.slideshow && source.slideshow->pictures.empty())
+            return usageError(QStringLiteral("--slideshow needs at least one picture after it"));
+    }
     return std::nullopt;
 }
 
@@ -384,6 +411,10 @@ std::optional<int> openMovies(std::vector<Source> &sources, const std::vector<Te
         Source &source = sources[s];
         if (source.text >= 0) {
             total += texts[size_t(source.text)].frames->frameCount();
+            continue;
+        }
+        if (source.slideshow) {
+            total += source.slideshow->frameCount();
             continue;
         }
         if (!source.movie) {
@@ -417,10 +448,10 @@ std::optional<int> openMovies(std::vector<Source> &sources, const std::vector<Te
 }
 
 /**
- * A file made from movies and moving texts alone is a movie, unless the
- * command line says otherwise. When there is a movie it plays at the first
- * movie's pace (its frame time times the step between the frames taken),
- * with the Properties dialog's floor for the interval.
+ * A file made from movies, slideshows and moving texts alone is a movie,
+ * unless the command line says otherwise. When there is a movie it plays at
+ * the first movie's pace (its frame time times the step between the frames
+ * taken), with the Properties dialog's floor for the interval.
  */
 void applyMovieDefaults(MakeOptions &options, const MovieList &movies)
 {
@@ -428,8 +459,10 @@ void applyMovieDefaults(MakeOptions &options, const MovieList &movies)
         std::find_if(movies.begin(), movies.end(), [](const auto &movie) { return movie != nullptr; });
     bool moviesOnly = true;
     for (size_t s = 0; s < options.sources.size(); ++s) {
-        const int text = options.sources[s].text;
-        moviesOnly &= text >= 0 ? movingText(options.texts[size_t(text)]) : movies[s] != nullptr;
+        const Source &source = options.sources[s];
+        const bool moving = source.text >= 0 ? movingText(options.texts[size_t(source.text)])
+                                             : movies[s] != nullptr || source.slideshow != nullptr;
+        moviesOnly = moviesOnly && moving;
     }
     if (moviesOnly && !options.type)
         options.type = MovieType;
@@ -501,6 +534,15 @@ bool captureFrames(KbmFile &document, const MakeOptions &options, const MovieLis
                 document.frames().append(frame);
             continue;
         }
+        if (source.slideshow) {
+            const std::vector<QImage> shown = slideshowFrames(
+                *source.slideshow, QSize(document.width(), document.height()), options.dithering);
+            if (shown.empty())
+                return false;
+            for (const QImage &frame : shown)
+                document.frames().append(frame);
+            continue;
+        }
         if (source.movie) {
             if (!addMovieFrames(document, source, *movies[s], options.dithering))
                 return false;
@@ -566,7 +608,8 @@ VISTREL_CLI_COMMAND(
             {
                 {"-o", "OUT.kbm", "the KBM file to write", Need::Required},
                 {"--type", "still|movie",
-                 "the file's type (default movie when every source is a movie or a moving text, else still)"},
+                 "the file's type (default movie when every source is a movie, a slideshow or a moving "
+                 "text, else still)"},
                 {"--interval", "MS",
                  "the time between frames, 0 to 65535 ms (default the first movie's frame time "
                  "times its step, at least 40, when every source is a movie, else 100)"},
@@ -583,6 +626,15 @@ VISTREL_CLI_COMMAND(
                 {"--adjust", "brightness=B,contrast=C,saturation=S,gamma=G",
                  "adjust the sources after it for the display before dithering, any subset, the rest "
                  "neutral: B, C, S from -100 to 100 (0 neutral), G from 0.2 to 5.0 (1 neutral)"},
+                {"--slideshow", nullptr,
+                 "the pictures after it (until the next --slideshow or --text) make one slideshow that "
+                 "loops: each "
+                 "held, then faded into the next in linear light, the last into the first; each placed "
+                 "as with --place auto unless a --place follows the --slideshow"},
+                {"--hold", "H", "hold each picture of the slideshow before it H frames, 1 to 42 (default 6)"},
+                {"--fade", "F",
+                 "fade each picture of the slideshow before it into the next over F frames, 0 to 42 "
+                 "(default 4); a show of P pictures gives P x (H + F) frames"},
                 {"--auto-levels", nullptr,
                  "stretch the luma of the sources after it, 0.5 % to 99.5 %, over the full range "
                  "(a movie range as a whole), before --adjust"},

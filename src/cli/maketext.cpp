@@ -2,10 +2,10 @@
 // their frames over a colour or a placed picture.
 
 #include "cli/maketext.h"
-#include "cli/autoplacement.h"
 #include "cli/command.h"
 #include "core/limits.h"
 #include "core/messages.h"
+#include "imaging/autoplacement.h"
 #include "imaging/framecapture.h"
 #include "imaging/picturefile.h"
 

@@ -67,6 +67,12 @@ QString FileDialogs::filterSuffix(const QString &qtNameFilter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+QStringList FileDialogs::openFiles(QWidget *parent, const FileDialogRequest &request)
+{
+    const std::optional<QString> chosen = openFile(parent, request);
+    return chosen ? QStringList{*chosen} : QStringList();
+}
+
 void FileDialogs::noteFailedWrite(const QString &path)
 {
     if (!path.isEmpty())

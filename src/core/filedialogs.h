@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,6 +38,11 @@ public:
 
     /// Asks for an existing file; nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    /**
+     * Asks for one or more existing files; empty when cancelled. By default
+     * the open dialog of openFile(), which chooses one.
+     */
+    virtual QStringList openFiles(QWidget *parent, const FileDialogRequest &request);
     /// Asks for a file to write; nothing when cancelled.
     virtual std::optional<QString> saveFile(QWidget *parent, const FileDialogRequest &request) = 0;
 

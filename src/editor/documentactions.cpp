@@ -29,6 +29,9 @@ DocumentActions::DocumentActions(QWidget *window, QUndoStack *history)
     addText =
         make(QStringLiteral("Add &Text..."), QStringLiteral("Add frames of text"), KbmIcon::AddText, true);
     addText->setIconText(QStringLiteral("Add Text..."));
+    addSlideshow =
+        make(QStringLiteral("Add Slideshow..."), QStringLiteral("Add pictures that fade into each other"),
+             KbmIcon::AddSlideshow, true);
     remove = make(QStringLiteral("&Remove Selected Frames"), QStringLiteral("Remove Selected Frames"),
                   KbmIcon::Remove, false);
     moveDown = make(QStringLiteral("&Down"), QStringLiteral("Move Down"), KbmIcon::Down, false);

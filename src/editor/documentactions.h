@@ -19,6 +19,7 @@ public:
     QAction *add = nullptr;
     QAction *addMovie = nullptr;
     QAction *addText = nullptr;
+    QAction *addSlideshow = nullptr;
     QAction *remove = nullptr;
     QAction *moveDown = nullptr;
     QAction *moveUp = nullptr;

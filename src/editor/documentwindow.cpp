@@ -160,6 +160,7 @@ void DocumentWindow::createActions()
     addPictureAction = actions->add;
     addMovieAction = actions->addMovie;
     addTextAction = actions->addText;
+    addSlideshowAction = actions->addSlideshow;
     removeAction = actions->remove;
     moveDownAction = actions->moveDown;
     moveUpAction = actions->moveUp;
@@ -178,6 +179,7 @@ void DocumentWindow::createActions()
     connect(addPictureAction, &QAction::triggered, this, &DocumentWindow::addPicture);
     connect(addMovieAction, &QAction::triggered, this, &DocumentWindow::addMovieFrames);
     connect(addTextAction, &QAction::triggered, this, &DocumentWindow::addText);
+    connect(addSlideshowAction, &QAction::triggered, this, &DocumentWindow::addSlideshow);
     connect(exportAction, &QAction::triggered, this, &DocumentWindow::exportFrames);
     connect(exportAnimationAction, &QAction::triggered, this, &DocumentWindow::exportAnimation);
     connect(saveAction, &QAction::triggered, this, &DocumentWindow::save);

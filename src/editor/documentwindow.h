@@ -178,6 +178,8 @@ public:
     void addMovieFrames();
     /// Adds the frames of a text, still or moving, drawn over a colour or a picture.
     void addText();
+    /// Adds the frames of a slideshow made in the Add Slideshow dialog (documentwindow_slideshow.cpp).
+    void addSlideshow();
     /// Appends a copy of @p frame to the document, as part of the add step under way, and selects it.
     void appendFrame(const QImage &frame);
     /// When set, called with the number the next appended frame would get; a check that
@@ -209,6 +211,7 @@ public:
     QAction *addPictureAction = nullptr;
     QAction *addMovieAction = nullptr;
     QAction *addTextAction = nullptr;
+    QAction *addSlideshowAction = nullptr;
     QAction *removeAction = nullptr;
     QAction *moveDownAction = nullptr;
     QAction *moveUpAction = nullptr;

@@ -23,6 +23,7 @@ FramesPane::FramesPane(const DocumentActions &actions, QWidget *window, QWidget 
     framesToolBar->addAction(actions.add);
     framesToolBar->addAction(actions.addMovie);
     framesToolBar->addAction(actions.addText);
+    framesToolBar->addAction(actions.addSlideshow);
     framesToolBar->addAction(actions.remove);
     framesToolBar->addSeparator();
     framesToolBar->addAction(actions.moveDown);
@@ -59,6 +60,7 @@ void FramesPane::createPopupMenu(const DocumentActions &actions, QWidget *window
     frameMenu->addAction(actions.add);
     frameMenu->addAction(actions.addMovie);
     frameMenu->addAction(actions.addText);
+    frameMenu->addAction(actions.addSlideshow);
     frameMenu->addAction(actions.remove);
     frameMenu->addSeparator();
     frameMenu->addAction(actions.moveDown);

@@ -93,6 +93,14 @@ void drawAddImage(QPainter &painter)
     drawPlus(painter, QPointF(11.5, 11.5));
 }
 
+/// Two pictures, one behind the other, with a plus.
+void drawAddSlideshow(QPainter &painter)
+{
+    drawPicture(painter, QRectF(3.5, 0.5, 11, 8));
+    drawPicture(painter, QRectF(0.5, 3.5, 11, 8));
+    drawPlus(painter, QPointF(11.5, 11.5));
+}
+
 /// A film frame with a plus.
 void drawAddMovie(QPainter &painter)
 {
@@ -207,6 +215,9 @@ void drawIcon(QPainter &painter, KbmIcon which)
         break;
     case KbmIcon::AddText:
         drawAddText(painter);
+        break;
+    case KbmIcon::AddSlideshow:
+        drawAddSlideshow(painter);
         break;
     case KbmIcon::Remove:
         drawRemove(painter);

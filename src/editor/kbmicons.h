@@ -12,6 +12,7 @@ enum class KbmIcon {
     AddImage,
     AddMovie,
     AddText,
+    AddSlideshow,
     Remove,
     Down,
     Up,

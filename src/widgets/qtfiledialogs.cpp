@@ -5,11 +5,13 @@
 
 namespace vistrel {
 
-std::optional<QString> QtFileDialogs::run(QWidget *parent, const FileDialogRequest &request, bool save)
+QStringList QtFileDialogs::run(QWidget *parent, const FileDialogRequest &request, bool save, bool many)
 {
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(save   ? QFileDialog::AnyFile
+                       : many ? QFileDialog::ExistingFiles
+                              : QFileDialog::ExistingFile);
     dialog.setNameFilter(FileDialogs::toQtFilter(request.filter));
     // Always set: Qt would otherwise start where the last dialog ended, even
     // where writing then failed.
@@ -29,20 +31,27 @@ std::optional<QString> QtFileDialogs::run(QWidget *parent, const FileDialogReque
     if (!request.initialName.isEmpty())
         dialog.selectFile(QFileInfo(request.initialName).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    lastFolder = QFileInfo(chosen).absolutePath();
+        return QStringList();
+    const QStringList chosen = dialog.selectedFiles();
+    lastFolder = QFileInfo(chosen.constFirst()).absolutePath();
     return chosen;
 }
 
 std::optional<QString> QtFileDialogs::openFile(QWidget *parent, const FileDialogRequest &request)
 {
-    return run(parent, request, false);
+    const QStringList chosen = run(parent, request, false);
+    return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen.constFirst());
+}
+
+QStringList QtFileDialogs::openFiles(QWidget *parent, const FileDialogRequest &request)
+{
+    return run(parent, request, false, true);
 }
 
 std::optional<QString> QtFileDialogs::saveFile(QWidget *parent, const FileDialogRequest &request)
 {
-    return run(parent, request, true);
+    const QStringList chosen = run(parent, request, true);
+    return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen.constFirst());
 }
 
 } // namespace vistrel

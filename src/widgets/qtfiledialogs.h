@@ -15,10 +15,12 @@ namespace vistrel {
 class QtFileDialogs : public FileDialogs {
 public:
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;
+    QStringList openFiles(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<QString> saveFile(QWidget *parent, const FileDialogRequest &request) override;
 
 private:
-    std::optional<QString> run(QWidget *parent, const FileDialogRequest &request, bool save);
+    /// The files chosen in an open (@p many: of one or more) or save dialog; empty when cancelled.
+    QStringList run(QWidget *parent, const FileDialogRequest &request, bool save, bool many = false);
 
     /// Folder of the last file chosen.
     QString lastFolder;

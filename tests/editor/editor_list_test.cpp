@@ -38,6 +38,7 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
         {w.addPictureAction, "&Add Image", "Add Image", "", true},
         {w.addMovieAction, "Add frames from an AVI", "Insert frames from an AVI", "", true},
         {w.addTextAction, "Add &Text...", "Add frames of text", "", true},
+        {w.addSlideshowAction, "Add Slideshow...", "Add pictures that fade into each other", "", true},
         {w.removeAction, "&Remove Selected Frames", "Remove Selected Frames", "", false},
         {w.moveDownAction, "&Down", "Move Down", "", false},
         {w.moveUpAction, "&Up", "Move Up", "", false},
@@ -65,17 +66,18 @@ TEST_F(EditorListTest, CommandsStartWithTheirCaptionsHintsKeysAndStates)
 
     const QList<QAction *> popup = w.frameMenu->actions();
     // Undo, Redo and Device Colours follow after a separator (checked with the undo tests).
-    ASSERT_EQ(popup.size(), 15);
+    ASSERT_EQ(popup.size(), 16);
     EXPECT_EQ(popup[0], w.addPictureAction);
     EXPECT_EQ(popup[1], w.addMovieAction);
     EXPECT_EQ(popup[2], w.addTextAction);
-    EXPECT_EQ(popup[3], w.removeAction);
-    EXPECT_TRUE(popup[4]->isSeparator());
-    EXPECT_EQ(popup[5], w.moveDownAction);
-    EXPECT_EQ(popup[6], w.moveUpAction);
-    EXPECT_TRUE(popup[7]->isSeparator());
-    EXPECT_EQ(popup[8], w.exportAction);
-    EXPECT_EQ(popup[9], w.exportAnimationAction);
+    EXPECT_EQ(popup[3], w.addSlideshowAction);
+    EXPECT_EQ(popup[4], w.removeAction);
+    EXPECT_TRUE(popup[5]->isSeparator());
+    EXPECT_EQ(popup[6], w.moveDownAction);
+    EXPECT_EQ(popup[7], w.moveUpAction);
+    EXPECT_TRUE(popup[8]->isSeparator());
+    EXPECT_EQ(popup[9], w.exportAction);
+    EXPECT_EQ(popup[10], w.exportAnimationAction);
 
     QStringList zoom;
     for (int i = 0; i < w.zoomBox->count(); ++i)

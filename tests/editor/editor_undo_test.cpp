@@ -452,14 +452,14 @@ TEST_F(EditorUndoTest, PopUpMenuOffersUndoRedoAndDeviceColours)
 {
     auto window = newWindow();
     const QList<QAction *> popup = window->frameMenu->actions();
-    ASSERT_EQ(popup.size(), 15);
-    EXPECT_EQ(popup[8], window->exportAction);
-    EXPECT_EQ(popup[9], window->exportAnimationAction);
-    EXPECT_TRUE(popup[10]->isSeparator());
-    EXPECT_EQ(popup[11], window->undoAction);
-    EXPECT_EQ(popup[12], window->redoAction);
-    EXPECT_TRUE(popup[13]->isSeparator());
-    EXPECT_EQ(popup[14], window->deviceColoursAction);
+    ASSERT_EQ(popup.size(), 16);
+    EXPECT_EQ(popup[9], window->exportAction);
+    EXPECT_EQ(popup[10], window->exportAnimationAction);
+    EXPECT_TRUE(popup[11]->isSeparator());
+    EXPECT_EQ(popup[12], window->undoAction);
+    EXPECT_EQ(popup[13], window->redoAction);
+    EXPECT_TRUE(popup[14]->isSeparator());
+    EXPECT_EQ(popup[15], window->deviceColoursAction);
     EXPECT_EQ(window->undoAction->text(), "Undo");
     EXPECT_EQ(window->redoAction->text(), "Redo");
     EXPECT_FALSE(window->undoAction->isEnabled());

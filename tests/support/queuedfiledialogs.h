@@ -30,12 +30,25 @@ public:
     {
         return answer(true, request);
     }
+    /// Answers from the queue of lists (cancel when empty), recorded as an open dialog.
+    QStringList openFiles(QWidget *, const FileDialogRequest &request) override
+    {
+        asked.push_back({false, request});
+        if (listAnswers.empty())
+            return QStringList();
+        QStringList paths = listAnswers.front();
+        listAnswers.pop_front();
+        return paths;
+    }
 
     /// Queues a chosen path, or cancel with std::nullopt.
     void push(std::optional<QString> path) { answers.push_back(std::move(path)); }
+    /// Queues the paths chosen in a dialog of several files (empty: cancel).
+    void pushFiles(QStringList paths) { listAnswers.push_back(std::move(paths)); }
 
     std::vector<Asked> asked;
     std::deque<std::optional<QString>> answers;
+    std::deque<QStringList> listAnswers;
 
 private:
     std::optional<QString> answer(bool save, const FileDialogRequest &request)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -141,6 +142,41 @@ TEST_F(QtFileDialogsTest, ADialogNeverStartsWhereTheLastWriteFailed)
     });
     dialogs.saveFile(nullptr, request);
     EXPECT_EQ(started, QDir::cleanPath(QDir::homePath()));
+}
+
+TEST_F(QtFileDialogsTest, SeveralFilesAreChosenAtOnce)
+{
+    QStringList written;
+    for (const char *name : {"one.png", "two.png", "three.png"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        written << QDir::cleanPath(file.fileName());
+    }
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Pictures (*.png)|*.png");
+    request.folder = dir.path();
+    const struct {
+        const char *what;
+        QString typed; // empty: cancel
+        QStringList expected;
+    } cases[] = {
+        {"two of three", "\"three.png\" \"one.png\"", {written[2], written[0]}},
+        {"one", "two.png", {written[1]}},
+        {"cancelled", QString(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        whenDialogShows([&](QFileDialog *dialog) {
+            if (c.typed.isEmpty())
+                dialog->reject();
+            else
+                typeAndAccept(dialog, c.typed);
+        });
+        QStringList chosen = dialogs.openFiles(nullptr, request);
+        for (QString &path : chosen)
+            path = QDir::cleanPath(path);
+        EXPECT_EQ(chosen, c.expected);
+    }
 }
 
 } // namespace

@@ -6,15 +6,13 @@
 #include <QString>
 
 namespace vistrel {
-class MovieReader;
-}
 
-namespace vistrel::cli {
-
-/// A picture read for `--place auto` and where it covers the frame.
+/// A picture read for automatic placement and where it covers the frame.
 struct AutoPlacedPicture {
     /// The picture as the Add Picture dialog holds it after Auto; null when it cannot be read.
     QImage picture;
+    /// The picture's upright size at full scale (picture's size unless it was decoded reduced).
+    QSize fullSize;
     /// Its placement over the frame; null when it has none.
     QRect placement;
 };
@@ -26,11 +24,4 @@ struct AutoPlacedPicture {
  */
 AutoPlacedPicture autoPlacePicture(const QString &path, QSize frameSize);
 
-/**
- * The placement the dialog's Auto gives the frames @p first to @p last of
- * @p movie over a frame of @p frameSize, from the same sampled frames; null
- * when none of them can be decoded.
- */
-QRect autoPlaceMovie(MovieReader &movie, int first, int last, QSize frameSize);
-
-} // namespace vistrel::cli
+} // namespace vistrel

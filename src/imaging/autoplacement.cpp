@@ -1,12 +1,9 @@
-#include "cli/autoplacement.h"
+#include "imaging/autoplacement.h"
 
 #include "imaging/picturefile.h"
 #include "imaging/subjectfinder.h"
-#include "movie/moviereader.h"
 
-#include <optional>
-
-namespace vistrel::cli {
+namespace vistrel {
 
 AutoPlacedPicture autoPlacePicture(const QString &path, QSize frameSize)
 {
@@ -21,21 +18,7 @@ AutoPlacedPicture autoPlacePicture(const QString &path, QSize frameSize)
     }
     SubjectFinder finder(decoded.fullSize, frameSize);
     finder.addPicture(decoded.picture);
-    return AutoPlacedPicture{decoded.picture, finder.placement()};
+    return AutoPlacedPicture{decoded.picture, decoded.fullSize, finder.placement()};
 }
 
-QRect autoPlaceMovie(MovieReader &movie, int first, int last, QSize frameSize)
-{
-    std::optional<SubjectFinder> finder;
-    for (int index : SubjectFinder::sampleFrames(first, last)) {
-        const QImage frame = movie.frame(index);
-        if (frame.isNull())
-            continue;
-        if (!finder)
-            finder.emplace(frame.size(), frameSize);
-        finder->addPicture(frame);
-    }
-    return finder ? finder->placement() : QRect();
-}
-
-} // namespace vistrel::cli
+} // namespace vistrel
