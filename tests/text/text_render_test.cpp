@@ -90,8 +90,9 @@ TEST(TextRender, UnantialiasedTextHoldsExactlyItsColours)
         ASSERT_EQ(frame.size(), FrameSize);
         ASSERT_EQ(frame.format(), QImage::Format_RGB32);
         EXPECT_EQ(coloursOf(frame), expected);
-        if (c.outline)
+        if (c.outline) {
             EXPECT_EQ(outlineFaults(frame), 0);
+        }
     }
 }
 
