@@ -122,7 +122,7 @@ TextFrames::TextFrames(const QString &text, const TextStyle &textStyle, QSize si
         frames = style.scrollFrames;
         break;
     case TextStyle::Motion::TypeOn:
-        frames = int(typedRuns.size());
+        frames = int(typedEnds.size());
         break;
     }
     firstPosition = placeInk();
@@ -148,15 +148,15 @@ bool TextFrames::layOut(const QString &text)
         return false;
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(shown, font);
+    layout = std::make_shared<QTextLayout>(shown, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    layout->setTextOption(option);
+    layout->beginLayout();
     std::vector<QTextLine> lines;
     qreal y = 0;
     qreal widest = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);
         line.setLineWidth(UnboundedWidth);
         line.setPosition(QPointF(0, y));
@@ -173,13 +173,13 @@ bool TextFrames::layOut(const QString &text)
             x = (widest - line.naturalTextWidth()) / 2;
         line.setPosition(QPointF(std::round(x), line.y()));
     }
-    layout.endLayout();
+    layout->endLayout();
 
-    wholeRuns = layout.glyphRuns();
-    if (style.motion == TextStyle::Motion::TypeOn) {
-        for (int end : clusterEnds(text))
-            typedRuns.push_back(layout.glyphRuns(0, end));
-    }
+    wholeRuns = layout->glyphRuns();
+    // A frame's glyphs are taken when it is drawn: kept for every frame, a long text would
+    // hold its glyphs as many times as it has characters.
+    if (style.motion == TextStyle::Motion::TypeOn)
+        typedEnds = clusterEnds(text);
     // Room for glyphs that reach past their metrics (hinting, italics) and for the outline.
     QRectF bounds;
     for (const QGlyphRun &run : std::as_const(wholeRuns))
@@ -275,7 +275,7 @@ QImage TextFrames::frame(int index, const QImage &backdrop) const
     if (inkBox.isEmpty())
         return out;
     const QImage text = style.motion == TextStyle::Motion::TypeOn
-                            ? drawnLayer(typedRuns[size_t(index)]).copy(inkBox)
+                            ? drawnLayer(layout->glyphRuns(0, typedEnds[size_t(index)])).copy(inkBox)
                             : wholeText;
     if (text.isNull())
         return QImage();

@@ -10,7 +10,10 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+class QTextLayout;
 
 namespace vistrel {
 
@@ -42,7 +45,8 @@ namespace vistrel {
  * There are no frames (frameCount() 0, frame() null) for an empty text, a
  * family the system lacks (never a substitute), a text drawn larger than
  * 32767 pixels on a side or 16 megapixels, or without a QGuiApplication.
- * The frame count is not limited here; callers check the room.
+ * The frame count is not limited here; callers check the room. Copies share
+ * their layout: frame() of copies is called on one thread at a time.
  */
 class TextFrames {
 public:
@@ -90,9 +94,11 @@ private:
     TextStyle style;
     QSize frameSize;
     int frames = 0;
-    /// The whole text's glyph runs, and for type on those of each frame.
+    /// The text laid out, shared by copies (it is not changed after the constructor).
+    std::shared_ptr<QTextLayout> layout;
+    /// The whole text's glyph runs; for type on, where each frame's text ends.
     QList<QGlyphRun> wholeRuns;
-    std::vector<QList<QGlyphRun>> typedRuns;
+    std::vector<int> typedEnds;
     /// The scratch layer the runs are drawn on, and where their origin lies on it.
     QSize scratchSize;
     QPoint scratchOrigin;

@@ -7,6 +7,7 @@
 #include "imaging/picturefile.h"
 #include "support/clirun.h"
 #include "support/expecteddithering.h"
+#include "support/scopedenvironment.h"
 #include "support/testimages.h"
 #include "text/textframes.h"
 
@@ -201,4 +202,19 @@ TEST_F(MakeText, UnknownFontsAndTooManyFramesAreRefused)
             EXPECT_TRUE(run.err.contains(said)) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }
+}
+
+TEST_F(MakeText, DrawsWithoutADisplayWhateverPlatformTheCallerNames)
+{
+    const ScopedEnvironment platform("QT_QPA_PLATFORM", QByteArray("xcb"));
+    const ScopedEnvironment display("DISPLAY", std::nullopt);
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+    const QString out = path("headless.kbm");
+    const CliRun run = runCli({"make", "-o", out, "--text", "No display"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    KbmFile document;
+    ASSERT_TRUE(document.load(out));
+    ASSERT_EQ(document.frames().count(), 1);
+    const TextFrames text(QStringLiteral("No display"), TextStyle(), TextFrameSize);
+    EXPECT_EQ(document.frames().at(0), expectedDithering(Dithering::None, text.frame(0)));
 }

@@ -90,8 +90,9 @@ TEST(TextRender, UnantialiasedTextHoldsExactlyItsColours)
         ASSERT_EQ(frame.size(), FrameSize);
         ASSERT_EQ(frame.format(), QImage::Format_RGB32);
         EXPECT_EQ(coloursOf(frame), expected);
-        if (c.outline)
+        if (c.outline) {
             EXPECT_EQ(outlineFaults(frame), 0);
+        }
     }
 }
 
@@ -230,4 +231,46 @@ TEST(TextRender, BackdropShowsWhereThereIsNoInk)
     EXPECT_EQ(backdrop, randomImage(FrameSize.width(), FrameSize.height(), 77));
     // A backdrop of another size than the frame is not taken.
     EXPECT_TRUE(text.frame(0, randomImage(255, 64, 1)).isNull());
+}
+
+TEST(TextRender, LinesAreAlignedAmongThemselves)
+{
+    // Lines that begin and end with the same letter, so their ink lines up as their advance does.
+    const struct {
+        const char *name;
+        Qt::Alignment alignment;
+        QString text;
+    } cases[] = {
+        {"left", Qt::AlignLeft, "Ixx\nIxxxxxI"},
+        {"centre", Qt::AlignHCenter, "IxxI\nIxxxxxxxxI"},
+        {"right", Qt::AlignRight, "xxxxxxI\nxI"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStyle style = renderStyle(20);
+        style.alignment = c.alignment;
+        const QImage mask = inkMask(TextFrames(c.text, style, FrameSize).frame(0), BackgroundColour.rgb());
+        // Each line is a band of rows with ink, the bands apart.
+        std::vector<QRect> lines;
+        bool inBand = false;
+        for (int y = 0; y < mask.height(); ++y) {
+            const QRect row = maskBox(mask.copy(0, y, mask.width(), 1)).translated(0, y);
+            if (row.isNull()) {
+                inBand = false;
+                continue;
+            }
+            if (!inBand)
+                lines.push_back(row);
+            lines.back() |= row;
+            inBand = true;
+        }
+        ASSERT_EQ(lines.size(), 2u);
+        if (c.alignment == Qt::AlignLeft)
+            EXPECT_EQ(lines[0].left(), lines[1].left());
+        else if (c.alignment == Qt::AlignRight)
+            EXPECT_EQ(lines[0].right(), lines[1].right());
+        else
+            EXPECT_LE(std::abs(lines[0].left() + lines[0].right() - lines[1].left() - lines[1].right()), 2);
+        EXPECT_NE(lines[0].width(), lines[1].width());
+    }
 }
