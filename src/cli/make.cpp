@@ -603,7 +603,7 @@ VISTREL_CLI_COMMAND(
         .name = "make",
         .summary =
             "Makes a new KBM file, one frame per picture or movie frame, each placed over the frame, and the "
-            "frames of texts drawn over it.",
+            "frames of texts and slideshows.",
         .options =
             {
                 {"-o", "OUT.kbm", "the KBM file to write", Need::Required},
@@ -626,15 +626,6 @@ VISTREL_CLI_COMMAND(
                 {"--adjust", "brightness=B,contrast=C,saturation=S,gamma=G",
                  "adjust the sources after it for the display before dithering, any subset, the rest "
                  "neutral: B, C, S from -100 to 100 (0 neutral), G from 0.2 to 5.0 (1 neutral)"},
-                {"--slideshow", nullptr,
-                 "the pictures after it (until the next --slideshow or --text) make one slideshow that "
-                 "loops: each "
-                 "held, then faded into the next in linear light, the last into the first; each placed "
-                 "as with --place auto unless a --place follows the --slideshow"},
-                {"--hold", "H", "hold each picture of the slideshow before it H frames, 1 to 42 (default 6)"},
-                {"--fade", "F",
-                 "fade each picture of the slideshow before it into the next over F frames, 0 to 42 "
-                 "(default 4); a show of P pictures gives P x (H + F) frames"},
                 {"--auto-levels", nullptr,
                  "stretch the luma of the sources after it, 0.5 % to 99.5 %, over the full range "
                  "(a movie range as a whole), before --adjust"},
@@ -658,6 +649,14 @@ VISTREL_CLI_COMMAND(
                  "one frame; a scroll left or up that comes round seamlessly; or one frame per character "
                  "typed on (default still)"},
                 {"--frames", "N", "the frames of a scroll, 1 to 42 (default 24)"},
+                {"--slideshow", nullptr,
+                 "the pictures after it (until the next --slideshow or --text) make one slideshow that "
+                 "loops: each held, then faded into the next in linear light, the last into the first; "
+                 "each placed as with --place auto unless a --place follows the --slideshow"},
+                {"--hold", "H", "hold each picture of the slideshow before it H frames, 1 to 42 (default 6)"},
+                {"--fade", "F",
+                 "fade each picture of the slideshow before it into the next over F frames, 0 to 42 "
+                 "(default 4); a show of P pictures gives P x (H + F) frames"},
             },
         .operands = {{"SOURCE...", nullptr,
                       "a picture (any format, by its content; GIF and WebP give their first frame), a movie "

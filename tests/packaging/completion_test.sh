@@ -74,7 +74,14 @@ vistrel-cli export intro.kbm --animation anim.w|anim.webp
 vistrel-cli make -o |$kbm
 vistrel-cli make --type |movie still
 vistrel-cli make -o out.kbm |$sources
-vistrel-cli make --|--adjust --auto-levels --dither --help --interval --place --spread --type
+vistrel-cli make --a|--adjust --align --antialias --auto-levels
+vistrel-cli make --align |centre left right
+vistrel-cli make --motion |left still type up
+vistrel-cli make --text Hello --motion left --frames 12 |$sources
+vistrel-cli make --text Hi --font |
+vistrel-cli make --text Hi --colour |
+vistrel-cli make --text Hi --background |$(printf '%s\n' anim.gif anim.webp folder old.pcx old.tga photo.JPEG photo.jpg $heic scan.bmp thumb.png | sort | tr '\n' ' ' | sed 's/ $//')
+vistrel-cli make --slideshow --hold 4 --fade 3 |$sources
 vistrel-cli make --adjust |brightness= contrast= gamma= saturation=
 vistrel-cli make --adjust g|gamma=
 vistrel-cli make --adjust gamma=2 |$sources
