@@ -1,5 +1,7 @@
 #include "addslideshow/addslideshowdialog.h"
 
+#include "core/helptopic.h"
+
 #include "core/limits.h"
 #include "core/messages.h"
 
@@ -28,6 +30,7 @@ constexpr int PreviewZoom = 2;
 AddSlideshowDialog::AddSlideshowDialog(QWidget *owner) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("Add Slideshow"));
+    setHelpTopic(this, HelpTopic::AddSlideshow);
     setAcceptDrops(true);
     buildLayout();
     connectControls();

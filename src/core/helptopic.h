@@ -15,6 +15,7 @@ enum class HelpTopic {
     AddPicture = 322,
     Properties = 324,
     AddText = 325,
+    AddSlideshow = 326,
 };
 
 /// Name of the property that gives a window its help topic, the topic's number.

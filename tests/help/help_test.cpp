@@ -46,6 +46,7 @@ TEST_F(HelpTest, EveryTopicOpensItsPageInOneViewer)
     const std::pair<int, QString> topics[] = {
         {10, "Contents"},         {20, "About Vistrel"}, {30, "Main Window"}, {320, "Choose Target Device"},
         {321, "Document Window"}, {322, "Add Picture"},  {324, "Properties"},
+        {325, "Add Text"},        {326, "Add Slideshow"},
     };
     HelpWindow *firstViewer = nullptr;
     for (const auto &[topic, title] : topics) {
