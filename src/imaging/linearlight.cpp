@@ -16,11 +16,17 @@ double decodeSrgb(double x)
     return x < 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
 }
 
+/// Buckets of equal width that split linear light 0..1 for the encoding; at least as narrow as
+/// the closest two midpoints, so that a bucket holds one midpoint at most.
+constexpr int EncodeBuckets = 4096;
+
 /// The linear light of each 8-bit code, and the linear light at the middle
 /// between code c and c + 1, where encoding rounds up to c + 1.
 struct SrgbTables {
     std::array<double, 256> linear;
     std::array<double, 255> thresholds;
+    /// The code of the light at the start of each bucket.
+    std::array<quint8, EncodeBuckets> bucketCode;
 
     SrgbTables()
     {
@@ -30,11 +36,21 @@ struct SrgbTables {
         // the number of midpoints at or below l.
         for (int c = 0; c < 255; ++c)
             thresholds[size_t(c)] = decodeSrgb((c + 0.5) / 255.0);
+        for (int b = 0; b < EncodeBuckets; ++b) {
+            const double start = double(b) / EncodeBuckets;
+            bucketCode[size_t(b)] =
+                quint8(std::upper_bound(thresholds.begin(), thresholds.end(), start) - thresholds.begin());
+        }
     }
 
     int encode(double light) const
     {
-        return int(std::upper_bound(thresholds.begin(), thresholds.end(), light) - thresholds.begin());
+        // The bucket's first code, then past the midpoints at or below the light (rarely one).
+        const int bucket = std::clamp(int(light * EncodeBuckets), 0, EncodeBuckets - 1);
+        int code = bucketCode[size_t(bucket)];
+        while (code < 255 && thresholds[size_t(code)] <= light)
+            ++code;
+        return code;
     }
 };
 
