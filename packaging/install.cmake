@@ -109,10 +109,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vistrel maintainers <maintainers@tellanor.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tellanor.example/")
-# The platform plugins and the help's SQLite driver are loaded at run time and
-# are always named. The linked libraries come from dpkg-shlibdeps with their
-# exact versions where it is installed, else from the versions found here.
-set(VISTREL_DEB_PLUGINS "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-image-formats-plugins")
+# The platform plugins, the help's SQLite driver and the font texts are drawn in
+# by default (DejaVu Sans) are loaded at run time and are always named. The
+# linked libraries come from dpkg-shlibdeps with their exact versions where it
+# is installed, else from the versions found here.
+set(VISTREL_DEB_PLUGINS "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-image-formats-plugins, fonts-dejavu-core")
 find_program(VISTREL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VISTREL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
