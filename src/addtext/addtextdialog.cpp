@@ -378,7 +378,7 @@ DocumentChanges AddTextDialog::documentChanges() const
     return changes;
 }
 
-std::unique_ptr<FrameList> AddTextDialog::takeFrames()
+std::vector<QImage> AddTextDialog::takeFrames()
 {
     return std::move(frames);
 }
@@ -471,35 +471,31 @@ void AddTextDialog::showColour(QPushButton *button, const QColor &colour)
     button->setToolTip(hint);
 }
 
+bool AddTextDialog::askColour(QColor &colour, QPushButton *button, const QString &title)
+{
+    const QColor chosen = QColorDialog::getColor(colour, this, title);
+    if (!chosen.isValid())
+        return false;
+    colour = chosen;
+    showColour(button, colour);
+    updateFrames();
+    return true;
+}
+
 void AddTextDialog::chooseColour()
 {
-    const QColor chosen = QColorDialog::getColor(textColour, this, QStringLiteral("Text Colour"));
-    if (!chosen.isValid())
-        return;
-    textColour = chosen;
-    showColour(colourButton, textColour);
-    updateFrames();
+    askColour(textColour, colourButton, QStringLiteral("Text Colour"));
 }
 
 void AddTextDialog::chooseOutlineColour()
 {
-    const QColor chosen = QColorDialog::getColor(outlineColour, this, QStringLiteral("Outline Colour"));
-    if (!chosen.isValid())
-        return;
-    outlineColour = chosen;
-    showColour(outlineButton, outlineColour);
-    updateFrames();
+    askColour(outlineColour, outlineButton, QStringLiteral("Outline Colour"));
 }
 
 void AddTextDialog::chooseBackgroundColour()
 {
-    const QColor chosen = QColorDialog::getColor(backgroundColour, this, QStringLiteral("Background Colour"));
-    if (!chosen.isValid())
-        return;
-    backgroundColour = chosen;
-    showColour(backgroundButton, backgroundColour);
-    colourBackgroundButton->setChecked(true);
-    updateFrames();
+    if (askColour(backgroundColour, backgroundButton, QStringLiteral("Background Colour")))
+        colourBackgroundButton->setChecked(true);
 }
 
 void AddTextDialog::choosePicture()
@@ -535,14 +531,13 @@ void AddTextDialog::apply()
     const int room = Limits::MaxFrames - documentFrames;
     if (count == 0 || count > room)
         return;
-    auto made = std::make_unique<FrameList>();
+    std::vector<QImage> made;
     for (int i = 0; i < count; ++i) {
-        const QImage next = frame(i);
-        if (next.isNull()) {
+        made.push_back(frame(i));
+        if (made.back().isNull()) {
             Messages::error(QStringLiteral("Error while capturing the frames!"));
             return;
         }
-        made->append(next);
     }
     frames = std::move(made);
     accept();

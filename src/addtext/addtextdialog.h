@@ -2,7 +2,6 @@
 
 #include "addpicture/documentchanges.h"
 #include "format/dither.h"
-#include "format/framelist.h"
 #include "text/textstyle.h"
 
 #include <QDialog>
@@ -11,7 +10,7 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -80,7 +79,7 @@ public:
     /// Into an empty document a moving text makes the document a movie, in the same step.
     DocumentChanges documentChanges() const;
     /// The frames made by Apply; the caller owns them afterwards.
-    std::unique_ptr<FrameList> takeFrames();
+    std::vector<QImage> takeFrames();
     /// True while the preview plays the motion.
     bool isPlaying() const;
 
@@ -144,6 +143,8 @@ private:
     void showFrame(int index);
     /// The next frame while playing.
     void advance();
+    /// Asks for a colour in place of @p colour, shown on @p button; false when the user cancels.
+    bool askColour(QColor &colour, QPushButton *button, const QString &title);
     /// Paints @p button's swatch in @p colour as the display shows it, and says so in its hint.
     void showColour(QPushButton *button, const QColor &colour);
     /// The frames as the controls describe them, before dithering.
@@ -160,7 +161,7 @@ private:
     int playingFrame = 0;
     /// Drawn again on the first use after a change.
     mutable std::unique_ptr<TextFrames> drawn;
-    std::unique_ptr<FrameList> frames;
+    std::vector<QImage> frames;
 };
 
 } // namespace vistrel

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCloseEvent;
@@ -178,8 +179,14 @@ public:
     void addMovieFrames();
     /// Adds the frames of a text, still or moving, drawn over a colour or a picture.
     void addText();
-    /// Adds the frames of a slideshow made in the Add Slideshow dialog (documentwindow_slideshow.cpp).
+    /// Adds the frames of a slideshow made in the Add Slideshow dialog.
     void addSlideshow();
+    /**
+     * Appends copies of @p frames to the document with @p changes of its type
+     * and interval, all as one step named @p step; a frame that cannot be
+     * copied is said and ends the appending, the frames before it kept.
+     */
+    void appendFrames(const QString &step, const std::vector<QImage> &frames, const DocumentChanges &changes);
     /// Appends a copy of @p frame to the document, as part of the add step under way, and selects it.
     void appendFrame(const QImage &frame);
     /// When set, called with the number the next appended frame would get; a check that

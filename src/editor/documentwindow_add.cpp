@@ -1,9 +1,10 @@
-// Adding frames from a picture, from a range of a movie or from a text.
+// Adding frames from a picture, from a range of a movie, from a text or as a slideshow.
 
 #include "editor/documentwindow.h"
 
 #include "addpicture/addpicturedialog.h"
 #include "addpicture/addsource.h"
+#include "addslideshow/addslideshowdialog.h"
 #include "addtext/addtextdialog.h"
 #include "core/messages.h"
 #include "document/addframescommand.h"
@@ -183,6 +184,22 @@ void DocumentWindow::addMovieFrames()
     enableCommandsAfterAdding();
 }
 
+void DocumentWindow::appendFrames(const QString &step, const std::vector<QImage> &frames,
+                                  const DocumentChanges &changes)
+{
+    beginAddStep(step);
+    try {
+        for (const QImage &frame : frames)
+            appendFrame(frame);
+        applyDocumentChanges(changes);
+    } catch (...) {
+        // The frames appended so far stay in the document.
+        Messages::error(QStringLiteral("Error while trying to add frames!"));
+    }
+    endAddStep();
+    enableCommandsAfterAdding();
+}
+
 void DocumentWindow::addText()
 {
     if (!kbmDocument || isBusy())
@@ -192,21 +209,27 @@ void DocumentWindow::addText()
     dialog.setFrameSize(QSize(file()->width(), file()->height()));
     dialog.setDocumentFrameCount(kbmDocument->frameCount());
     dialog.setInterval(kbmDocument->interval());
-    beginAddStep(QStringLiteral("Add Text"));
-    try {
-        if (dialog.exec() == QDialog::Accepted && kbmDocument) {
-            const DocumentChanges changes = dialog.documentChanges();
-            const std::unique_ptr<FrameList> frames = dialog.takeFrames();
-            for (int i = 0; frames && i < frames->count(); ++i)
-                appendFrame(frames->at(i));
-            applyDocumentChanges(changes);
-        }
-    } catch (...) {
-        // The frames appended so far stay in the document.
-        Messages::error(QStringLiteral("Error while trying to add frames!"));
-    }
-    endAddStep();
-    enableCommandsAfterAdding();
+    if (dialog.exec() == QDialog::Accepted && kbmDocument)
+        appendFrames(QStringLiteral("Add Text"), dialog.takeFrames(), dialog.documentChanges());
+}
+
+void DocumentWindow::addSlideshow()
+{
+    if (!kbmDocument || isBusy())
+        return;
+    Busy adding(this);
+    AddSlideshowDialog dialog(topLevelOwner(this));
+    dialog.setFrameSize(QSize(file()->width(), file()->height()));
+    dialog.setDocumentFrameCount(kbmDocument->frameCount());
+    dialog.setDeviceColours(deviceColours());
+    dialog.setInterval(kbmDocument->interval());
+    if (dialog.exec() != QDialog::Accepted || !kbmDocument)
+        return;
+    // A show into an empty document makes it a movie, in the same step.
+    DocumentChanges changes;
+    if (kbmDocument->frameCount() == 0)
+        changes.type = DocumentChanges::MovieType;
+    appendFrames(QStringLiteral("Add Slideshow"), dialog.takeFrames(), changes);
 }
 
 } // namespace vistrel

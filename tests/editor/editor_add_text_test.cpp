@@ -36,31 +36,11 @@ QImage textBackdropSource()
 
 class AddTextTest : public EditorTest {
 protected:
-    /// The frames of make with @p args before the output, as written into a KBM file.
-    std::vector<QImage> madeFrames(const QStringList &args)
-    {
-        const QString out = dir.filePath(QStringLiteral("text.kbm"));
-        QFile::remove(out);
-        const CliRun run = runCli(QStringList{QStringLiteral("make"), QStringLiteral("-o"), out} + args);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        KbmFile document;
-        std::vector<QImage> frames;
-        if (!document.load(out))
-            return frames;
-        for (int i = 0; i < document.frames().count(); ++i)
-            frames.push_back(document.frames().at(i));
-        return frames;
-    }
-
     /// The frames Apply of @p dialog hands over.
     static std::vector<QImage> appliedFrames(AddTextDialog &dialog)
     {
         dialog.applyButton->click();
-        std::vector<QImage> frames;
-        const std::unique_ptr<FrameList> list = dialog.takeFrames();
-        for (int i = 0; list && i < list->count(); ++i)
-            frames.push_back(list->at(i));
-        return frames;
+        return dialog.takeFrames();
     }
 };
 
@@ -172,8 +152,9 @@ TEST_F(AddTextTest, TheDialogMakesTheFramesMakeMakesForTheSameSettings)
         const std::vector<QImage> applied = appliedFrames(dialog);
         ASSERT_EQ(int(applied.size()), c.frames);
         const std::vector<QImage> made =
-            madeFrames(c.args + QStringList{"--size", "24", "--colour", "ffee22", "--background",
-                                            c.picture ? picturePath : QStringLiteral("#103080")});
+            runMake(dir.filePath(QStringLiteral("text.kbm")),
+                    c.args + QStringList{"--size", "24", "--colour", "ffee22", "--background",
+                                         c.picture ? picturePath : QStringLiteral("#103080")});
         ASSERT_EQ(made.size(), applied.size());
         for (size_t i = 0; i < made.size(); ++i)
             EXPECT_EQ(made[i], applied[i].convertToFormat(made[i].format())) << "frame " << i;

@@ -31,18 +31,10 @@ protected:
     /// The frames `make --slideshow` writes for @p paths with @p hold, @p fade and @p dither.
     std::vector<QImage> madeByCli(const QStringList &paths, int hold, int fade, const QString &dither)
     {
-        const QString out = dir.filePath("cli.kbm");
-        const CliRun run = runCli(QStringList{"make", "-o", out, "--dither", dither, "--slideshow", "--hold",
-                                              QString::number(hold), "--fade", QString::number(fade)} +
-                                  paths);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        KbmFile document;
-        std::vector<QImage> frames;
-        if (!document.load(out))
-            return frames;
-        for (int i = 0; i < document.frames().count(); ++i)
-            frames.push_back(document.frames().at(i));
-        return frames;
+        return runMake(dir.filePath("cli.kbm"),
+                       QStringList{"--dither", dither, "--slideshow", "--hold", QString::number(hold),
+                                   "--fade", QString::number(fade)} +
+                           paths);
     }
     /// The files of the strip of @p dialog in its order.
     static QStringList stripPaths(const AddSlideshowDialog &dialog)

@@ -2,9 +2,17 @@
 
 // Runs the command-line program as a user would, as a separate process.
 
+#include "format/kbmfile.h"
+
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace vistrel::test {
 
@@ -32,6 +40,24 @@ inline CliRun runCli(const QStringList &args, int timeoutMs = 120000, const QStr
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+/**
+ * Runs `vistrel-cli make -o OUT ARGS...` and returns the frames of the file it
+ * wrote, as read back; empty, with the test failed, when make did not succeed.
+ */
+inline std::vector<QImage> runMake(const QString &out, const QStringList &args)
+{
+    QFile::remove(out);
+    const CliRun run = runCli(QStringList{QStringLiteral("make"), QStringLiteral("-o"), out} + args);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    KbmFile document;
+    std::vector<QImage> frames;
+    if (run.exitCode != 0 || !document.load(out))
+        return frames;
+    for (int i = 0; i < document.frames().count(); ++i)
+        frames.push_back(document.frames().at(i));
+    return frames;
 }
 
 } // namespace vistrel::test
