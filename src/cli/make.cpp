@@ -100,15 +100,9 @@ PictureFrame pictureFrame(const Source &source, QSize frameSize, Dithering dithe
         if (decodedAlone(source.path))
             alone.lock();
         // Photos far larger than their place are decoded reduced, which the resampler then finishes.
-        QRect placement = source.placement;
-        QImage picture;
-        if (placement.isNull()) {
-            AutoPlacedPicture placed = autoPlacePicture(source.path, frameSize);
-            picture = std::move(placed.picture);
-            placement = placed.placement;
-        } else {
-            picture = loadPictureFile(source.path, placement.size());
-        }
+        AutoPlacedPicture read = placePictureFile(source.path, source.placement, frameSize);
+        const QImage picture = std::move(read.picture);
+        const QRect placement = read.placement;
         PictureFrame result;
         result.loaded = !picture.isNull();
         if (result.loaded && !placement.isNull())

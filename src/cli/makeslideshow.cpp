@@ -46,15 +46,9 @@ std::vector<QImage> slideshowFrames(const SlideshowSource &show, QSize frameSize
 {
     std::vector<QImage> placed;
     for (const SlideshowSource::Picture &source : show.pictures) {
-        QRect placement = source.placement;
-        QImage picture;
-        if (placement.isNull()) {
-            AutoPlacedPicture automatic = autoPlacePicture(source.path, frameSize);
-            picture = std::move(automatic.picture);
-            placement = automatic.placement;
-        } else {
-            picture = loadPictureFile(source.path, placement.size());
-        }
+        const AutoPlacedPicture read = placePictureFile(source.path, source.placement, frameSize);
+        const QImage &picture = read.picture;
+        const QRect placement = read.placement;
         if (picture.isNull()) {
             Messages::error(QStringLiteral("Could not load selected image. It probably is corrupt."));
             return {};

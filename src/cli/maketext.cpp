@@ -139,15 +139,9 @@ std::optional<int> applyStyleOption(const QString &name, const QString &value, T
 QImage backdropFrame(const TextSource &source, QSize frameSize)
 {
     try {
-        QRect placement = source.backdropPlacement;
-        QImage picture;
-        if (placement.isNull()) {
-            AutoPlacedPicture placed = autoPlacePicture(source.backdrop, frameSize);
-            picture = std::move(placed.picture);
-            placement = placed.placement;
-        } else {
-            picture = loadPictureFile(source.backdrop, placement.size());
-        }
+        const AutoPlacedPicture read = placePictureFile(source.backdrop, source.backdropPlacement, frameSize);
+        const QImage &picture = read.picture;
+        const QRect placement = read.placement;
         if (picture.isNull()) {
             Messages::error(CorruptPicture);
             return QImage();

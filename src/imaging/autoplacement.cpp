@@ -21,4 +21,14 @@ AutoPlacedPicture autoPlacePicture(const QString &path, QSize frameSize)
     return AutoPlacedPicture{decoded.picture, decoded.fullSize, finder.placement()};
 }
 
+AutoPlacedPicture placePictureFile(const QString &path, QRect placement, QSize frameSize)
+{
+    if (placement.isNull())
+        return autoPlacePicture(path, frameSize);
+    AutoPlacedPicture placed;
+    placed.picture = loadPictureFile(path, placement.size());
+    placed.placement = placement;
+    return placed;
+}
+
 } // namespace vistrel

@@ -24,4 +24,12 @@ struct AutoPlacedPicture {
  */
 AutoPlacedPicture autoPlacePicture(const QString &path, QSize frameSize);
 
+/**
+ * Reads the picture of @p path for @p placement over a frame of @p frameSize
+ * (decoded reduced where the placement allows), or for automatic placement
+ * when @p placement is null, as autoPlacePicture(). The result's placement is
+ * @p placement or the automatic one.
+ */
+AutoPlacedPicture placePictureFile(const QString &path, QRect placement, QSize frameSize);
+
 } // namespace vistrel
