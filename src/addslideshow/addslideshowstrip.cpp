@@ -189,6 +189,8 @@ void AddSlideshowDialog::updateButtons()
     placeButton->setEnabled(chosen);
     moveLeftButton->setEnabled(chosen && row > 0);
     moveRightButton->setEnabled(chosen && row + 1 < pictureCount());
+    // A show of one frame, or none, has nothing to play.
+    playButton->setEnabled(playButton->isChecked() || totalFrames() > 1);
 }
 
 void AddSlideshowDialog::placePicture()

@@ -141,7 +141,9 @@ TEST_F(SlideshowDialogTest, TheTotalIsWeighedAgainstTheRoomLeft)
 TEST_F(SlideshowDialogTest, ThePreviewShowsTheFramesAsSavedWithDeviceColours)
 {
     AddSlideshowDialog dialog;
+    EXPECT_FALSE(dialog.playButton->isEnabled()) << "nothing to play without pictures";
     dialog.addPictureFiles({pictures[0], pictures[1]});
+    EXPECT_TRUE(dialog.playButton->isEnabled());
     dialog.setDithering(Dithering::Ordered);
     const QImage undithered = dialog.slideshow().frame(7);
     ASSERT_FALSE(undithered.isNull());
