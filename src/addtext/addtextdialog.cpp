@@ -401,14 +401,12 @@ void AddTextDialog::updateFrames()
 
     const int count = made.frameCount();
     const int room = std::max(0, Limits::MaxFrames - documentFrames);
+    const QString counted = count == 1 ? QStringLiteral("1 frame") : QStringLiteral("%1 frames").arg(count);
     if (count > room)
         countLabel->setText(
-            QStringLiteral("%1 frames: too many, the document has room for %2 more.").arg(count).arg(room));
+            QStringLiteral("%1: too many, the document has room for %2 more.").arg(counted).arg(room));
     else
-        countLabel->setText(QStringLiteral("%1 %2; room for %3 more.")
-                                .arg(count)
-                                .arg(count == 1 ? QStringLiteral("frame") : QStringLiteral("frames"))
-                                .arg(room));
+        countLabel->setText(QStringLiteral("%1; room for %2 more.").arg(counted).arg(room));
     applyButton->setEnabled(count > 0 && count <= room);
     playButton->setEnabled(count > 1);
     if (count <= 1 && isPlaying())

@@ -184,6 +184,10 @@ TEST_F(AddTextTest, AStillTextThatDoesNotFitIsFlaggedAndTooManyFramesAreRefused)
     EXPECT_FALSE(dialog.applyButton->isEnabled());
     dialog.setDocumentFrameCount(37);
     EXPECT_TRUE(dialog.applyButton->isEnabled());
+    dialog.motionBox->setCurrentIndex(int(TextStyle::Motion::Still));
+    dialog.setDocumentFrameCount(42);
+    EXPECT_EQ(dialog.countLabel->text(), "1 frame: too many, the document has room for 0 more.");
+    EXPECT_FALSE(dialog.applyButton->isEnabled()) << "a full document";
 }
 
 TEST_F(AddTextTest, AColourTheDisplayCannotShowIsShownAsItWillLook)
